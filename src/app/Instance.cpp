@@ -1,0 +1,22 @@
+#include "app/Instance.h"
+
+namespace quorvel {
+
+bool ClaimInstance() {
+    // The handle is kept for the life of the process; the system closes it at exit.
+    CreateMutexA(nullptr, FALSE, kMutexName);
+    return GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+void HandOver() {
+    const UINT msg = RegisterWindowMessageA(kShowMainMessage);
+    // Let the running instance bring its window to the front: only the foreground
+    // process (this one, just started by the user) may pass that right on.
+    DWORD pid = 0;
+    if (HWND main = FindWindowA(kMainClassName, nullptr)) GetWindowThreadProcessId(main, &pid);
+    AllowSetForegroundWindow(pid != 0 ? pid : ASFW_ANY);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, msg, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, &result);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,21 @@
+// One instance per logon: a named mutex, and a registered message through which a
+// second start asks the running instance to show its main window.
+#pragma once
+
+#include <windows.h>
+
+namespace quorvel {
+
+inline constexpr char kMutexName[] = "Quorvel";
+inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
+inline constexpr char kMainClassName[] = "QuorvelMainForm";
+
+// True when this process is the one instance; false when another already runs.
+bool ClaimInstance();
+
+// Asks the running instance to show its main window. Hung windows are skipped and
+// every other window gets a bounded wait, so a hung program elsewhere on the desktop
+// cannot hold this start.
+void HandOver();
+
+}  // namespace quorvel

@@ -1,0 +1,42 @@
+// Program entry: one instance per logon, living in the notification area.
+#include <windows.h>
+
+#include "app/Instance.h"
+#include "platform/win32/Win32Ports.h"
+#include "toolkit/Application.h"
+#include "ui/ChgTimeForm.h"
+#include "ui/MainForm.h"
+#include "ui/WarnForm.h"
+
+using namespace quorvel;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    Application.Initialize();
+    Application.SetTitle("Quorvel");
+    if (!ClaimInstance()) {
+        HandOver();
+        ExitProcess(0);
+    }
+    Application.ShowMainForm = false;
+
+    static TWinTickSource ticks;
+    static TWinConnectionTest connection;
+    // The windows live until the end of the program; the last created goes first.
+    {
+        TFormMain formMain(ticks, connection);
+        FormMain = &formMain;
+        Guarded([&] { formMain.FormCreate(); });
+        TFormChgTime formChgTime;
+        FormChgTime = &formChgTime;
+        TFormWarn formWarn;
+        FormWarn = &formWarn;
+
+        ShowWindow(Application.Handle(), SW_HIDE);
+        Application.Run();
+        formMain.RemoveTrayIcon();
+
+        FormWarn = nullptr;
+        FormChgTime = nullptr;
+    }
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The connection monitor: the one-second tick that notices a connection come and go and
+// counts down the time it has left, and the offline state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Ports.h"
+#include "settings/Durations.h"
+#include "settings/Options.h"
+
+namespace quorvel {
+
+class TMonitor {
+public:
+    // Options belongs to the main window and is read afresh at every tick, so an edit takes
+    // effect at the next one.
+    TMonitor(TOptions& options, TClock& clock, IConnectionTest& connection, IStatusView& status,
+             ITray& tray);
+    TMonitor(const TMonitor&) = delete;
+    TMonitor& operator=(const TMonitor&) = delete;
+
+    void Tick();       // TimerMainTimer
+    void GoOffline();  // the offline display and tray icon
+    void ResetAlerts();
+
+    std::uint8_t IsOnline = 0;
+    std::int32_t ConnectStart = 0;   // clock seconds of the tick that first saw the connection
+    std::int32_t LastKeepAlive = 0;  // clock seconds of the last keep-alive, or of the connect
+    std::array<std::uint8_t, 3> AlertDone{};  // warning shown, warning dismissed, alert sound played
+    std::int32_t ShownIconStage = 0;
+    std::uint8_t FlashToggle = 0;
+
+private:
+    void Connect();
+    void Disconnect();
+    std::int32_t Remaining();
+
+    TOptions& options_;
+    TClock& clock_;
+    IConnectionTest& connection_;
+    IStatusView& status_;
+    ITray& tray_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,21 @@
+// The Win32 side of the core's ports.
+#pragma once
+
+#include "platform/Ports.h"
+
+namespace quorvel {
+
+class TWinTickSource final : public ITickSource {
+public:
+    std::uint32_t TickCount() override;
+};
+
+class TWinConnectionTest final : public IConnectionTest {
+public:
+    bool IsConnected() override;
+};
+
+// GetWindowsDirectoryA, taken up to its terminating zero.
+std::string WindowsDirectory();
+
+}  // namespace quorvel

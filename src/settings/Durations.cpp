@@ -1,0 +1,54 @@
+#include "settings/Durations.h"
+
+#include <cstdio>
+
+namespace quorvel {
+
+std::int32_t NowSeconds(std::uint32_t tickCount) {
+    return static_cast<std::int32_t>(tickCount / 1000u);
+}
+
+TClock::TClock(ITickSource& ticks) : ticks_(ticks) {}
+
+std::int32_t TClock::NowSeconds() {
+    const std::uint32_t tick = ticks_.TickCount();
+    // A read below the previous one means the count wrapped. Every read is extended, so the
+    // result never decreases even if a wrap went unseen (the clock is not read while
+    // offline); then only its absolute value is off, and nothing relies on that.
+    if (tick < lastTick_) {
+        wrapped_ += std::uint64_t{1} << 32;
+    }
+    lastTick_ = tick;
+    return static_cast<std::int32_t>((wrapped_ + tick) / 1000u);
+}
+
+namespace {
+
+std::int32_t NotNegative(std::int32_t d) { return d < 0 ? 0 : d; }
+
+}  // namespace
+
+std::uint8_t HoursOf(std::int32_t d) {
+    return static_cast<std::uint8_t>(NotNegative(d) / 3600 % 256);
+}
+
+std::uint8_t MinutesOf(std::int32_t d) {
+    return static_cast<std::uint8_t>(NotNegative(d) / 60 % 60);
+}
+
+std::uint8_t SecondsOf(std::int32_t d) {
+    return static_cast<std::uint8_t>(NotNegative(d) % 60);
+}
+
+std::string DurationText(std::int32_t d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%.2d:%.2d", int{HoursOf(d)}, int{MinutesOf(d)},
+                  int{SecondsOf(d)});
+    return text;
+}
+
+std::int32_t ToSeconds(std::uint8_t h, std::uint8_t m, std::uint8_t s) {
+    return h * 3600 + m * 60 + s;
+}
+
+}  // namespace quorvel

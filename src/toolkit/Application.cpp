@@ -1,0 +1,121 @@
+#include "toolkit/Application.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+
+#include "toolkit/Form.h"
+
+namespace quorvel {
+
+TApplication Application;
+
+namespace {
+const char kAppClass[] = "TApplication";
+}
+
+TApplication::~TApplication() {
+    if (handle_ != nullptr) DestroyWindow(handle_);
+    if (comInitialized_) CoUninitialize();
+}
+
+void TApplication::Initialize() {
+    comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                             ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = AppWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+    wc.lpszClassName = kAppClass;
+    RegisterClassA(&wc);
+    // A zero-sized captioned pop-up: invisible on the desktop, but while shown it is
+    // the one taskbar button of the program, labelled with the title.
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    handle_ = CreateWindowExA(0, kAppClass, title_.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                              0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    if (handle_ != nullptr) SetWindowTextA(handle_, title_.c_str());
+}
+
+void TApplication::Run() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (IsFormMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Tab, Enter and Escape in a form work as in a dialog box.
+bool TApplication::IsFormMessage(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) return false;
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    for (TForm* form : forms_)
+        if (form->Handle() == root) return IsDialogMessageA(root, &msg) != FALSE;
+    return false;
+}
+
+std::string TApplication::ErrorBoxText(const std::string& text) {
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') return text + ".";
+    return text;
+}
+
+void TApplication::ShowErrorBox(const std::string& text) {
+    HWND owner = GetActiveWindow();
+    MessageBoxA(owner, ErrorBoxText(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
+
+void TApplication::RegisterForm(TForm* form) { forms_.push_back(form); }
+
+void TApplication::UnregisterForm(TForm* form) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
+void TApplication::FormVisibilityChanged() {
+    if (handle_ == nullptr) return;
+    const bool any = std::any_of(forms_.begin(), forms_.end(), [](TForm* f) { return f->Visible(); });
+    const bool shown = IsWindowVisible(handle_) != FALSE;
+    if (any && !shown)
+        SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    else if (!any && shown)
+        ShowWindow(handle_, SW_HIDE);
+}
+
+LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_ACTIVATE:
+            // The taskbar button activates this window: hand the activation on to the
+            // top visible form.
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                for (TForm* form : Application.forms_)
+                    if (form->Visible()) {
+                        SetActiveWindow(form->Handle());
+                        break;
+                    }
+            }
+            return 0;
+        case WM_CLOSE:
+            return 0;
+        case WM_ENDSESSION:
+            // Logoff or shutdown: the process ends here, with exit code 0.
+            if (wParam != 0) ExitProcess(0);
+            return 0;
+        default:
+            return DefWindowProcA(wnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,78 @@
+// The application object: the title, the hidden window that carries the taskbar
+// button, the message loop and the default error box.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+class TForm;
+
+class TApplication {
+public:
+    TApplication() = default;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+    ~TApplication();
+
+    // COM for the GUI thread, common controls, the application window.
+    void Initialize();
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+
+    // The application's own top-level window. It has no visible area; while it is
+    // shown the taskbar carries one button labelled with the title.
+    HWND Handle() const { return handle_; }
+
+    bool ShowMainForm = true;
+
+    // The message loop; returns after Terminate().
+    void Run();
+    void Terminate() { PostQuitMessage(0); }
+
+    // The default handler: an error box captioned with the title of the moment.
+    void HandleException(const std::exception& e);
+    void ShowErrorBox(const std::string& text);
+
+    // Forms tell the application when they appear or disappear, so that the taskbar
+    // button is there exactly while one of them is visible.
+    void RegisterForm(TForm* form);
+    void UnregisterForm(TForm* form);
+    void FormVisibilityChanged();
+
+    // What the error box shows: the text, with a full stop added when its last
+    // character sorts after ".".
+    static std::string ErrorBoxText(const std::string& text);
+
+private:
+    static LRESULT CALLBACK AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool IsFormMessage(MSG& msg);
+
+    std::string title_;
+    HWND handle_ = nullptr;
+    bool comInitialized_ = false;
+    std::vector<TForm*> forms_;
+};
+
+extern TApplication Application;
+
+// Runs f; an exception goes to the application's default handler and ends f there.
+// Used at every dispatch boundary: no C++ exception may cross a Win32 callback.
+template <class F>
+void Guarded(F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Application.HandleException(e);
+    } catch (...) {
+        Application.HandleException(std::runtime_error("Unknown error"));
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,30 @@
+// Non-visual components of the toolkit: the popup menu.
+#pragma once
+
+#include <windows.h>
+
+namespace quorvel {
+
+struct TMenuItemDef {
+    const char* Name;
+    const char* Caption;  // "-" for a separator
+    UINT Id;              // sent to the owner window as WM_COMMAND
+};
+
+class TPopupMenu {
+public:
+    TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId);
+    TPopupMenu(const TPopupMenu&) = delete;
+    TPopupMenu& operator=(const TPopupMenu&) = delete;
+    ~TPopupMenu();
+
+    // Opens the menu with its upper-left corner at the point; the chosen item goes to
+    // the owner as WM_COMMAND. Returns when the menu closes.
+    void Popup(HWND owner, int x, int y) const;
+    HMENU Handle() const { return menu_; }
+
+private:
+    HMENU menu_;
+};
+
+}  // namespace quorvel

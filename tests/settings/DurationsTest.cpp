@@ -1,0 +1,142 @@
+#include "settings/Durations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "../monitor/Fakes.h"
+#include "settings/Options.h"
+
+namespace quorvel {
+namespace {
+
+TEST(DurationText, FormatsAndClampsAndWrapsHours) {
+    struct Case {
+        std::int32_t d;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0:00:00"},
+        {59, "0:00:59"},
+        {3661, "1:01:01"},
+        {7200, "2:00:00"},
+        {99 * 3600 + 59 * 60 + 59, "99:59:59"},
+        {100 * 3600, "100:00:00"},
+        {-1, "0:00:00"},
+        {-3600, "0:00:00"},
+        {256 * 3600, "0:00:00"},
+        {256 * 3600 + 59 * 60 + 59, "0:59:59"},
+        {INT32_MIN, "0:00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DurationText(c.d), c.text) << "d = " << c.d;
+    }
+}
+
+TEST(DurationParts, NegativeCountsAsZero) {
+    EXPECT_EQ(HoursOf(-1), 0);
+    EXPECT_EQ(MinutesOf(-1), 0);
+    EXPECT_EQ(SecondsOf(-1), 0);
+    EXPECT_EQ(HoursOf(3599), 0);
+    EXPECT_EQ(MinutesOf(3599), 59);
+    EXPECT_EQ(SecondsOf(3599), 59);
+}
+
+// The parts are bytes: a wider number passed in keeps only its low 8 bits.
+static_assert(std::is_same_v<decltype(&ToSeconds),
+                             std::int32_t (*)(std::uint8_t, std::uint8_t, std::uint8_t)>);
+
+TEST(ToSeconds, ComposesTheParts) {
+    struct Case {
+        int h, m, s;
+        std::int32_t d;
+    };
+    const Case cases[] = {
+        {99, 59, 59, 359999},
+        {0, 0, 0, 0},
+        {0, 1, 0, 60},
+        {2, 0, 0, 7200},
+        {255, 255, 255, 255 * 3600 + 255 * 60 + 255},
+        {256 + 2, 0, 0, 7200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToSeconds(static_cast<std::uint8_t>(c.h), static_cast<std::uint8_t>(c.m),
+                            static_cast<std::uint8_t>(c.s)),
+                  c.d)
+            << c.h << ":" << c.m << ":" << c.s;
+    }
+}
+
+TEST(NowSeconds, DropsTheFraction) {
+    struct Case {
+        std::uint32_t tick;
+        std::int32_t seconds;
+    };
+    const Case cases[] = {
+        {0, 0}, {999, 0}, {1000, 1}, {0xFFFFFFFFu, 4294967}, {0xFFFFFFFFu + 1u, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NowSeconds(c.tick), c.seconds) << "tick = " << c.tick;
+    }
+}
+
+TEST(TClock, EqualsTheTickCountInSecondsBeforeTheWrap) {
+    test::FakeTicks ticks;
+    TClock clock(ticks);
+    for (std::uint32_t tick : {0u, 999u, 1000u, 123456789u, 0xFFFFFFFFu}) {
+        ticks.Now = tick;
+        EXPECT_EQ(clock.NowSeconds(), NowSeconds(tick)) << "tick = " << tick;
+    }
+}
+
+TEST(TClock, KeepsCountingUpAcrossTheWrap) {
+    test::FakeTicks ticks;
+    ticks.Now = 0xFFFFFFFFu - 4500;  // 4.5 s before the wrap
+    TClock clock(ticks);
+    const std::int32_t start = clock.NowSeconds();
+    EXPECT_EQ(start, NowSeconds(ticks.Now));
+    for (std::int32_t step = 1; step <= 10; ++step) {
+        ticks.Advance(1000);
+        EXPECT_EQ(clock.NowSeconds(), start + step) << "tick = " << ticks.Now;
+    }
+    // A second wrap adds on the same way.
+    ticks.Now = 0xFFFFFFFFu - 500;
+    const std::int32_t beforeSecond = clock.NowSeconds();
+    ticks.Advance(1000);
+    EXPECT_EQ(clock.NowSeconds(), beforeSecond + 1);
+}
+
+TEST(DefaultOptions, Values) {
+    const TOptions o = DefaultOptions("C:\\WINDOWS");
+    for (std::uint8_t enabled : o.OptEnabled) EXPECT_EQ(enabled, 1);
+    for (std::uint8_t sound : o.OptSounds) EXPECT_EQ(sound, 1);
+    const char* times[] = {"2:00:00", "0:01:00", "0:00:00", "0:11:00",
+                           "0:05:00", "0:09:00", "0:00:10"};
+    for (std::size_t i = 0; i < o.OptTime.size(); ++i) {
+        EXPECT_EQ(DurationText(o.OptTime[i]), times[i]) << "OptTime[" << i << "]";
+    }
+}
+
+TEST(DefaultOptions, FilenamesUseTheWindowsDirectoryUnchanged) {
+    struct Case {
+        const char* windowsDir;
+        const char* files[3];
+    };
+    const Case cases[] = {
+        {"C:\\WINDOWS",
+         {"C:\\WINDOWS\\Media\\Chimes.wav", "C:\\WINDOWS\\Media\\Ding.wav",
+          "C:\\WINDOWS\\Media\\Chord.wav"}},
+        {"C:\\", {"C:\\\\Media\\Chimes.wav", "C:\\\\Media\\Ding.wav", "C:\\\\Media\\Chord.wav"}},
+    };
+    for (const Case& c : cases) {
+        const TOptions o = DefaultOptions(c.windowsDir);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(o.OptFilenames[i], c.files[i]) << c.windowsDir << " [" << i << "]";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
