@@ -1,6 +1,8 @@
 // Program entry: one instance per logon, living in the notification area.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "app/Instance.h"
 #include "platform/win32/Win32Ports.h"
 #include "toolkit/Application.h"
@@ -40,3 +42,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     return 0;
 }
+
+// The library's verbose terminate handler would bring the whole C++ name demangler
+// into the program (about 45 KB) to print a message that nobody sees.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

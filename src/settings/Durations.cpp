@@ -1,7 +1,5 @@
 #include "settings/Durations.h"
 
-#include <cstdio>
-
 namespace quorvel {
 
 std::int32_t NowSeconds(std::uint32_t tickCount) {
@@ -40,10 +38,17 @@ std::uint8_t SecondsOf(std::int32_t d) {
     return static_cast<std::uint8_t>(NotNegative(d) % 60);
 }
 
+// H:MM:SS, as "%d:%.2d:%.2d" would print it; written out by hand so that the program
+// needs no printf machinery.
 std::string DurationText(std::int32_t d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%.2d:%.2d", int{HoursOf(d)}, int{MinutesOf(d)},
-                  int{SecondsOf(d)});
+    const unsigned h = HoursOf(d), m = MinutesOf(d), s = SecondsOf(d);
+    std::string text;
+    if (h >= 100) text += static_cast<char>('0' + h / 100);
+    if (h >= 10) text += static_cast<char>('0' + h / 10 % 10);
+    text += static_cast<char>('0' + h % 10);
+    const char rest[] = {':', static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10),
+                         ':', static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
+    text.append(rest, sizeof rest);
     return text;
 }
 

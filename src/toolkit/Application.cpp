@@ -75,8 +75,6 @@ void TApplication::ShowErrorBox(const std::string& text) {
     MessageBoxA(owner, ErrorBoxText(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
-void TApplication::HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
-
 void TApplication::RegisterForm(TForm* form) { forms_.push_back(form); }
 
 void TApplication::UnregisterForm(TForm* form) {

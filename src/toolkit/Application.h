@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <exception>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ public:
     void Terminate() { PostQuitMessage(0); }
 
     // The default handler: an error box captioned with the title of the moment.
-    void HandleException(const std::exception& e);
+    void HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
     void ShowErrorBox(const std::string& text);
 
     // Forms tell the application when they appear or disappear, so that the taskbar
@@ -71,7 +70,7 @@ void Guarded(F&& f) noexcept {
     } catch (const std::exception& e) {
         Application.HandleException(e);
     } catch (...) {
-        Application.HandleException(std::runtime_error("Unknown error"));
+        Application.ShowErrorBox("Unknown error");
     }
 }
 

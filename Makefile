@@ -1,0 +1,29 @@
+# Quick start: `make run` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+PRESETS := native win64 win32
+
+.PHONY: all deps build run stop test clean
+
+all: build
+
+deps:
+	@scripts/deps
+
+build: deps
+	@for p in $(PRESETS); do \
+	    cmake --preset $$p > /dev/null && cmake --build --preset $$p -j $(JOBS) || exit 1; \
+	done
+
+run: deps
+	@cmake --preset win64 > /dev/null && cmake --build --preset win64 -j $(JOBS) --target Quorvel
+	@scripts/run
+
+stop:
+	@scripts/stop
+
+test: build
+	ctest --preset native
+	ctest --preset win64
+
+clean:
+	rm -rf build

@@ -1,0 +1,126 @@
+// The main window's shell duties inside one process: the tray record, the show message
+// of a second start, close as hide, and the error box text.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../monitor/Fakes.h"
+#include "app/Instance.h"
+#include "toolkit/Application.h"
+#include "ui/MainForm.h"
+
+namespace quorvel {
+namespace {
+
+// Delivers what is posted to this thread's windows (the show message is sent, the
+// timer and the tray callback are posted).
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application.Initialize(); }
+
+    void SetUp() override {
+        Application.SetTitle("Quorvel");
+        form = std::make_unique<TFormMain>(ticks, connection);
+        FormMain = form.get();
+        form->FormCreate();
+    }
+    void TearDown() override {
+        form->RemoveTrayIcon();
+        form.reset();
+    }
+
+    test::FakeTicks ticks;
+    test::FakeConnection connection;
+    std::unique_ptr<TFormMain> form;
+};
+
+TEST_F(MainFormTest, TrayRecordAfterCreation) {
+    const NOTIFYICONDATAA& tray = form->TrayIconData;
+    EXPECT_EQ(tray.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
+    EXPECT_EQ(tray.hWnd, form->Handle());
+    EXPECT_EQ(tray.uID, 100u);
+    EXPECT_EQ(tray.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(tray.uCallbackMessage, static_cast<UINT>(WM_USER + 1));
+    EXPECT_NE(tray.hIcon, nullptr);
+    // The starting tip lasts only through the creation: offline now.
+    EXPECT_STREQ(tray.szTip, "Quorvel - Offline");
+    EXPECT_EQ(Application.Title(), "Offline");
+    EXPECT_FALSE(form->Visible());
+}
+
+// The shell accepts a change (here an empty one) only for an icon that it has.
+bool TrayHasIcon(HWND owner) {
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    nid.hWnd = owner;
+    nid.uID = 100;
+    return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
+}
+
+// Wine drops the icon of a window that goes, so the removal is checked while the
+// window still exists.
+TEST_F(MainFormTest, RemoveTrayIconTakesTheIconAway) {
+    EXPECT_TRUE(TrayHasIcon(form->Handle()));
+    form->RemoveTrayIcon();
+    EXPECT_FALSE(TrayHasIcon(form->Handle()));
+}
+
+TEST_F(MainFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
+    connection.Up = true;
+    ticks.Now = 5000;
+    form->TimerMainTimer();
+    EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - 2:00:00 remaining");
+    EXPECT_EQ(Application.Title(), "2:00:00 remaining");
+    ticks.Advance(61000);
+    form->TimerMainTimer();
+    EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - 1:58:59 remaining");
+}
+
+TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) {
+    const UINT showMain = RegisterWindowMessageA(kShowMainMessage);
+    SendMessageA(form->Handle(), showMain, 0, 0);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(IsWindowVisible(Application.Handle())) << "the taskbar button comes with a visible window";
+
+    SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(IsWindow(form->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Application.Handle()));
+
+    // A single click does nothing; a double click shows.
+    PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDOWN);
+    Pump();
+    EXPECT_FALSE(form->Visible());
+    PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
+    Pump();
+    EXPECT_TRUE(form->Visible());
+    form->BitBtnCloseClick();
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST(ErrorBoxTest, FullStopOnlyAfterCharactersSortingAfterIt) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Failed to get data for 'OptTime3'", "Failed to get data for 'OptTime3'"},  // a quote sorts before "."
+        {"Access denied", "Access denied."},
+        {"Done.", "Done."},
+        {"What?", "What?."},       // even after a question mark: it sorts after "."
+        {"Item -", "Item -"},      // '-' sorts before '.'
+        {"Path /", "Path /."},     // '/' sorts after '.'
+        {"", ""},
+        {"Caf\xE9", "Caf\xE9."},   // an 8-bit character counts as after '.'
+    };
+    for (const auto& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.text), c.shown) << c.text;
+}
+
+}  // namespace
+}  // namespace quorvel
