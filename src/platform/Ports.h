@@ -50,4 +50,24 @@ public:
     virtual void Modify() = 0;                         // Shell_NotifyIconA(NIM_MODIFY)
 };
 
+// The PC speaker and wave files. Each call returns when its sound or pause has ended.
+class ISounds {
+public:
+    virtual ~ISounds() = default;
+    virtual void Beep(std::uint32_t frequency, std::uint32_t milliseconds) = 0;
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+    // sndPlaySoundA(path, SND_SYNC): a file that cannot be played gives the system's
+    // default sound; nothing is reported.
+    virtual void PlayWave(const std::string& path) = 0;
+};
+
+// The cutoff warning window.
+class IWarnView {
+public:
+    virtual ~IWarnView() = default;
+    virtual void Show() = 0;  // a hidden window appears; a visible one is only raised
+    virtual void Hide() = 0;  // hiding a hidden window does nothing
+    virtual void SetTimeText(const std::string& text) = 0;  // its LabelTime
+};
+
 }  // namespace quorvel
