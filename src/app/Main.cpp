@@ -23,15 +23,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     static TWinTickSource ticks;
     static TWinConnectionTest connection;
+    static TWinSounds sounds;
     // The windows live until the end of the program; the last created goes first.
+    // All three exist before the main window's creation runs its first tick, which may
+    // already have to show the warning window.
     {
-        TFormMain formMain(ticks, connection);
+        TFormMain formMain(ticks, connection, sounds);
         FormMain = &formMain;
-        Guarded([&] { formMain.FormCreate(); });
         TFormChgTime formChgTime;
         FormChgTime = &formChgTime;
         TFormWarn formWarn;
         FormWarn = &formWarn;
+        Guarded([&] { formMain.FormCreate(); });
 
         ShowWindow(Application.Handle(), SW_HIDE);
         Application.Run();

@@ -1,9 +1,11 @@
 // The connection monitor: the one-second tick that notices a connection come and go and
-// counts down the time it has left, and the offline state.
+// counts down the time it has left, the alerts it raises near the end, and the offline state.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/Ports.h"
 #include "settings/Durations.h"
@@ -16,7 +18,7 @@ public:
     // Options belongs to the main window and is read afresh at every tick, so an edit takes
     // effect at the next one.
     TMonitor(TOptions& options, TClock& clock, IConnectionTest& connection, IStatusView& status,
-             ITray& tray);
+             ITray& tray, ISounds& sounds, IWarnView& warn);
     TMonitor(const TMonitor&) = delete;
     TMonitor& operator=(const TMonitor&) = delete;
 
@@ -35,12 +37,20 @@ private:
     void Connect();
     void Disconnect();
     std::int32_t Remaining();
+    std::int32_t DialStage();
+    void WarnSteps(std::int32_t remaining, const std::string& timeText);
+    void AlertSound(std::int32_t remaining);
+    std::int32_t Flash(std::int32_t remaining, std::int32_t stage);
+    void ShowStage(std::int32_t stage);
+    void PlayEventSound(std::size_t event);
 
     TOptions& options_;
     TClock& clock_;
     IConnectionTest& connection_;
     IStatusView& status_;
     ITray& tray_;
+    ISounds& sounds_;
+    IWarnView& warn_;
 };
 
 }  // namespace quorvel

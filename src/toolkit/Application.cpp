@@ -21,6 +21,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+    if (handle_ != nullptr) return;
     comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
                                              ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
@@ -49,11 +50,24 @@ void TApplication::SetTitle(const std::string& title) {
 
 void TApplication::Run() {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (IsFormMessage(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        Dispatch(msg);
     }
+}
+
+void TApplication::Dispatch(MSG& msg) {
+    if (IsFormMessage(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
 }
 
 // Tab, Enter and Escape in a form work as in a dialog box.

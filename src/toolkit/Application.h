@@ -33,6 +33,8 @@ public:
 
     // The message loop; returns after Terminate().
     void Run();
+    // Handles the messages waiting now, as the loop would, and returns.
+    void ProcessMessages();
     void Terminate() { PostQuitMessage(0); }
 
     // The default handler: an error box captioned with the title of the moment.
@@ -52,6 +54,7 @@ public:
 private:
     static LRESULT CALLBACK AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     bool IsFormMessage(MSG& msg);
+    void Dispatch(MSG& msg);
 
     std::string title_;
     HWND handle_ = nullptr;

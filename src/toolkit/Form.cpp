@@ -1,6 +1,11 @@
 #include "toolkit/Form.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+
 #include "toolkit/Application.h"
+#include "toolkit/PixelArt.h"
 
 namespace quorvel {
 
@@ -43,6 +48,33 @@ DWORD FormStyle(TBorder border) {
 
 DWORD FormExStyle(TBorder border) { return border == TBorder::ToolWindow ? WS_EX_TOOLWINDOW : 0; }
 
+const char* const kOKRows[] = {
+    "................",
+    "................",
+    "................",
+    "............GG..",
+    "...........GGG..",
+    "..........GGG...",
+    ".........GGG....",
+    "..G.....GGG.....",
+    "..GG...GGG......",
+    "..GGG.GGG.......",
+    "...GGGGG........",
+    "....GGG.........",
+    ".....G..........",
+    "................",
+    "................",
+    "................",
+};
+
+std::int32_t OKColor(char c) { return c == 'G' ? 0x008000 : -1; }
+
+}  // namespace
+
+const TGlyph kGlyphOK{16, 16, kOKRows, OKColor};
+
+namespace {
+bool IsButton(const TControlDef& c) { return c.Kind == TKind::Button || c.Kind == TKind::BitBtn; }
 }  // namespace
 
 TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(def), defs_(controls) {
@@ -57,6 +89,7 @@ TForm::~TForm() {
         DestroyWindow(handle_);
     }
     for (const TFontEntry& f : fonts_) DeleteObject(f.Handle);
+    for (HICON g : glyphs_) DestroyIcon(g);
 }
 
 void TForm::CreateHandle() {
@@ -88,13 +121,12 @@ void TForm::CreateHandle() {
                 cls = "BUTTON";
                 cs |= BS_GROUPBOX;
                 break;
-            case TKind::Label:
-                cs |= (c.Flags & kCentered) ? SS_CENTER : SS_LEFT;
-                break;
+            case TKind::Label:  // drawn by the form: one line, never wrapped
             case TKind::Panel:
                 cs |= SS_OWNERDRAW;
                 break;
             case TKind::Button:
+            case TKind::BitBtn:
                 cls = "BUTTON";
                 cs |= WS_TABSTOP | ((c.Flags & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
                 break;
@@ -102,6 +134,18 @@ void TForm::CreateHandle() {
         HWND ctl = CreateWindowExA(0, cls, c.Text, cs, 0, 0, 0, 0, handle_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), inst, nullptr);
         controls_.push_back(ctl);
+        if (c.Hint != nullptr) {
+            if (hints_ == nullptr)
+                hints_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
+                                         0, handle_, nullptr, inst, nullptr);
+            TTTOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            ti.hwnd = handle_;
+            ti.uId = reinterpret_cast<UINT_PTR>(ctl);
+            ti.lpszText = const_cast<char*>(c.Hint);
+            SendMessageA(hints_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        }
     }
     Layout();
 }
@@ -120,6 +164,8 @@ HFONT TForm::Font(const TFontDef& def) {
 void TForm::Layout() {
     for (const TFontEntry& f : fonts_) DeleteObject(f.Handle);
     fonts_.clear();
+    for (HICON g : glyphs_) DestroyIcon(g);
+    glyphs_.clear();
 
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(handle_, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(handle_, GWL_EXSTYLE));
@@ -138,8 +184,20 @@ void TForm::Layout() {
         }
         SetWindowPos(controls_[i], nullptr, Scale(left), Scale(top), Scale(c.Width), Scale(c.Height),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(Font(c.Font ? *c.Font : def_.Font)),
-                     TRUE);
+        // A control without a font of its own takes its container's, as far up as the form.
+        const TFontDef* font = c.Font;
+        for (int p = c.Parent; font == nullptr && p >= 0; p = defs_[static_cast<size_t>(p)].Parent)
+            font = defs_[static_cast<size_t>(p)].Font;
+        SendMessageA(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(Font(font ? *font : def_.Font)), TRUE);
+        if (c.Glyph != nullptr) {
+            const TGlyph& g = *c.Glyph;
+            // Whole multiples keep the pixel art crisp.
+            const int scale = std::max(1, (dpi_ + 48) / 96);
+            HICON icon = PixelIcon(g.Width, g.Height, scale,
+                                   [&g](int row, int column) { return g.Color(g.Rows[row][column]); });
+            glyphs_.push_back(icon);
+            SendMessageA(controls_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+        }
     }
 }
 
@@ -177,7 +235,9 @@ std::string TForm::ControlText(int index) const {
 }
 
 void TForm::SetControlText(int index, const std::string& text) {
-    if (ControlText(index) != text) SetWindowTextA(Control(index), text.c_str());
+    if (ControlText(index) == text) return;
+    SetWindowTextA(Control(index), text.c_str());
+    InvalidateRect(Control(index), nullptr, TRUE);
 }
 
 void TForm::SetControlColor(int index, TColor color) {
@@ -187,16 +247,34 @@ void TForm::SetControlColor(int index, TColor color) {
 
 int TForm::ButtonIndex(unsigned flag) const {
     for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i].Kind == TKind::Button && (defs_[i].Flags & flag)) return static_cast<int>(i);
+        if (IsButton(defs_[i]) && (defs_[i].Flags & flag)) return static_cast<int>(i);
     return -1;
 }
 
-void TForm::DrawPanel(const DRAWITEMSTRUCT& item) {
+void TForm::RestoreFocus() {
+    HWND target = focus_ != nullptr && IsWindowVisible(focus_) ? focus_ : GetNextDlgTabItem(handle_, nullptr, FALSE);
+    if (target != nullptr) SetFocus(target);
+}
+
+// Labels and panels. A label is one line of text, centred or from the left, cut at
+// its edges; a panel is a coloured square, raised where it says so.
+void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
     const size_t index = static_cast<size_t>(item.CtlID - 100);
     SetDCBrushColor(item.hDC, colors_[index]);
     FillRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    if (defs_[index].Flags & kRaised) DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
+    const TControlDef& c = defs_[index];
+    if (c.Kind == TKind::Panel) {
+        if (c.Flags & kRaised) DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
+        return;
+    }
+    const std::string text = ControlText(static_cast<int>(index));
+    HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_SINGLELINE | DT_EXPANDTABS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
+    SelectObject(item.hDC, old);
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) { return Inherited(msg, wParam, lParam); }
@@ -211,6 +289,8 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COMMAND: {
+            // Enter and Escape arrive as IDOK and IDCANCEL: the default and the cancel
+            // button, where the form has them.
             int id = LOWORD(wParam);
             if (id == IDOK) id = 100 + ButtonIndex(kDefault);
             if (id == IDCANCEL) id = 100 + ButtonIndex(kCancel);
@@ -224,7 +304,7 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             // Enter presses the focused push button, otherwise the default button.
             HWND focus = GetFocus();
             for (size_t i = 0; i < defs_.size(); ++i)
-                if (controls_[i] == focus && defs_[i].Kind == TKind::Button)
+                if (controls_[i] == focus && IsButton(defs_[i]))
                     return MAKELRESULT(100 + i, DC_HASDEFID);
             const int def = ButtonIndex(kDefault);
             return def < 0 ? 0 : MAKELRESULT(100 + def, DC_HASDEFID);
@@ -232,8 +312,21 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             Timer(wParam);
             return 0;
+        case WM_ACTIVATE:
+            // As a dialog box does: the focus goes back where it was when the form
+            // was left, or to the first control that takes it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(handle_, focus)) focus_ = focus;
+            } else {
+                RestoreFocus();
+            }
+            return 0;
+        case WM_SETFOCUS:
+            RestoreFocus();
+            return 0;
         case WM_DRAWITEM:
-            DrawPanel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace quorvel {
 
-enum class TKind { GroupBox, Label, Panel, Button };
+enum class TKind { GroupBox, Label, Panel, Button, BitBtn };
 
 // Control flags.
 inline constexpr unsigned kCentered = 1;    // label text centred
@@ -25,6 +26,17 @@ struct TFontDef {
     int Height;  // pixels at 96 DPI, character height
 };
 
+// A glyph as pixel art: rows of characters, and the colour of each character
+// (0x00RRGGBB, or -1 where transparent).
+struct TGlyph {
+    int Width, Height;
+    const char* const* Rows;
+    std::int32_t (*Color)(char c);
+};
+
+// The stock OK glyph of bitmap buttons: a green tick.
+extern const TGlyph kGlyphOK;
+
 struct TControlDef {
     const char* Name;
     TKind Kind;
@@ -32,7 +44,9 @@ struct TControlDef {
     int Left, Top, Width, Height;
     const char* Text;
     unsigned Flags;
-    const TFontDef* Font;  // nullptr: the form's font
+    const TFontDef* Font;  // nullptr: the container's font
+    const char* Hint = nullptr;     // shown as a tooltip
+    const TGlyph* Glyph = nullptr;  // of a bitmap button
 };
 
 enum class TBorder { Single, ToolWindow };
@@ -94,7 +108,8 @@ private:
     void Layout();
     HFONT Font(const TFontDef& def);
     int ButtonIndex(unsigned flag) const;
-    void DrawPanel(const DRAWITEMSTRUCT& item);
+    void DrawItem(const DRAWITEMSTRUCT& item);
+    void RestoreFocus();
 
     const TFormDef& def_;
     std::span<const TControlDef> defs_;
@@ -107,6 +122,9 @@ private:
         HFONT Handle;
     };
     std::vector<TFontEntry> fonts_;
+    std::vector<HICON> glyphs_;
+    HWND hints_ = nullptr;
+    HWND focus_ = nullptr;  // the control that had the focus when the form lost it
     bool shownOnce_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32Ports.h"
 #include "toolkit/Application.h"
 #include "ui/ChgTimeForm.h"
+#include "ui/WarnForm.h"
 
 namespace quorvel {
 
@@ -61,10 +62,10 @@ void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), static_cas
 
 }  // namespace
 
-TFormMain::TFormMain(ITickSource& ticks, IConnectionTest& connection)
+TFormMain::TFormMain(ITickSource& ticks, IConnectionTest& connection, ISounds& sounds)
     : TForm(kFormMain, kControls),
       clock_(ticks),
-      Monitor(Options, clock_, connection, *this, *this),
+      Monitor(Options, clock_, connection, *this, *this, sounds, warnLink_),
       popupMenu1_(kPopupMenu1, static_cast<int>(std::size(kPopupMenu1)), kExit1) {
     CreateHandle();
     SetControlColor(kPanelCol, clGray);
@@ -183,6 +184,18 @@ void TFormMain::SetTip(const std::string& tip) {
     const size_t n = std::min(tip.size(), sizeof TrayIconData.szTip - 1);
     std::memcpy(TrayIconData.szTip, tip.data(), n);
     TrayIconData.szTip[n] = '\0';
+}
+
+void TFormMain::TWarnLink::Show() {
+    if (FormWarn != nullptr) FormWarn->Show();
+}
+
+void TFormMain::TWarnLink::Hide() {
+    if (FormWarn != nullptr) FormWarn->Hide();
+}
+
+void TFormMain::TWarnLink::SetTimeText(const std::string& text) {
+    if (FormWarn != nullptr) FormWarn->SetTimeText(text);
 }
 
 void TFormMain::Modify() { Shell_NotifyIconA(NIM_MODIFY, &TrayIconData); }

@@ -15,9 +15,9 @@ namespace quorvel {
 
 class TFormMain final : public TForm, private IStatusView, private ITray {
 public:
-    // The tick count and the connection test are the system's in the program; tests
-    // pass their own.
-    TFormMain(ITickSource& ticks, IConnectionTest& connection);
+    // The tick count, the connection test and the sounds are the system's in the
+    // program; tests pass their own.
+    TFormMain(ITickSource& ticks, IConnectionTest& connection, ISounds& sounds);
     ~TFormMain() override;
 
     // The creation sequence. Runs once, right after the window exists.
@@ -38,7 +38,16 @@ public:
     NOTIFYICONDATAA TrayIconData{};
 
 private:
+    // The monitor reaches the warning window through this, whenever it exists.
+    class TWarnLink final : public IWarnView {
+    public:
+        void Show() override;
+        void Hide() override;
+        void SetTimeText(const std::string& text) override;
+    };
+
     TClock clock_;
+    TWarnLink warnLink_;
 
 public:
     TMonitor Monitor;

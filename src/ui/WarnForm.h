@@ -1,18 +1,32 @@
-// The cutoff warning window.
+// The cutoff warning window: the time left in large figures and an OK button.
 #pragma once
 
+#include "platform/Ports.h"
 #include "toolkit/Form.h"
 
 namespace quorvel {
 
-class TFormWarn final : public TForm {
+class TFormWarn final : public TForm, public IWarnView {
 public:
     TFormWarn();
 
+    void Show() override { TForm::Show(); }
+    void Hide() override { TForm::Hide(); }
+    void SetTimeText(const std::string& text) override;
+    std::string TimeText() const;
+
 protected:
+    void FormShow() override;
     void FormHide() override;
+    void Click(int index) override;
+
+private:
+    void BitBtnOKClick() { Hide(); }
 };
 
 extern TFormWarn* FormWarn;
+
+// Half of n, a halfway result rounded to the even neighbour (881 -> 440, 879 -> 440).
+int HalfRoundEven(int n);
 
 }  // namespace quorvel

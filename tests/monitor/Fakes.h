@@ -1,5 +1,5 @@
-// Recording fakes of the ports. The status view and the tray append to one shared log, so
-// a test sees the order of calls across both.
+// Recording fakes of the ports. The status view, the tray, the sounds and the warning window
+// append to one shared log, so a test sees the order of calls across all of them.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,50 @@ public:
     void SetIcon(int picture) override { log_.push_back("icon " + std::to_string(picture)); }
     void SetTip(const std::string& tip) override { log_.push_back("tip " + tip); }
     void Modify() override { log_.push_back("tray modify"); }
+
+private:
+    TLog& log_;
+};
+
+// Sounds take their time: each call moves the given tick count on by its length, as the
+// real calls block the tick for it.
+class FakeSounds : public ISounds {
+public:
+    FakeSounds(TLog& log, FakeTicks& ticks) : log_(log), ticks_(ticks) {}
+    std::uint32_t WaveMs = 0;  // length of every wave file
+
+    void Beep(std::uint32_t frequency, std::uint32_t milliseconds) override {
+        log_.push_back("beep " + std::to_string(frequency) + " " + std::to_string(milliseconds));
+        ticks_.Advance(milliseconds);
+    }
+    void Sleep(std::uint32_t milliseconds) override {
+        log_.push_back("sleep " + std::to_string(milliseconds));
+        ticks_.Advance(milliseconds);
+    }
+    void PlayWave(const std::string& path) override {
+        log_.push_back("wave " + path);
+        ticks_.Advance(WaveMs);
+    }
+
+private:
+    TLog& log_;
+    FakeTicks& ticks_;
+};
+
+class FakeWarnView : public IWarnView {
+public:
+    explicit FakeWarnView(TLog& log) : log_(log) {}
+    bool Visible = false;
+
+    void Show() override {
+        log_.push_back("warn show");
+        Visible = true;
+    }
+    void Hide() override {
+        log_.push_back("warn hide");
+        Visible = false;
+    }
+    void SetTimeText(const std::string& text) override { log_.push_back("warn time " + text); }
 
 private:
     TLog& log_;

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Fakes.h"
 
@@ -19,16 +22,39 @@ const TLog kOfflineCalls = {
     "icon 10",      "tip Quorvel - Offline", "tray modify",
 };
 
+const TLog kConnectionBeeps = {"beep 262 100", "beep 523 200"};
+const TLog kDisconnectionBeeps = {"beep 523 100", "beep 262 200"};
+const TLog kAlertBeeps = {"beep 523 100", "sleep 100", "beep 523 200"};
+
 TLog CountdownCalls(const std::string& text) {
     return {"time " + text, "tip Quorvel - " + text + " remaining", "title " + text + " remaining",
             "tray modify"};
 }
 
-// The countdown part of a tick's calls; a connect tick sends the online state before it.
-TLog CountdownPart(const TLog& sent) {
-    const std::size_t n = sent.size() < 4 ? sent.size() : 4;
-    return TLog(sent.end() - static_cast<std::ptrdiff_t>(n), sent.end());
+TLog Concat(std::initializer_list<TLog> parts) {
+    TLog all;
+    for (const TLog& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
+
+// The calls of a log that start with one of the prefixes, in order.
+TLog Only(const TLog& sent, std::initializer_list<std::string> prefixes) {
+    TLog kept;
+    for (const std::string& call : sent) {
+        for (const std::string& prefix : prefixes) {
+            if (call.rfind(prefix, 0) == 0) {
+                kept.push_back(call);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+TLog CountdownPart(const TLog& sent) { return Only(sent, {"time ", "tip ", "title ", "tray "}); }
+TLog SoundPart(const TLog& sent) { return Only(sent, {"beep ", "sleep ", "wave "}); }
+TLog WarnPart(const TLog& sent) { return Only(sent, {"warn "}); }
+TLog IconPart(const TLog& sent) { return Only(sent, {"icon "}); }
 
 // A monitor as the main window runs it: created, put offline, then ticked.
 class MonitorTest : public ::testing::Test {
@@ -46,15 +72,29 @@ protected:
         monitor.Tick();
         return Log;
     }
+    // The tick that sees the connection come, at the fixture's start time.
+    TLog ConnectTick() {
+        Start();
+        connectMs = ticks.Now;
+        return TickWith(true);
+    }
+    // A tick while connected, whole seconds after the connect tick began.
+    TLog TickAt(std::uint32_t seconds) {
+        ticks.Now = connectMs + seconds * 1000u;
+        return TickWith(true);
+    }
 
     TLog Log;
     test::FakeTicks ticks;
     test::FakeConnection connection;
     test::FakeStatusView view{Log};
     test::FakeTray tray{Log};
+    test::FakeSounds sounds{Log, ticks};
+    test::FakeWarnView warn{Log};
     TOptions options = DefaultOptions("C:\\WINDOWS");
     TClock clock{ticks};
-    TMonitor monitor{options, clock, connection, view, tray};
+    TMonitor monitor{options, clock, connection, view, tray, sounds, warn};
+    std::uint32_t connectMs = 0;
 };
 
 TEST_F(MonitorTest, GoOfflineSendsTheOfflineStateAndResetsTheFlags) {
@@ -74,7 +114,7 @@ TEST_F(MonitorTest, GoOfflineSendsTheOfflineStateAndResetsTheFlags) {
 
     monitor.GoOffline();
 
-    EXPECT_EQ(Log, kOfflineCalls);
+    EXPECT_EQ(Log, kOfflineCalls);  // no sound, and the warning window is left alone
     EXPECT_EQ(monitor.IsOnline, 0);
     EXPECT_EQ(monitor.ShownIconStage, -1);
     EXPECT_EQ(monitor.FlashToggle, 1);
@@ -83,26 +123,41 @@ TEST_F(MonitorTest, GoOfflineSendsTheOfflineStateAndResetsTheFlags) {
     EXPECT_EQ(monitor.LastKeepAlive, 5);
 }
 
-TEST_F(MonitorTest, ConnectTickStartsTimingAndCountsDownAtOnce) {
-    Start();
-    TLog expected = {"lamp 008000", "status Online"};
-    const TLog countdown = CountdownCalls("2:00:00");
-    expected.insert(expected.end(), countdown.begin(), countdown.end());
-
-    EXPECT_EQ(TickWith(true), expected);
+TEST_F(MonitorTest, ConnectTickStartsTimingSoundsAndCountsDownAtOnce) {
+    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online"}, kConnectionBeeps,
+                                     {"time 2:00:00", "icon 1"},
+                                     {"tip Quorvel - 2:00:00 remaining", "title 2:00:00 remaining",
+                                      "tray modify"}}));
     EXPECT_EQ(monitor.IsOnline, 1);
     EXPECT_EQ(monitor.ConnectStart, 5);
     EXPECT_EQ(monitor.LastKeepAlive, 5);
 }
 
-TEST_F(MonitorTest, DisconnectTickSendsTheOfflineStateOnceThenOfflineTicksSendNothing) {
+// The connection sound lies between the start of timing and the countdown, and the
+// keep-alive clock starts after it.
+TEST_F(MonitorTest, ConnectionSoundDelaysTheCountdownByItsLength) {
+    options.OptSounds[1] = 0;
+    sounds.WaveMs = 3000;
+    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online",
+                                      "wave C:\\WINDOWS\\Media\\Ding.wav", "time 1:59:57",
+                                      "icon 1"},
+                                     {"tip Quorvel - 1:59:57 remaining", "title 1:59:57 remaining",
+                                      "tray modify"}}));
+    EXPECT_EQ(monitor.ConnectStart, 5);
+    EXPECT_EQ(monitor.LastKeepAlive, 8);
+}
+
+TEST_F(MonitorTest, DisconnectTickGoesOfflineHidesTheWarningAndSoundsThenOfflineTicksSendNothing) {
     Start();
     EXPECT_EQ(TickWith(false), TLog{});
 
+    options.OptTime[0] = 30;  // the warning window opens in the connect tick
     TickWith(true);
-    ticks.Advance(60000);
-    EXPECT_EQ(TickWith(false), kOfflineCalls);
+    ASSERT_TRUE(warn.Visible);
+    ticks.Advance(5000);
+    EXPECT_EQ(TickWith(false), Concat({kOfflineCalls, {"warn hide"}, kDisconnectionBeeps}));
     EXPECT_EQ(monitor.IsOnline, 0);
+    EXPECT_FALSE(warn.Visible);
 
     ticks.Advance(1000);
     EXPECT_EQ(TickWith(false), TLog{});
@@ -125,6 +180,7 @@ TEST_F(MonitorTest, CountdownFollowsTheClock) {
         {7201000, "0:00:00"},
         {100000000, "0:00:00"},
     };
+    options.OptEnabled[3] = 0;  // no connection sound: the rows start at the connect tick
     Start();
     const std::uint32_t connectTick = ticks.Now;
     for (const Case& c : cases) {
@@ -136,31 +192,226 @@ TEST_F(MonitorTest, CountdownFollowsTheClock) {
 
 TEST_F(MonitorTest, ConnectionAcrossTheTickCountWrapCountsDownOneSecondPerTick) {
     ticks.Now = 0xFFFFFFFFu - 4500;
-    Start();
-    TickWith(true);
-    for (std::int32_t second = 1; second <= 10; ++second) {
-        ticks.Advance(1000);
-        EXPECT_EQ(TickWith(true), CountdownCalls(DurationText(7200 - second)))
+    ConnectTick();
+    for (std::uint32_t second = 1; second <= 10; ++second) {
+        EXPECT_EQ(TickAt(second), CountdownCalls(DurationText(7200 - std::int32_t(second))))
             << "tick count " << ticks.Now;
     }
 }
 
 TEST_F(MonitorTest, LengthChangedWhileOnlineTakesEffectAtTheNextTick) {
-    Start();
-    TickWith(true);
-    ticks.Advance(60000);
+    ConnectTick();
     options.OptTime[0] = 3600;
-    EXPECT_EQ(TickWith(true), CountdownCalls("0:59:00"));
+    EXPECT_EQ(TickAt(60), CountdownCalls("0:59:00"));
 }
 
 // A negative length can come from the registry; the remaining time wraps as 32-bit
 // arithmetic does rather than overflowing (UBSan would stop the run).
 TEST_F(MonitorTest, RemainingWrapsInsteadOfOverflowing) {
     options.OptTime[0] = INT32_MIN;
-    Start();
-    EXPECT_EQ(CountdownPart(TickWith(true)), CountdownCalls("0:00:00"));
+    EXPECT_EQ(CountdownPart(ConnectTick()), CountdownCalls("0:00:00"));
+    EXPECT_EQ(CountdownPart(TickAt(1)), CountdownCalls(DurationText(INT32_MAX)));
+}
+
+// A whole connection with the default settings, ticked once a second.
+TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
+    constexpr std::uint32_t kLength = 7200;
+    const auto at = [](std::uint32_t remaining) { return kLength - remaining; };
+    std::vector<TLog> sent = {ConnectTick()};
+    for (std::uint32_t s = 1; s <= kLength + 10; ++s) sent.push_back(TickAt(s));
+
+    // The alert sound: once, at 0:11:00.
+    for (std::uint32_t s = 1; s < sent.size(); ++s) {
+        ASSERT_EQ(SoundPart(sent[s]), s == at(660) ? kAlertBeeps : TLog{}) << "at " << s << " s";
+    }
+
+    // The dial fills an eighth at a time until the flashing starts, strictly below 0:05:00.
+    std::vector<std::pair<std::uint32_t, TLog>> dial;
+    for (std::uint32_t s = 0; s <= at(300); ++s) {
+        if (!IconPart(sent[s]).empty()) dial.emplace_back(s, IconPart(sent[s]));
+    }
+    std::vector<std::pair<std::uint32_t, TLog>> eighths;
+    for (std::uint32_t e = 0; e < 8; ++e) {
+        eighths.emplace_back(e * 900, TLog{"icon " + std::to_string(e + 1)});
+    }
+    EXPECT_EQ(dial, eighths);
+    // From 0:04:59 blank and dial alternate; the dial is full once the age reaches the length.
+    for (std::uint32_t s = at(299); s < sent.size(); ++s) {
+        const bool blank = (s - at(299)) % 2 == 0;
+        const std::string icon = blank ? "icon 0" : s < kLength ? "icon 8" : "icon 9";
+        ASSERT_EQ(IconPart(sent[s]), TLog{icon}) << "at " << s << " s";
+    }
+
+    // The warning window: opened at 0:01:00, its time copied every tick, closed at 0:00:00.
+    for (std::uint32_t s = 0; s < sent.size(); ++s) {
+        TLog expected;
+        if (s == at(60)) expected.push_back("warn show");
+        if (s >= at(60) && s < kLength) {
+            expected.push_back("warn time " + DurationText(std::int32_t(kLength - s)));
+        }
+        if (s == kLength) expected.push_back("warn hide");
+        ASSERT_EQ(WarnPart(sent[s]), expected) << "at " << s << " s";
+    }
+    EXPECT_FALSE(warn.Visible);
+}
+
+// The alert plays in the connect tick when the length is already below its time, after the
+// connection sound.
+TEST_F(MonitorTest, AlertAlreadyDueSoundsInTheConnectTick) {
+    options.OptTime[0] = 600;
+    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online"}, kConnectionBeeps,
+                                     {"time 0:10:00"}, kAlertBeeps,
+                                     {"icon 1", "tip Quorvel - 0:10:00 remaining",
+                                      "title 0:10:00 remaining", "tray modify"}}));
+    EXPECT_EQ(SoundPart(TickAt(1)), TLog{});
+}
+
+// The flash compares the remaining time of the tick's start, not the clock after the alert.
+TEST_F(MonitorTest, AlertSoundDoesNotBringTheFlashForward) {
+    options.OptTime[3] = 300;
+    options.OptTime[4] = 300;
+    options.OptSounds[0] = 0;
+    ConnectTick();
+    sounds.WaveMs = 5000;
+    const TLog sent = TickAt(7200 - 300);
+    EXPECT_EQ(SoundPart(sent), TLog{"wave C:\\WINDOWS\\Media\\Chimes.wav"});
+    EXPECT_EQ(IconPart(sent), TLog{"icon 8"});
+}
+
+TEST_F(MonitorTest, WarningWindowThresholdsInOddOrders) {
+    struct Step {
+        std::uint32_t secondsAfterConnect;
+        TLog warnCalls;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t showAt, dismissAt;
+        std::vector<Step> steps;
+        bool visibleAfter;
+    };
+    const Case cases[] = {
+        // A late tick past both: shown and hidden again, no time copied.
+        {"show and dismiss in one tick", 60, 30,
+         {{0, {}}, {7180, {"warn show", "warn hide"}}, {7181, {}}},
+         false},
+        // The dismiss fires first on a hidden window; the window then opens and stays,
+        // its time no longer copied.
+        {"dismiss above show", 60, 120,
+         {{0, {}}, {7080, {"warn hide"}}, {7081, {}}, {7140, {"warn show"}}, {7141, {}},
+          {7201, {}}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.OptTime[1] = c.showAt;
+        options.OptTime[2] = c.dismissAt;
+        ticks.Now = 5000;
+        warn.Visible = false;
+        for (const Step& step : c.steps) {
+            const TLog sent = step.secondsAfterConnect == 0 ? ConnectTick()
+                                                           : TickAt(step.secondsAfterConnect);
+            EXPECT_EQ(WarnPart(sent), step.warnCalls) << "at " << step.secondsAfterConnect << " s";
+        }
+        EXPECT_EQ(warn.Visible, c.visibleAfter);
+    }
+}
+
+// Each case ticks once a second from the connect; icons[i] is the picture put into the tray
+// record at age i s, kNone when the record keeps its icon.
+TEST_F(MonitorTest, DialAndFlashing) {
+    constexpr int kNone = -1;
+    struct Case {
+        const char* name;
+        std::int32_t length;
+        std::uint8_t flashOn;
+        std::int32_t flashAt;
+        std::vector<int> icons;
+    };
+    const Case cases[] = {
+        // Full dial from the tick the age reaches the length, alternating with blank.
+        {"outlives its length, flashing", 8, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8, 0, 9, 0, 9}},
+        // The stage keeps rising past the length, so the full dial is put in again; it stays.
+        {"outlives its length, steady", 8, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}},
+        {"length under 8 s skips stages", 1, 0, 300, {1, 9, 9}},
+        // Blank in the connect tick equals the -1 that GoOffline left: the offline picture
+        // stays for that tick.
+        {"flashing due in the connect tick", 7200, 1, 7201, {kNone, 1, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.OptTime[0] = c.length;
+        options.OptEnabled[0] = c.flashOn;
+        options.OptTime[4] = c.flashAt;
+        options.OptEnabled[1] = options.OptEnabled[2] = 0;
+        ticks.Now = 5000;
+        for (std::uint32_t age = 0; age < c.icons.size(); ++age) {
+            const TLog sent = age == 0 ? ConnectTick() : TickAt(age);
+            const int icon = c.icons[age];
+            EXPECT_EQ(IconPart(sent), icon == kNone ? TLog{} : TLog{"icon " + std::to_string(icon)})
+                << "at age " << age << " s";
+        }
+    }
+}
+
+// 8 x age passes the int32 range after about 8.5 years of age; the clock gets there by
+// wrapping the tick count every other tick. With the longest length the dial reaches its
+// first eighth exactly when the product reaches 2^31.
+TEST_F(MonitorTest, DialStageProductDoesNotOverflow) {
+    options.OptTime[0] = INT32_MAX;
+    ConnectTick();
+    for (std::uint32_t half = 1; half < 125; ++half) {
+        ticks.Now = connectMs + half * 0x80000000u;
+        ASSERT_EQ(IconPart(TickWith(true)), TLog{}) << half << " half wraps";
+    }
+    ticks.Now = connectMs + 125 * 0x80000000u;
+    EXPECT_EQ(IconPart(TickWith(true)), TLog{"icon 2"});
+}
+
+// A connection whose every threshold is reached in the connect tick, then its disconnect,
+// with some of the switches off: each switch silences its own event only. The disconnect
+// hides the window even when it is switched off, as it may have been opened before.
+TEST_F(MonitorTest, EachSwitchSilencesItsOwnEvent) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> off;  // OptEnabled entries switched off
+        TLog soundCalls, warnCalls;
+    };
+    const Case cases[] = {
+        {"all on", {}, Concat({kConnectionBeeps, kAlertBeeps, kDisconnectionBeeps}),
+         {"warn show", "warn hide", "warn hide"}},
+        {"window off", {1}, Concat({kConnectionBeeps, kAlertBeeps, kDisconnectionBeeps}),
+         {"warn hide"}},
+        {"alert sound off", {2}, Concat({kConnectionBeeps, kDisconnectionBeeps}),
+         {"warn show", "warn hide", "warn hide"}},
+        {"connection sound off", {3}, Concat({kAlertBeeps, kDisconnectionBeeps}),
+         {"warn show", "warn hide", "warn hide"}},
+        {"disconnection sound off", {4}, Concat({kConnectionBeeps, kAlertBeeps}),
+         {"warn show", "warn hide", "warn hide"}},
+        {"all off", {1, 2, 3, 4}, {}, {"warn hide"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options = DefaultOptions("C:\\WINDOWS");
+        options.OptTime[0] = 30;
+        options.OptTime[2] = 30;
+        for (const std::size_t i : c.off) options.OptEnabled[i] = 0;
+        ticks.Now = 5000;
+        const TLog sent = Concat({ConnectTick(), TickAt(1), TickAt(2), TickWith(false)});
+        EXPECT_EQ(SoundPart(sent), c.soundCalls);
+        EXPECT_EQ(WarnPart(sent), c.warnCalls);
+    }
+}
+
+// Each event takes its own choice and file; a path goes to the player unchanged, even empty.
+TEST_F(MonitorTest, EachEventPlaysItsOwnSoundChoice) {
+    options.OptSounds = {0, 1, 0};
+    options.OptFilenames = {"", "D:\\unused.wav", "D:\\My Sounds\\chord.WAV"};
+    options.OptTime[0] = 600;  // the alert is due in the connect tick
+    const TLog connect = ConnectTick();
     ticks.Advance(1000);
-    EXPECT_EQ(TickWith(true), CountdownCalls(DurationText(INT32_MAX)));
+    const TLog disconnect = TickWith(false);
+    EXPECT_EQ(SoundPart(connect), Concat({kConnectionBeeps, {"wave "}}));
+    EXPECT_EQ(SoundPart(disconnect), TLog{"wave D:\\My Sounds\\chord.WAV"});
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
 
     void SetUp() override {
         Application.SetTitle("Quorvel");
-        form = std::make_unique<TFormMain>(ticks, connection);
+        form = std::make_unique<TFormMain>(ticks, connection, sounds);
         FormMain = form.get();
         form->FormCreate();
     }
@@ -38,6 +38,8 @@ protected:
 
     test::FakeTicks ticks;
     test::FakeConnection connection;
+    test::TLog log;
+    test::FakeSounds sounds{log, ticks};
     std::unique_ptr<TFormMain> form;
 };
 

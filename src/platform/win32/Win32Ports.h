@@ -15,6 +15,13 @@ public:
     bool IsConnected() override;
 };
 
+class TWinSounds final : public ISounds {
+public:
+    void Beep(std::uint32_t frequency, std::uint32_t milliseconds) override;
+    void Sleep(std::uint32_t milliseconds) override;
+    void PlayWave(const std::string& path) override;
+};
+
 // GetWindowsDirectoryA, taken up to its terminating zero.
 std::string WindowsDirectory();
 

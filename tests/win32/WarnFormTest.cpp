@@ -1,0 +1,124 @@
+// The warning window and the toolkit's show and hide rules.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/Application.h"
+#include "ui/WarnForm.h"
+
+namespace quorvel {
+namespace {
+
+TEST(HalfRoundEvenTest, HalvesGoToTheEvenNeighbour) {
+    const int cases[][2] = {{881, 440}, {879, 440}, {880, 440}, {883, 442}, {1, 0},
+                            {3, 2},     {0, 0},     {-1, 0},    {-3, -2},   {-5, -2}};
+    for (const auto& c : cases) EXPECT_EQ(HalfRoundEven(c[0]), c[1]) << c[0];
+}
+
+// A form that counts its show and hide handlers.
+const TFormDef kCountingDef{"QuorvelTestForm", "Test", 100, 50, TBorder::ToolWindow, {"MS Shell Dlg", 11}};
+class TCountingForm final : public TForm {
+public:
+    TCountingForm() : TForm(kCountingDef, {}) { CreateHandle(); }
+    int shows = 0, hides = 0;
+
+protected:
+    void FormShow() override { ++shows; }
+    void FormHide() override { ++hides; }
+};
+
+TEST(FormTest, HandlersRunOnlyOnAChangeOfVisibility) {
+    Application.Initialize();
+    TCountingForm form;
+    form.Hide();
+    EXPECT_EQ(form.hides, 0) << "hiding a hidden form runs nothing";
+    form.Show();
+    form.Show();
+    EXPECT_EQ(form.shows, 1) << "showing a visible form only raises it";
+    EXPECT_TRUE(form.Visible());
+    form.Hide();
+    form.Hide();
+    EXPECT_EQ(form.hides, 1);
+    EXPECT_FALSE(form.Visible());
+}
+
+class WarnFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application.Initialize(); }
+
+    RECT Bounds() const {
+        RECT r;
+        GetWindowRect(warn.Handle(), &r);
+        return r;
+    }
+    void SetOuterWidth(int width) {
+        const RECT r = Bounds();
+        SetWindowPos(warn.Handle(), nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    void Key(WPARAM key) {
+        HWND focus = GetFocus();
+        ASSERT_NE(focus, nullptr);
+        PostMessageA(focus, WM_KEYDOWN, key, 0);
+        PostMessageA(focus, WM_KEYUP, key, 0);
+        Application.ProcessMessages();
+    }
+
+    TFormWarn warn;
+};
+
+TEST_F(WarnFormTest, StartsHiddenWithTheDesignTimeText) {
+    EXPECT_FALSE(warn.Visible());
+    EXPECT_EQ(warn.TimeText(), "99:59:59");
+    warn.SetTimeText("0:00:59");
+    EXPECT_EQ(warn.TimeText(), "0:00:59");
+}
+
+// From the second show on only the window's own centring places it; on the first the
+// toolkit's centring (the truncated half) has the last word.
+TEST_F(WarnFormTest, CentredOnEveryShowHalvesToEven) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    const struct {
+        int width, firstLeft, laterLeft;
+    } cases[] = {{143, 440, 440}, {145, 439, 440}};
+    for (const auto& c : cases) {
+        TFormWarn form;
+        SetWindowPos(form.Handle(), nullptr, 0, 0, c.width, 143, SWP_NOMOVE | SWP_NOZORDER);
+        form.Show();
+        RECT r;
+        GetWindowRect(form.Handle(), &r);
+        EXPECT_EQ(r.left, c.firstLeft) << c.width;
+        EXPECT_EQ(r.top, HalfRoundEven(GetSystemMetrics(SM_CYSCREEN) - 143)) << c.width;
+        form.Hide();
+        SetWindowPos(form.Handle(), nullptr, 3, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // moved by the user
+        form.Show();
+        GetWindowRect(form.Handle(), &r);
+        EXPECT_EQ(r.left, c.laterLeft) << c.width;
+        // Shown again while visible: not re-centred.
+        SetWindowPos(form.Handle(), nullptr, 3, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        form.Show();
+        GetWindowRect(form.Handle(), &r);
+        EXPECT_EQ(r.left, 3) << c.width;
+        form.Hide();
+    }
+}
+
+TEST_F(WarnFormTest, EnterPressesOKAndEscapeDoesNothing) {
+    warn.Show();
+    SetForegroundWindow(warn.Handle());
+    Application.ProcessMessages();
+    ASSERT_TRUE(warn.Visible());
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(warn.Visible());
+    Key(VK_RETURN);
+    EXPECT_FALSE(warn.Visible());
+}
+
+TEST_F(WarnFormTest, CaptionCloseHidesIt) {
+    warn.Show();
+    SendMessageA(warn.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(warn.Visible());
+    EXPECT_TRUE(IsWindow(warn.Handle()));
+}
+
+}  // namespace
+}  // namespace quorvel
