@@ -10,6 +10,7 @@
 #include "app/Instance.h"
 #include "toolkit/Application.h"
 #include "ui/MainForm.h"
+#include "ui/WarnForm.h"
 
 namespace quorvel {
 namespace {
@@ -83,6 +84,28 @@ TEST_F(MainFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
     ticks.Advance(61000);
     form->TimerMainTimer();
     EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - 1:58:59 remaining");
+}
+
+// The monitor drives the real warning window and the tray picture.
+TEST_F(MainFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
+    TFormWarn warn;
+    FormWarn = &warn;
+    connection.Up = true;
+    ticks.Now = 1000;
+    form->TimerMainTimer();  // connect: the dial's first picture
+    const HICON emptyDial = form->TrayIconData.hIcon;
+    ticks.Now = 1000 + (7200 - 60) * 1000;
+    form->TimerMainTimer();
+    EXPECT_TRUE(warn.Visible());
+    EXPECT_EQ(warn.TimeText(), "0:01:00");
+    EXPECT_NE(form->TrayIconData.hIcon, emptyDial);
+    ticks.Now += 1000;
+    form->TimerMainTimer();
+    EXPECT_EQ(warn.TimeText(), "0:00:59");
+    ticks.Now += 59000;
+    form->TimerMainTimer();
+    EXPECT_FALSE(warn.Visible());
+    FormWarn = nullptr;
 }
 
 TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) {
