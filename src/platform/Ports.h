@@ -70,4 +70,19 @@ public:
     virtual void SetTimeText(const std::string& text) = 0;  // its LabelTime
 };
 
+// The hidden browser: Navigate starts a fetch of the address and returns at once.
+// A failure to start one is thrown as an exception.
+class IBrowser {
+public:
+    virtual ~IBrowser() = default;
+    virtual void Navigate(const std::string& url) = 0;
+};
+
+// Uniform whole numbers from 0 to n - 1.
+class IRandom {
+public:
+    virtual ~IRandom() = default;
+    virtual int Random(int n) = 0;
+};
+
 }  // namespace quorvel
