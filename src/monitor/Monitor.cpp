@@ -21,15 +21,16 @@ int StagePicture(std::int32_t stage) {
 
 }  // namespace
 
-TMonitor::TMonitor(TOptions& options, TClock& clock, IConnectionTest& connection,
-                   IStatusView& status, ITray& tray, ISounds& sounds, IWarnView& warn)
+TMonitor::TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports)
     : options_(options),
       clock_(clock),
-      connection_(connection),
-      status_(status),
-      tray_(tray),
-      sounds_(sounds),
-      warn_(warn) {}
+      connection_(ports.Connection),
+      status_(ports.Status),
+      tray_(ports.Tray),
+      sounds_(ports.Sounds),
+      warn_(ports.Warn),
+      browser_(ports.Browser),
+      random_(ports.Random) {}
 
 void TMonitor::Tick() {
     const bool connected = connection_.IsConnected();
@@ -47,7 +48,7 @@ void TMonitor::Tick() {
     const std::string timeText = DurationText(remaining);
     status_.SetTimeText(timeText);
     const std::int32_t stage = DialStage();
-    // keep-alive: comes with the keep-alive navigation
+    KeepAlive();
     WarnSteps(remaining, timeText);
     AlertSound(remaining);
     ShowStage(Flash(remaining, stage));
@@ -69,7 +70,7 @@ void TMonitor::Disconnect() {
     GoOffline();
     warn_.Hide();  // whether or not the window is switched on: it may have been shown before
     if (options_.OptEnabled[4] != 0) PlayEventSound(kDisconnectionSound);
-    // reconnect test: comes with the keep-alive navigation
+    ReconnectTest();
 }
 
 // The connection length less the connection's age. A negative length stored in the
@@ -155,6 +156,32 @@ void TMonitor::PlayEventSound(std::size_t event) {
             sounds_.Beep(523, 200);
             break;
     }
+}
+
+void TMonitor::KeepAliveNavigate() {
+    const int letters = 10 + random_.Random(10);
+    std::string url = "http://www.";
+    for (int i = 0; i < letters; ++i) url += static_cast<char>('a' + random_.Random(26));
+    url += ".com";
+    browser_.Navigate(url);
+}
+
+// Due an interval after the last navigation (or the connect). A Navigate that throws
+// leaves LastKeepAlive alone, so the next tick tries again.
+void TMonitor::KeepAlive() {
+    if (options_.OptEnabled[5] == 0) return;
+    if (std::int64_t{clock_.NowSeconds()} < std::int64_t{LastKeepAlive} + options_.OptTime[5]) return;
+    KeepAliveNavigate();
+    LastKeepAlive = clock_.NowSeconds();
+}
+
+// A connection that went with less than the threshold left: fetch at once, so that the
+// system's automatic dialling brings up a new one. In 64 bits: no setting can overflow it.
+void TMonitor::ReconnectTest() {
+    if (options_.OptEnabled[6] == 0) return;
+    const std::int64_t remaining =
+        std::int64_t{options_.OptTime[0]} - (std::int64_t{clock_.NowSeconds()} - ConnectStart);
+    if (remaining < options_.OptTime[6]) KeepAliveNavigate();
 }
 
 void TMonitor::GoOffline() {

@@ -13,18 +13,31 @@
 
 namespace quorvel {
 
+// Where the monitor reaches the system and the windows.
+struct TMonitorPorts {
+    IConnectionTest& Connection;
+    IStatusView& Status;
+    ITray& Tray;
+    ISounds& Sounds;
+    IWarnView& Warn;
+    IBrowser& Browser;
+    IRandom& Random;
+};
+
 class TMonitor {
 public:
     // Options belongs to the main window and is read afresh at every tick, so an edit takes
     // effect at the next one.
-    TMonitor(TOptions& options, TClock& clock, IConnectionTest& connection, IStatusView& status,
-             ITray& tray, ISounds& sounds, IWarnView& warn);
+    TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports);
     TMonitor(const TMonitor&) = delete;
     TMonitor& operator=(const TMonitor&) = delete;
 
     void Tick();       // TimerMainTimer
     void GoOffline();  // the offline display and tray icon
     void ResetAlerts();
+    // Sends the hidden browser to a new random address: "http://www." and 10 to 19
+    // letters "a" to "z" and ".com".
+    void KeepAliveNavigate();
 
     std::uint8_t IsOnline = 0;
     std::int32_t ConnectStart = 0;   // clock seconds of the tick that first saw the connection
@@ -43,6 +56,8 @@ private:
     std::int32_t Flash(std::int32_t remaining, std::int32_t stage);
     void ShowStage(std::int32_t stage);
     void PlayEventSound(std::size_t event);
+    void KeepAlive();
+    void ReconnectTest();
 
     TOptions& options_;
     TClock& clock_;
@@ -51,6 +66,8 @@ private:
     ITray& tray_;
     ISounds& sounds_;
     IWarnView& warn_;
+    IBrowser& browser_;
+    IRandom& random_;
 };
 
 }  // namespace quorvel

@@ -65,7 +65,7 @@ void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), static_cas
 TFormMain::TFormMain(ITickSource& ticks, IConnectionTest& connection, ISounds& sounds)
     : TForm(kFormMain, kControls),
       clock_(ticks),
-      Monitor(Options, clock_, connection, *this, *this, sounds, warnLink_),
+      Monitor(Options, clock_, {connection, *this, *this, sounds, warnLink_, WebBrowser1, random_}),
       popupMenu1_(kPopupMenu1, static_cast<int>(std::size(kPopupMenu1)), kExit1) {
     CreateHandle();
     SetControlColor(kPanelCol, clGray);
@@ -93,10 +93,11 @@ void TFormMain::FormCreate() {
     SetTip(Application.Title() + " - Starting Up...");
     Shell_NotifyIconA(NIM_ADD, &TrayIconData);
 
-    // The keep-alive addresses draw from the C library's generator.
+    // The keep-alive addresses differ from run to run: seeded from the time of day.
     SYSTEMTIME now;
     GetLocalTime(&now);
-    srand(static_cast<unsigned>(((now.wHour * 60 + now.wMinute) * 60 + now.wSecond) * 1000 + now.wMilliseconds));
+    random_.Randomize(static_cast<std::uint32_t>(((now.wHour * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
+                                                 now.wMilliseconds));
 
     LoadSettings();
     ShowSettings();

@@ -6,6 +6,7 @@
 
 #include "app/Icons.h"
 #include "monitor/Monitor.h"
+#include "monitor/Random.h"
 #include "settings/Durations.h"
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
@@ -46,8 +47,16 @@ private:
         void SetTimeText(const std::string& text) override;
     };
 
+    // Until the hidden browser lands: keep-alive navigations go nowhere.
+    class TNoBrowser final : public IBrowser {
+    public:
+        void Navigate(const std::string&) override {}
+    };
+
     TClock clock_;
     TWarnLink warnLink_;
+    TNoBrowser WebBrowser1;
+    TRandom random_;
 
 public:
     TMonitor Monitor;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <stdexcept>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +97,33 @@ public:
 
 private:
     TLog& log_;
+};
+
+// Records the addresses; can be made to fail, as a browser that cannot start a fetch.
+class FakeBrowser : public IBrowser {
+public:
+    explicit FakeBrowser(TLog& log) : log_(log) {}
+    bool Fail = false;
+
+    void Navigate(const std::string& url) override {
+        if (Fail) throw std::runtime_error("navigation failed");
+        log_.push_back("navigate " + url);
+    }
+
+private:
+    TLog& log_;
+};
+
+// Draws the values it is given, then 0.
+class FakeRandom : public IRandom {
+public:
+    std::deque<int> Next;
+    int Random(int) override {
+        if (Next.empty()) return 0;
+        const int v = Next.front();
+        Next.pop_front();
+        return v;
+    }
 };
 
 }  // namespace quorvel::test

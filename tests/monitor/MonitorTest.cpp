@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "monitor/Random.h"
 
 namespace quorvel {
 namespace {
@@ -55,6 +56,7 @@ TLog CountdownPart(const TLog& sent) { return Only(sent, {"time ", "tip ", "titl
 TLog SoundPart(const TLog& sent) { return Only(sent, {"beep ", "sleep ", "wave "}); }
 TLog WarnPart(const TLog& sent) { return Only(sent, {"warn "}); }
 TLog IconPart(const TLog& sent) { return Only(sent, {"icon "}); }
+TLog NavigatePart(const TLog& sent) { return Only(sent, {"navigate "}); }
 
 // A monitor as the main window runs it: created, put offline, then ticked.
 class MonitorTest : public ::testing::Test {
@@ -93,7 +95,9 @@ protected:
     test::FakeWarnView warn{Log};
     TOptions options = DefaultOptions("C:\\WINDOWS");
     TClock clock{ticks};
-    TMonitor monitor{options, clock, connection, view, tray, sounds, warn};
+    test::FakeBrowser browser{Log};
+    test::FakeRandom random;
+    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random}};
     std::uint32_t connectMs = 0;
 };
 
@@ -412,6 +416,114 @@ TEST_F(MonitorTest, EachEventPlaysItsOwnSoundChoice) {
     const TLog disconnect = TickWith(false);
     EXPECT_EQ(SoundPart(connect), Concat({kConnectionBeeps, {"wave "}}));
     EXPECT_EQ(SoundPart(disconnect), TLog{"wave D:\\My Sounds\\chord.WAV"});
+}
+
+// ---- keep-alive and reconnect ----
+
+TEST(KeepAliveNavigateTest, AddressesAreTenToNineteenLowercaseLettersBetweenPrefixAndSuffix) {
+    TLog log;
+    test::FakeTicks ticks;
+    test::FakeConnection connection;
+    test::FakeStatusView view{log};
+    test::FakeTray tray{log};
+    test::FakeSounds sounds{log, ticks};
+    test::FakeWarnView warn{log};
+    test::FakeBrowser browser{log};
+    TRandom random;
+    random.Randomize(20261215);
+    TOptions options = DefaultOptions("C:\\WINDOWS");
+    TClock clock{ticks};
+    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random}};
+
+    std::array<int, 20> lengths{};
+    std::array<int, 26> letters{};
+    for (int i = 0; i < 3000; ++i) monitor.KeepAliveNavigate();
+    ASSERT_EQ(log.size(), 3000u);
+    for (const std::string& call : log) {
+        const std::string prefix = "navigate http://www.", suffix = ".com";
+        ASSERT_EQ(call.rfind(prefix, 0), 0u) << call;
+        ASSERT_EQ(call.substr(call.size() - suffix.size()), suffix) << call;
+        const std::string name = call.substr(prefix.size(), call.size() - prefix.size() - suffix.size());
+        ASSERT_GE(name.size(), 10u) << call;
+        ASSERT_LE(name.size(), 19u) << call;
+        ++lengths[name.size()];
+        for (char c : name) {
+            ASSERT_TRUE(c >= 'a' && c <= 'z') << call;
+            ++letters[static_cast<std::size_t>(c - 'a')];
+        }
+    }
+    for (std::size_t n = 10; n <= 19; ++n) EXPECT_GT(lengths[n], 0) << "length " << n;
+    for (std::size_t c = 0; c < 26; ++c) EXPECT_GT(letters[c], 0) << "letter " << char('a' + c);
+}
+
+TEST_F(MonitorTest, KeepAliveWithTheDefaultsEvery540SecondsFromTheConnect) {
+    std::vector<std::uint32_t> at;
+    if (!NavigatePart(ConnectTick()).empty()) at.push_back(0);
+    for (std::uint32_t s = 1; s <= 1700; ++s)
+        if (!NavigatePart(TickAt(s)).empty()) at.push_back(s);
+    EXPECT_EQ(at, (std::vector<std::uint32_t>{540, 1080, 1620}));
+}
+
+TEST_F(MonitorTest, KeepAliveIntervalZeroNavigatesOnEveryTickTheConnectTickIncluded) {
+    options.OptTime[5] = 0;
+    EXPECT_EQ(NavigatePart(ConnectTick()).size(), 1u);
+    for (std::uint32_t s = 1; s <= 3; ++s) EXPECT_EQ(NavigatePart(TickAt(s)).size(), 1u) << s;
+    options.OptEnabled[5] = 0;
+    EXPECT_TRUE(NavigatePart(TickAt(4)).empty()) << "switched off";
+}
+
+TEST_F(MonitorTest, FailedKeepAliveIsDueAgainAtTheNextTick) {
+    ConnectTick();
+    const std::int32_t last = monitor.LastKeepAlive;
+    browser.Fail = true;
+    ticks.Now = connectMs + 540000;
+    connection.Up = true;
+    EXPECT_THROW(monitor.Tick(), std::runtime_error);
+    EXPECT_EQ(monitor.LastKeepAlive, last);
+    browser.Fail = false;
+    EXPECT_EQ(NavigatePart(TickAt(541)).size(), 1u);
+    EXPECT_EQ(monitor.LastKeepAlive, last + 541);
+}
+
+// The reconnect test is strict, counts the time left at the drop, and is its own switch.
+TEST_F(MonitorTest, ReconnectOnADropWithLessThanTheThresholdLeft) {
+    const struct {
+        std::uint32_t dropAfter;  // seconds after the connect
+        bool reconnectOn;
+        bool keepAliveOn;
+        std::size_t navigations;
+    } cases[] = {
+        {7200 - 10, true, false, 0},   // exactly 10 s left: not less than the threshold
+        {7200 - 9, true, false, 1},    // 9 s left
+        {7200 + 100, true, false, 1},  // outlived its length
+        {7200 - 9, false, true, 0},    // reconnect off, keep-alive on: nothing at the drop
+        {7200 + 100, false, false, 0},
+        {60, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        options.OptEnabled[6] = c.reconnectOn;
+        options.OptEnabled[5] = c.keepAliveOn;
+        options.OptTime[5] = 1000000;  // no keep-alive falls due in these connections
+        ConnectTick();
+        TickAt(c.dropAfter);
+        ticks.Now = connectMs + c.dropAfter * 1000u;
+        EXPECT_EQ(NavigatePart(TickWith(false)).size(), c.navigations)
+            << "drop after " << c.dropAfter << " s, reconnect " << c.reconnectOn;
+        ticks.Now += 5000;
+    }
+}
+
+TEST_F(MonitorTest, DropKeepsLastKeepAliveAndTheNextConnectSetsIt) {
+    ConnectTick();
+    TickAt(540);
+    const std::int32_t last = monitor.LastKeepAlive;
+    ticks.Now = connectMs + 600000;
+    TickWith(false);
+    EXPECT_EQ(monitor.LastKeepAlive, last);
+    ticks.Now = connectMs + 700000;
+    options.OptEnabled[3] = 0;  // no connection sound: the connect and its keep-alive time agree
+    TickWith(true);
+    EXPECT_EQ(monitor.LastKeepAlive, 705);
 }
 
 }  // namespace
