@@ -1,0 +1,24 @@
+// The settings store: Options in HKEY_CURRENT_USER\Software\Quorvel and the
+// start-with-Windows entry in the user's Run key.
+#pragma once
+
+#include <string>
+
+#include "settings/Options.h"
+#include "settings/Registry.h"
+
+namespace quorvel {
+
+// Fills options from the registry, or with the defaults when the settings key cannot be
+// opened, and sets runAtStartup from the Run entry. A rejected value throws ERegistryError
+// and ends the load there: the entries not reached keep their defaults, runAtStartup stays
+// false, and OptTime[0] is never 0 either way.
+void LoadSettings(IRegistryBackend& reg, TOptions& options, bool& runAtStartup, const std::string& exePath,
+                  const std::string& windowsDir);
+
+// Writes the twenty values and the Run entry. A refused write throws ERegistryError and
+// nothing after it is written. A key that cannot be opened or created is passed over
+// without a word.
+void SaveSettings(IRegistryBackend& reg, const TOptions& options, bool runAtStartup, const std::string& exePath);
+
+}  // namespace quorvel

@@ -1,0 +1,332 @@
+// Loading and saving the settings, on the in-memory registry.
+#include "settings/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/MemoryRegistry.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kExe = "C:\\Program Files\\Quorvel\\Quorvel.exe";
+const std::string kWinDir = "C:\\WINDOWS";
+const char* const kSettings = "Software\\Quorvel";
+const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+TRegValue Dword(std::uint32_t v) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return {kRegDword, bytes};
+}
+TRegValue Sz(const std::string& s) { return {kRegSz, s + '\0'}; }
+
+// The twenty value names in the order they are read and written.
+std::vector<std::string> ValueNames() {
+    std::vector<std::string> names;
+    for (const auto& [prefix, count] : {std::pair{"OptEnabled", 7}, {"OptTime", 7}, {"OptSounds", 3},
+                                        {"OptFilenames", 3}}) {
+        for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
+    }
+    return names;
+}
+
+// A copy of `to` whose first n entries, in the order of ValueNames, come from `from`.
+TOptions Mixed(const TOptions& from, TOptions to, std::size_t n) {
+    for (std::size_t i = 0; i < 20 && i < n; ++i) {
+        if (i < 7) {
+            to.OptEnabled[i] = from.OptEnabled[i];
+        } else if (i < 14) {
+            to.OptTime[i - 7] = from.OptTime[i - 7];
+        } else if (i < 17) {
+            to.OptSounds[i - 14] = from.OptSounds[i - 14];
+        } else {
+            to.OptFilenames[i - 17] = from.OptFilenames[i - 17];
+        }
+    }
+    return to;
+}
+
+std::vector<TRegValue> Values(const TOptions& o) {
+    std::vector<TRegValue> values;
+    for (auto v : o.OptEnabled) values.push_back(Dword(v));
+    for (auto v : o.OptTime) values.push_back(Dword(static_cast<std::uint32_t>(v)));
+    for (auto v : o.OptSounds) values.push_back(Dword(v));
+    for (const auto& v : o.OptFilenames) values.push_back(Sz(v));
+    return values;
+}
+
+void ExpectSame(const TOptions& actual, const TOptions& expected) {
+    EXPECT_EQ(actual.OptEnabled, expected.OptEnabled);
+    EXPECT_EQ(actual.OptTime, expected.OptTime);
+    EXPECT_EQ(actual.OptSounds, expected.OptSounds);
+    EXPECT_EQ(actual.OptFilenames, expected.OptFilenames);
+}
+
+// Settings unlike the defaults in every entry.
+TOptions Stored() {
+    TOptions o;
+    o.OptEnabled = {0, 0, 0, 0, 0, 0, 0};
+    o.OptTime = {3600, 101, 102, 103, 104, 105, 106};
+    o.OptSounds = {0, 0, 0};
+    o.OptFilenames = {"D:\\a.wav", "D:\\b.wav", "D:\\c.wav"};
+    return o;
+}
+
+// Stored() in the registry, with some values changed or, for nullopt, left out.
+using TChanges = std::vector<std::pair<std::string, std::optional<TRegValue>>>;
+void PutStored(TMemoryRegistry& backend, const TChanges& changes = {}) {
+    const auto names = ValueNames();
+    const auto values = Values(Stored());
+    for (std::size_t i = 0; i < 20; ++i) {
+        std::optional<TRegValue> value = values[i];
+        for (const auto& [name, changed] : changes) {
+            if (name == names[i]) value = changed;
+        }
+        if (value) backend.Put(kSettings, names[i], *value);
+    }
+}
+
+struct TLoaded {
+    TOptions options;
+    bool runAtStartup;
+    std::string error;
+};
+
+TLoaded Load(TMemoryRegistry& backend) {
+    TLoaded loaded;
+    loaded.options.OptTime.fill(-77);  // what was there before must not show through
+    loaded.runAtStartup = true;
+    try {
+        LoadSettings(backend, loaded.options, loaded.runAtStartup, kExe, kWinDir);
+    } catch (const ERegistryError& e) {
+        loaded.error = e.what();
+    }
+    EXPECT_EQ(backend.OpenKeys(), 0u);
+    return loaded;
+}
+
+std::string Save(TMemoryRegistry& backend, const TOptions& options, bool runAtStartup) {
+    try {
+        SaveSettings(backend, options, runAtStartup, kExe);
+    } catch (const ERegistryError& e) {
+        return e.what();
+    }
+    EXPECT_EQ(backend.OpenKeys(), 0u);
+    return "";
+}
+
+TEST(StoreTest, FirstRunLoadsTheDefaultsAndWritesNothing) {
+    TMemoryRegistry backend;
+    const TLoaded loaded = Load(backend);
+    EXPECT_EQ(loaded.error, "");
+    ExpectSame(loaded.options, DefaultOptions(kWinDir));
+    EXPECT_FALSE(loaded.runAtStartup);
+    EXPECT_FALSE(backend.KeyExists("Software"));
+    const std::vector<std::string> log = {"open Software\\Quorvel", "open " + std::string(kRun)};
+    EXPECT_EQ(backend.Log, log);
+}
+
+TEST(StoreTest, LoadAndSaveGoInTheirOrder) {
+    TMemoryRegistry backend;
+    PutStored(backend);
+    backend.Put(kRun, "Other", Sz("C:\\other.exe"));
+
+    std::vector<std::string> loadLog = {"open Software\\Quorvel"};
+    for (const auto& name : ValueNames()) loadLog.push_back("query " + name);
+    loadLog.insert(loadLog.end(), {"close", "open " + std::string(kRun), "query Quorvel", "close"});
+    Load(backend);
+    EXPECT_EQ(backend.Log, loadLog);
+
+    for (const bool run : {true, false}) {
+        backend.Log.clear();
+        std::vector<std::string> saveLog = {"create Software\\Quorvel"};
+        for (const auto& name : ValueNames()) saveLog.push_back("set " + name);
+        saveLog.insert(saveLog.end(),
+                       {"close", "create " + std::string(kRun), run ? "set Quorvel" : "delete Quorvel", "close"});
+        EXPECT_EQ(Save(backend, Stored(), run), "");
+        EXPECT_EQ(backend.Log, saveLog);
+    }
+}
+
+TEST(StoreTest, SaveWritesTheTwentyValuesWithTheirTypes) {
+    TMemoryRegistry backend;
+    TOptions o = Stored();
+    o.OptEnabled[1] = 1;
+    o.OptTime[2] = -1;
+    o.OptSounds[2] = 1;
+    o.OptFilenames[1] = "";
+    ASSERT_EQ(Save(backend, o, true), "");
+    const auto values = Values(o);
+    for (std::size_t i = 0; i < 20; ++i) {
+        const auto stored = backend.Get(kSettings, ValueNames()[i]);
+        ASSERT_TRUE(stored) << ValueNames()[i];
+        EXPECT_EQ(stored->Type, values[i].Type) << ValueNames()[i];
+        EXPECT_EQ(stored->Data, values[i].Data) << ValueNames()[i];
+    }
+    EXPECT_EQ(backend.Get(kSettings, "OptTime2")->Data, "\xFF\xFF\xFF\xFF"s);
+    EXPECT_EQ(backend.Get(kSettings, "OptFilenames1")->Data, "\0"s);
+}
+
+TEST(StoreTest, SaveThenLoadGivesEveryEntryBack) {
+    TOptions negative = Stored();
+    negative.OptTime = {-5, -1, 0, INT32_MIN, INT32_MAX, 359999, 1};
+    TOptions paths = DefaultOptions(kWinDir);
+    paths.OptFilenames = {"", std::string(700, 'p') + ".wav", "C:\\Dokumente und Einstellungen\\\xE4\xF6\xFC.wav"};
+    TOptions mixed = Stored();
+    mixed.OptEnabled = {1, 0, 1, 0, 1, 0, 1};
+    mixed.OptSounds = {0, 1, 0};
+    for (const TOptions& o : {DefaultOptions(kWinDir), Stored(), negative, paths, mixed}) {
+        for (const bool run : {false, true}) {
+            TMemoryRegistry backend;
+            ASSERT_EQ(Save(backend, o, run), "");
+            const TLoaded loaded = Load(backend);
+            EXPECT_EQ(loaded.error, "");
+            ExpectSame(loaded.options, o);
+            EXPECT_EQ(loaded.runAtStartup, run);
+        }
+    }
+}
+
+TEST(StoreTest, StoredValuesAndRejections) {
+    struct Case {
+        const char* what;
+        TChanges changes;
+        const char* error;
+        std::size_t reached;            // entries read before the load stopped
+        void (*adjust)(TOptions& read);  // what the load makes of the changes
+    };
+    const auto none = [](TOptions&) {};
+    const Case cases[] = {
+        {"switch stored as 5", {{"OptEnabled3", Dword(5)}}, "", 20, [](TOptions& o) { o.OptEnabled[3] = 1; }},
+        {"OptTime0 as 0", {{"OptTime0", Dword(0)}}, "", 20, [](TOptions& o) { o.OptTime[0] = 1; }},
+        {"OptTime0 as -5", {{"OptTime0", Dword(0xFFFFFFFBu)}}, "", 20, [](TOptions& o) { o.OptTime[0] = -5; }},
+        {"no OptFilenames1", {{"OptFilenames1", std::nullopt}}, "", 20, [](TOptions& o) { o.OptFilenames[1] = ""; }},
+        {"expandable path", {{"OptFilenames2", TRegValue{kRegExpandSz, "%SystemRoot%\\x.wav\0"s}}}, "", 20,
+         [](TOptions& o) { o.OptFilenames[2] = "%SystemRoot%\\x.wav"; }},
+        {"no OptTime3", {{"OptTime3", std::nullopt}}, "Failed to get data for 'OptTime3'", 10, none},
+        {"OptTime4 a short REG_SZ", {{"OptTime4", Sz("12")}}, "Invalid data type for 'OptTime4'", 11, none},
+        {"OptTime4 a long REG_SZ", {{"OptTime4", Sz("12345")}}, "Failed to get data for 'OptTime4'", 11, none},
+        {"OptTime4 8 bytes", {{"OptTime4", TRegValue{kRegQword, std::string(8, '\1')}}},
+         "Failed to get data for 'OptTime4'", 11, none},
+        {"no OptEnabled0", {{"OptEnabled0", std::nullopt}}, "Failed to get data for 'OptEnabled0'", 0, none},
+        {"no OptTime0", {{"OptTime0", std::nullopt}}, "Failed to get data for 'OptTime0'", 7, none},
+        {"OptTime0 as 0, no OptTime1", {{"OptTime0", Dword(0)}, {"OptTime1", std::nullopt}},
+         "Failed to get data for 'OptTime1'", 8, [](TOptions& o) { o.OptTime[0] = 1; }},
+        {"OptSounds1 a string", {{"OptSounds1", Sz("")}}, "Invalid data type for 'OptSounds1'", 15, none},
+        {"OptFilenames0 a dword", {{"OptFilenames0", Dword(1)}}, "Invalid data type for 'OptFilenames0'", 17, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        PutStored(backend, c.changes);
+        backend.Put(kRun, "Quorvel", Sz(kExe));
+
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, c.error);
+        TOptions expected = Mixed(Stored(), DefaultOptions(kWinDir), c.reached);
+        c.adjust(expected);
+        ExpectSame(loaded.options, expected);
+        EXPECT_EQ(loaded.runAtStartup, *c.error == 0) << "a stopped load leaves the Run entry unread";
+    }
+}
+
+TEST(StoreTest, ASwitchStoredAsFiveIsSavedBackAsOne) {
+    TMemoryRegistry backend;
+    PutStored(backend, {{"OptSounds0", Dword(5)}});
+    const TLoaded loaded = Load(backend);
+    ASSERT_EQ(Save(backend, loaded.options, false), "");
+    EXPECT_EQ(backend.Get(kSettings, "OptSounds0")->Data, Dword(1).Data);
+}
+
+TEST(StoreTest, RunEntry) {
+    struct Case {
+        const char* what;
+        bool runKey;
+        std::optional<TRegValue> value;
+        bool runAtStartup;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no Run key", false, std::nullopt, false, ""},
+        {"no value", true, std::nullopt, false, ""},
+        {"the path", true, Sz(kExe), true, ""},
+        {"the path in quotes", true, Sz("\"" + kExe + "\""), true, ""},
+        {"the path, bytes after its zero", true, TRegValue{kRegSz, kExe + "\0junk"s}, true, ""},
+        {"another case", true, Sz("C:\\Program Files\\Quorvel\\QUORVEL.EXE"), false, ""},
+        {"another case, in quotes", true, Sz("\"c:\\Program Files\\Quorvel\\Quorvel.exe\""), false, ""},
+        {"another copy", true, Sz("D:\\Tools\\Quorvel.exe"), false, ""},
+        {"with an argument", true, Sz("\"" + kExe + "\" /min"), false, ""},
+        {"one quote", true, Sz("\"" + kExe), false, ""},
+        {"a dword", true, Dword(1), false, "Invalid data type for 'Quorvel'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool save : {false, true}) {
+            TMemoryRegistry backend;
+            if (c.runKey) backend.Put(kRun, "Other", Sz("C:\\other.exe"));
+            if (c.value) backend.Put(kRun, "Quorvel", *c.value);
+            const TLoaded loaded = Load(backend);
+            EXPECT_EQ(loaded.error, c.error);
+            EXPECT_EQ(loaded.runAtStartup, c.runAtStartup);
+
+            ASSERT_EQ(Save(backend, loaded.options, save), "");
+            const auto stored = backend.Get(kRun, "Quorvel");
+            if (save) {
+                ASSERT_TRUE(stored);
+                EXPECT_EQ(stored->Type, kRegSz);
+                EXPECT_EQ(stored->Data, "\"" + kExe + "\"\0"s);
+            } else {
+                EXPECT_FALSE(stored);
+            }
+            EXPECT_EQ(backend.Get(kRun, "Other").has_value(), c.runKey);
+        }
+    }
+}
+
+TEST(StoreTest, SaveFailures) {
+    struct Case {
+        const char* what;
+        const char* refusedKey;
+        const char* refusedWrite;
+        bool runAtStartup;
+        const char* error;
+        std::size_t written;  // settings values stored, in order
+        const char* runValue;  // the Run value afterwards
+    };
+    const std::string quoted = "\"" + kExe + "\"";
+    const Case cases[] = {
+        {"refused OptTime3", nullptr, "OptTime3", true, "Failed to set data for 'OptTime3'", 10, "D:\\old.exe"},
+        {"refused OptEnabled0", nullptr, "OptEnabled0", false, "Failed to set data for 'OptEnabled0'", 0,
+         "D:\\old.exe"},
+        {"refused OptFilenames2", nullptr, "OptFilenames2", false, "Failed to set data for 'OptFilenames2'", 19,
+         "D:\\old.exe"},
+        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 20, "D:\\old.exe"},
+        {"refused settings key", kSettings, nullptr, true, "", 0, quoted.c_str()},
+        {"refused Run key", kRun, nullptr, false, "", 20, "D:\\old.exe"},
+    };
+    const auto names = ValueNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        backend.Put(kRun, "Quorvel", Sz("D:\\old.exe"));
+        if (c.refusedKey) backend.RefuseKey(c.refusedKey);
+        if (c.refusedWrite) backend.RefuseWrite(c.refusedWrite);
+        EXPECT_EQ(Save(backend, Stored(), c.runAtStartup), c.error);
+        EXPECT_EQ(backend.OpenKeys(), 0u);
+        for (std::size_t i = 0; i < 20; ++i) {
+            EXPECT_EQ(backend.Get(kSettings, names[i]).has_value(), i < c.written) << names[i];
+        }
+        EXPECT_EQ(backend.Get(kRun, "Quorvel").value_or(TRegValue{}).Data, c.runValue + "\0"s);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
