@@ -1,0 +1,57 @@
+// The hidden browser: an HTTP GET through WinINet that nothing renders or runs.
+// The keep-alive only needs traffic on the line (and the system's automatic dialling
+// when it is down), so the response's headers are the end of it: no body is read.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Ports.h"
+
+namespace quorvel {
+
+struct TBrowserShared;
+
+class EBrowserError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TWebBrowser final : public IBrowser {
+public:
+    // Connect, send and receive limits of one fetch.
+    static constexpr DWORD kDefaultTimeout = 30000;
+
+    // On the GUI thread. Completions are posted to owner as message (one of the owner's
+    // choosing, such as WM_APP + n); the owner's window procedure offers its messages to
+    // HandleMessage first.
+    TWebBrowser(HWND owner, UINT message, DWORD timeoutMs = kDefaultTimeout);
+    ~TWebBrowser() override;
+    TWebBrowser(const TWebBrowser&) = delete;
+    TWebBrowser& operator=(const TWebBrowser&) = delete;
+
+    // Ends the fetch in flight and starts one of url (http or https); returns at once.
+    // Throws EBrowserError when the address is not one or the browser cannot start.
+    void Navigate(const std::string& url) override;
+    // Ends the fetch in flight and frees its handles; its completion is not reported.
+    void Stop();
+
+    // Runs OnNavigateComplete2 for the completion of the current fetch: it has its
+    // response's headers, or it failed. True when msg was the browser's message.
+    bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::function<void()> OnNavigateComplete2;
+
+private:
+    void Start();
+
+    HWND owner_;
+    UINT message_;
+    DWORD timeout_;
+    TBrowserShared* shared_ = nullptr;  // also held by the worker, which may outlive this
+    HANDLE worker_ = nullptr;
+};
+
+}  // namespace quorvel
