@@ -74,8 +74,16 @@ void TApplication::Dispatch(MSG& msg) {
 bool TApplication::IsFormMessage(MSG& msg) {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) return false;
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    for (TForm* form : forms_)
-        if (form->Handle() == root) return IsDialogMessageA(root, &msg) != FALSE;
+    for (TForm* form : forms_) {
+        if (form->Handle() != root) continue;
+        // Accelerators: Alt+letter anywhere, a plain letter where the focus takes no text.
+        const bool letter = msg.message == WM_SYSCHAR ||
+                            (msg.message == WM_CHAR &&
+                             !(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
+                               DLGC_WANTCHARS));
+        if (letter && form->Accelerator(static_cast<char>(msg.wParam))) return true;
+        return IsDialogMessageA(root, &msg) != FALSE;
+    }
     return false;
 }
 
@@ -85,6 +93,10 @@ std::string TApplication::ErrorBoxText(const std::string& text) {
 }
 
 void TApplication::ShowErrorBox(const std::string& text) {
+    if (OnError) {
+        OnError(text);
+        return;
+    }
     HWND owner = GetActiveWindow();
     MessageBoxA(owner, ErrorBoxText(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     // The default handler: an error box captioned with the title of the moment.
     void HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
     void ShowErrorBox(const std::string& text);
+    // When set, errors go here instead of the box (tests look at them).
+    std::function<void(const std::string&)> OnError;
 
     // Forms tell the application when they appear or disappear, so that the taskbar
     // button is there exactly while one of them is visible.

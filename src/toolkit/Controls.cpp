@@ -1,5 +1,8 @@
 #include "toolkit/Controls.h"
 
+#include <commdlg.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace quorvel {
@@ -18,6 +21,27 @@ TPopupMenu::~TPopupMenu() { DestroyMenu(menu_); }
 
 void TPopupMenu::Popup(HWND owner, int x, int y) const {
     TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+}
+
+bool TOpenDialog::Execute(HWND owner) {
+    std::string filter = filter_;
+    for (char& c : filter)
+        if (c == '|') c = '\0';
+    filter.append(2, '\0');
+    std::string file(32768, '\0');  // long paths too
+    fileName_.copy(file.data(), std::min(fileName_.size(), file.size() - 1));
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrTitle = title_;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&ofn)) return false;
+    fileName_ = file.c_str();
+    return true;
 }
 
 }  // namespace quorvel

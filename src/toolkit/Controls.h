@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace quorvel {
 
 struct TMenuItemDef {
@@ -25,6 +27,21 @@ public:
 
 private:
     HMENU menu_;
+};
+
+// The file-open dialog. One object remembers the file last confirmed in it, and each
+// use starts from there.
+class TOpenDialog {
+public:
+    TOpenDialog(const char* title, const char* filter) : title_(title), filter_(filter) {}
+    // Modal; true when the user confirmed a file (which need not exist).
+    bool Execute(HWND owner);
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    const char* title_;
+    const char* filter_;  // "description|pattern", as one pair
+    std::string fileName_;
 };
 
 }  // namespace quorvel

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "toolkit/Application.h"
 #include "toolkit/PixelArt.h"
@@ -42,11 +44,16 @@ void AdjustRect(RECT& r, DWORD style, DWORD exStyle, int dpi) {
 }
 
 DWORD FormStyle(TBorder border) {
-    return border == TBorder::ToolWindow ? WS_POPUP | WS_CAPTION | WS_SYSMENU
-                                         : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    switch (border) {
+        case TBorder::Single: return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        case TBorder::Dialog: return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+        default: return WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    }
 }
 
-DWORD FormExStyle(TBorder border) { return border == TBorder::ToolWindow ? WS_EX_TOOLWINDOW : 0; }
+DWORD FormExStyle(TBorder border) {
+    return border == TBorder::ToolWindow ? WS_EX_TOOLWINDOW : border == TBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
+}
 
 const char* const kOKRows[] = {
     "................",
@@ -74,11 +81,42 @@ std::int32_t OKColor(char c) { return c == 'G' ? 0x008000 : -1; }
 const TGlyph kGlyphOK{16, 16, kOKRows, OKColor};
 
 namespace {
+
 bool IsButton(const TControlDef& c) { return c.Kind == TKind::Button || c.Kind == TKind::BitBtn; }
+bool IsEdit(const TControlDef& c) { return c.Kind == TKind::Edit || c.Kind == TKind::SpinEdit; }
+
+// The disabled look of a glyph: its colours as greys, lighter.
+std::int32_t Greyed(std::int32_t c) {
+    if (c < 0) return c;
+    const int y = (((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100;
+    const int g = 128 + y / 2;
+    return (g << 16) | (g << 8) | g;
+}
+
+// The whole text as a decimal number, sign allowed; a huge one saturates.
+bool ParseNumber(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() + text.size() && end != text.c_str();
+}
+
+// "&Save" -> 's'; 0 without an accelerator.
+char AcceleratorOf(const char* text) {
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+        if (p[0] != '&' || p[1] == '\0') continue;
+        if (p[1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
+        ++p;  // "&&" is a plain ampersand
+    }
+    return 0;
+}
+
 }  // namespace
+
 
 TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(def), defs_(controls) {
     colors_.assign(defs_.size(), GetSysColor(COLOR_BTNFACE));
+    checked_.assign(defs_.size(), false);
     Application.RegisterForm(this);
 }
 
@@ -89,7 +127,7 @@ TForm::~TForm() {
         DestroyWindow(handle_);
     }
     for (const TFontEntry& f : fonts_) DeleteObject(f.Handle);
-    for (HICON g : glyphs_) DestroyIcon(g);
+    for (HIMAGELIST g : glyphs_) ImageList_Destroy(g);
 }
 
 void TForm::CreateHandle() {
@@ -105,35 +143,83 @@ void TForm::CreateHandle() {
         wc.lpszClassName = def_.ClassName;
         RegisterClassA(&wc);
     }
-    const DWORD style = FormStyle(def_.Border);
     handle_ = CreateWindowExA(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, def_.ClassName, def_.Caption,
-                              style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(), nullptr,
-                              inst, this);
+                              FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(),
+                              nullptr, inst, this);
     dpi_ = WindowDpi(handle_);
 
+    // Every control is a child of the form itself, in table order, which is the tab
+    // order; containers only shift the positions of what they hold.
     controls_.reserve(defs_.size());
+    spins_.assign(defs_.size(), nullptr);
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];
         const char* cls = "STATIC";
         DWORD cs = WS_CHILD | WS_VISIBLE;
+        DWORD ex = 0;
         switch (c.Kind) {
             case TKind::GroupBox:
                 cls = "BUTTON";
-                cs |= BS_GROUPBOX;
+                cs |= BS_GROUPBOX | WS_GROUP;
                 break;
             case TKind::Label:  // drawn by the form: one line, never wrapped
             case TKind::Panel:
+            case TKind::TabSheet:
                 cs |= SS_OWNERDRAW;
                 break;
             case TKind::Button:
             case TKind::BitBtn:
                 cls = "BUTTON";
-                cs |= WS_TABSTOP | ((c.Flags & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                cs |= WS_TABSTOP | WS_GROUP | ((c.Flags & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                break;
+            case TKind::CheckBox:
+                cls = "BUTTON";
+                cs |= WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
+                break;
+            case TKind::RadioButton: {
+                // The radio buttons of one container are one group.
+                cls = "BUTTON";
+                cs |= BS_AUTORADIOBUTTON;
+                const bool first = i == 0 || defs_[i - 1].Kind != TKind::RadioButton || defs_[i - 1].Parent != c.Parent;
+                if (first) cs |= WS_GROUP | WS_TABSTOP;
+                break;
+            }
+            case TKind::Edit:
+            case TKind::SpinEdit:
+                cls = "EDIT";
+                cs |= WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+                ex = WS_EX_CLIENTEDGE;
+                break;
+            case TKind::PageControl:
+                cls = WC_TABCONTROLA;
+                cs |= WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS | ((c.Flags & kHotTrack) ? TCS_HOTTRACK : 0);
                 break;
         }
-        HWND ctl = CreateWindowExA(0, cls, c.Text, cs, 0, 0, 0, 0, handle_,
+        const char* text = c.Kind == TKind::SpinEdit ? "0" : c.Text;
+        HWND ctl = CreateWindowExA(ex, cls, text, cs, 0, 0, 0, 0, handle_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), inst, nullptr);
         controls_.push_back(ctl);
+        if (c.Flags & kDisabled) EnableWindow(ctl, FALSE);
+        if (c.Flags & kChecked) {
+            SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
+            checked_[i] = true;
+        }
+        if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
+        if (c.Kind == TKind::TabSheet) {
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = const_cast<char*>(c.Text);
+            HWND pc = controls_[static_cast<size_t>(c.Parent)];
+            SendMessageA(pc, TCM_INSERTITEMA, static_cast<WPARAM>(SendMessageA(pc, TCM_GETITEMCOUNT, 0, 0)),
+                         reinterpret_cast<LPARAM>(&item));
+        }
+        if (c.Kind == TKind::SpinEdit) {
+            SetWindowSubclass(ctl, SpinEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+            spins_[i] = CreateWindowExA(0, UPDOWN_CLASSA, nullptr,
+                                        WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0, handle_,
+                                        nullptr, inst, nullptr);
+            SendMessageA(spins_[i], UDM_SETRANGE32, static_cast<WPARAM>(c.Min), c.Max);
+        }
         if (c.Hint != nullptr) {
             if (hints_ == nullptr)
                 hints_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0,
@@ -148,6 +234,7 @@ void TForm::CreateHandle() {
         }
     }
     Layout();
+    ShowPages();
 }
 
 HFONT TForm::Font(const TFontDef& def) {
@@ -160,11 +247,40 @@ HFONT TForm::Font(const TFontDef& def) {
     return font;
 }
 
+// A control without a font of its own takes its container's, as far up as the form.
+const TFontDef& TForm::FontOf(size_t index) const {
+    for (int i = static_cast<int>(index); i >= 0; i = defs_[static_cast<size_t>(i)].Parent)
+        if (defs_[static_cast<size_t>(i)].Font != nullptr) return *defs_[static_cast<size_t>(i)].Font;
+    return def_.Font;
+}
+
+void TForm::SetGlyph(size_t index, const TGlyph& g) {
+    // Whole multiples keep the pixel art crisp.
+    const int scale = std::max(1, (dpi_ + 48) / 96);
+    const int w = g.Width / g.Count;
+    HIMAGELIST list = ImageList_Create(w * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0);
+    auto image = [&](bool disabled) {
+        const int offset = disabled && g.Count > 1 ? w : 0;
+        return PixelIcon(w, g.Height, scale, [&](int row, int column) {
+            const std::int32_t c = g.Color(g.Rows[row][column + offset]);
+            return disabled && g.Count == 1 ? Greyed(c) : c;
+        });
+    };
+    HICON normal = image(false), disabled = image(true);
+    // One image a button state: normal, hot, pressed, disabled, default, stylus hot.
+    for (HICON icon : {normal, normal, normal, disabled, normal, normal}) ImageList_AddIcon(list, icon);
+    DestroyIcon(normal);
+    DestroyIcon(disabled);
+    BUTTON_IMAGELIST bil{list, {Scale(2), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    SendMessageA(controls_[index], BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
+    glyphs_.push_back(list);
+}
+
 // Places the window and its controls for the current DPI.
 void TForm::Layout() {
     for (const TFontEntry& f : fonts_) DeleteObject(f.Handle);
     fonts_.clear();
-    for (HICON g : glyphs_) DestroyIcon(g);
+    for (HIMAGELIST g : glyphs_) ImageList_Destroy(g);
     glyphs_.clear();
 
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(handle_, GWL_STYLE));
@@ -175,29 +291,91 @@ void TForm::Layout() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(def_.Font)), FALSE);
 
+    // Device positions of each control's top-left corner, parents before children.
+    std::vector<POINT> origin(defs_.size());
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];
-        int left = c.Left, top = c.Top;
-        for (int p = c.Parent; p >= 0; p = defs_[static_cast<size_t>(p)].Parent) {
-            left += defs_[static_cast<size_t>(p)].Left;
-            top += defs_[static_cast<size_t>(p)].Top;
+        HWND ctl = controls_[i];
+        HFONT font = Font(FontOf(i));
+        SendMessageA(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        const POINT base = c.Parent < 0 ? POINT{0, 0} : origin[static_cast<size_t>(c.Parent)];
+        int w = Scale(c.Width), h = Scale(c.Height);
+        if (c.Kind == TKind::TabSheet) {
+            // A page fills its page control's display area.
+            RECT pc;
+            GetWindowRect(controls_[static_cast<size_t>(c.Parent)], &pc);
+            RECT area{0, 0, pc.right - pc.left, pc.bottom - pc.top};
+            SendMessageA(controls_[static_cast<size_t>(c.Parent)], TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            origin[i] = {base.x + area.left, base.y + area.top};
+            w = area.right - area.left;
+            h = area.bottom - area.top;
+        } else {
+            origin[i] = {base.x + Scale(c.Left), base.y + Scale(c.Top)};
         }
-        SetWindowPos(controls_[i], nullptr, Scale(left), Scale(top), Scale(c.Width), Scale(c.Height),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        // A control without a font of its own takes its container's, as far up as the form.
-        const TFontDef* font = c.Font;
-        for (int p = c.Parent; font == nullptr && p >= 0; p = defs_[static_cast<size_t>(p)].Parent)
-            font = defs_[static_cast<size_t>(p)].Font;
-        SendMessageA(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(Font(font ? *font : def_.Font)), TRUE);
-        if (c.Glyph != nullptr) {
-            const TGlyph& g = *c.Glyph;
-            // Whole multiples keep the pixel art crisp.
-            const int scale = std::max(1, (dpi_ + 48) / 96);
-            HICON icon = PixelIcon(g.Width, g.Height, scale,
-                                   [&g](int row, int column) { return g.Color(g.Rows[row][column]); });
-            glyphs_.push_back(icon);
-            SendMessageA(controls_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+        if (c.Kind == TKind::Label && (c.Flags & kAutoSize)) {
+            HDC dc = GetDC(ctl);
+            HGDIOBJ old = SelectObject(dc, font);
+            RECT t{0, 0, 0, 0};
+            DrawTextA(dc, c.Text, -1, &t, DT_CALCRECT | DT_SINGLELINE);
+            SelectObject(dc, old);
+            ReleaseDC(ctl, dc);
+            w = t.right;
+            h = t.bottom;
         }
+        SetWindowPos(ctl, nullptr, origin[i].x, origin[i].y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (spins_[i] != nullptr) {
+            // The arrows sit inside the right end of the field, as one control.
+            const int arrows = std::min(Scale(16), w / 2);
+            SetWindowPos(ctl, nullptr, 0, 0, w - arrows, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(spins_[i], ctl, origin[i].x + w - arrows, origin[i].y, arrows, h, SWP_NOACTIVATE);
+            SendMessageA(spins_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(ctl), 0);
+        }
+        if (c.Glyph != nullptr) SetGlyph(i, *c.Glyph);
+    }
+}
+
+int TForm::IndexOf(const char* name) const {
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (std::string(defs_[i].Name) == name) return static_cast<int>(i);
+    return -1;
+}
+
+int TForm::Index(HWND control) const {
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == control) return static_cast<int>(i);
+    return -1;
+}
+
+int TForm::SheetOf(size_t index) const {
+    for (int i = defs_[index].Parent; i >= 0; i = defs_[static_cast<size_t>(i)].Parent)
+        if (defs_[static_cast<size_t>(i)].Kind == TKind::TabSheet) return i;
+    return -1;
+}
+
+int TForm::ActivePage(int pageControl) const {
+    return static_cast<int>(SendMessageA(Control(pageControl), TCM_GETCURSEL, 0, 0));
+}
+
+void TForm::SetActivePage(int pageControl, int page) {
+    SendMessageA(Control(pageControl), TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    ShowPages();
+}
+
+// Only the controls of the active page of each page control are shown.
+void TForm::ShowPages() {
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        bool shown = true;
+        for (int sheet = SheetOf(i); sheet >= 0; sheet = SheetOf(static_cast<size_t>(sheet))) {
+            const int pc = defs_[static_cast<size_t>(sheet)].Parent;
+            int page = 0;
+            for (int j = 0; j < sheet; ++j)
+                if (defs_[static_cast<size_t>(j)].Kind == TKind::TabSheet && defs_[static_cast<size_t>(j)].Parent == pc)
+                    ++page;
+            if (ActivePage(pc) != page) shown = false;
+        }
+        if (defs_[i].Kind == TKind::TabSheet) shown = false;  // a page has no window of its own to show
+        ShowWindow(controls_[i], shown ? SW_SHOWNA : SW_HIDE);
+        if (spins_[i] != nullptr) ShowWindow(spins_[i], shown ? SW_SHOWNA : SW_HIDE);
     }
 }
 
@@ -236,7 +414,7 @@ std::string TForm::ControlText(int index) const {
 
 void TForm::SetControlText(int index, const std::string& text) {
     if (ControlText(index) == text) return;
-    SetWindowTextA(Control(index), text.c_str());
+    SetWindowTextA(Control(index), text.c_str());  // an edit reports the change itself
     InvalidateRect(Control(index), nullptr, TRUE);
 }
 
@@ -245,10 +423,93 @@ void TForm::SetControlColor(int index, TColor color) {
     InvalidateRect(Control(index), nullptr, TRUE);
 }
 
+void TForm::SetChecked(int index, bool checked) {
+    const size_t i = static_cast<size_t>(index);
+    if (checked_[i] == checked) return;
+    if (defs_[i].Kind == TKind::RadioButton && checked) {
+        for (size_t j = 0; j < defs_.size(); ++j)
+            if (j != i && defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == defs_[i].Parent && checked_[j]) {
+                checked_[j] = false;
+                SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
+            }
+    }
+    checked_[i] = checked;
+    SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (defs_[i].Kind == TKind::CheckBox || checked) Click(index);
+}
+
+int TForm::SpinValue(int index) const {
+    const TControlDef& c = defs_[static_cast<size_t>(index)];
+    long v = 0;
+    if (!ParseNumber(ControlText(index), v)) v = 0;
+    return static_cast<int>(std::clamp<long>(v, c.Min, c.Max));
+}
+
+void TForm::SetSpinValue(int index, int value) {
+    const TControlDef& c = defs_[static_cast<size_t>(index)];
+    SetControlText(index, std::to_string(std::clamp(value, c.Min, c.Max)));
+}
+
 int TForm::ButtonIndex(unsigned flag) const {
     for (size_t i = 0; i < defs_.size(); ++i)
         if (IsButton(defs_[i]) && (defs_[i].Flags & flag)) return static_cast<int>(i);
     return -1;
+}
+
+bool TForm::Accelerator(char key) {
+    key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const TControlDef& c = defs_[i];
+        if (AcceleratorOf(c.Text) != key || !IsWindowVisible(controls_[i])) continue;
+        if (c.Kind == TKind::Label) {
+            if (c.Focus >= 0 && IsWindowEnabled(Control(c.Focus))) SetFocus(Control(c.Focus));
+            return true;
+        }
+        if (!IsWindowEnabled(controls_[i])) continue;
+        if (IsButton(c) || c.Kind == TKind::CheckBox || c.Kind == TKind::RadioButton) {
+            if (!IsButton(c)) SetFocus(controls_[i]);
+            SendMessageA(controls_[i], BM_CLICK, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The field of a spin edit: digits and a sign only; Enter refused with a beep, Escape
+// ignored; a number outside the range put back into it when the focus leaves.
+LRESULT CALLBACK TForm::SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
+    auto* form = reinterpret_cast<TForm*>(ref);
+    switch (msg) {
+        case WM_GETDLGCODE:
+            if (lParam != 0) {
+                const auto* m = reinterpret_cast<const MSG*>(lParam);
+                if (m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+                    return DLGC_WANTMESSAGE | DefSubclassProc(wnd, msg, wParam, lParam);
+            }
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN) MessageBeep(MB_OK);
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) return 0;
+            break;
+        case WM_CHAR:
+            if (wParam == '\r' || wParam == 27) return 0;
+            if (wParam >= ' ' && !(wParam >= '0' && wParam <= '9') && wParam != '-' && wParam != '+') {
+                MessageBeep(MB_OK);
+                return 0;
+            }
+            break;
+        case WM_KILLFOCUS: {
+            // Only a number out of range is corrected; an empty field stays empty.
+            const int index = form->Index(wnd);
+            long typed = 0;
+            if (ParseNumber(form->ControlText(index), typed) && typed != form->SpinValue(index))
+                form->SetSpinValue(index, form->SpinValue(index));
+            break;
+        }
+        default:
+            break;
+    }
+    return DefSubclassProc(wnd, msg, wParam, lParam);
 }
 
 void TForm::RestoreFocus() {
@@ -268,6 +529,7 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
         if (c.Flags & kRaised) DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
         return;
     }
+    if (c.Kind != TKind::Label) return;
     const std::string text = ControlText(static_cast<int>(index));
     HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(item.hDC, TRANSPARENT);
@@ -275,6 +537,28 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_SINGLELINE | DT_EXPANDTABS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
     SelectObject(item.hDC, old);
+}
+
+void TForm::Command(int index, WORD code) {
+    const size_t i = static_cast<size_t>(index);
+    const TControlDef& c = defs_[i];
+    if (IsEdit(c)) {
+        if (code == EN_CHANGE) Change(index);
+        return;
+    }
+    if (code != BN_CLICKED) return;
+    if (c.Kind == TKind::CheckBox || c.Kind == TKind::RadioButton) {
+        // Only a change of state counts; a radio button's partners were unchecked by it.
+        const bool now = SendMessageA(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (now == checked_[i]) return;
+        if (c.Kind == TKind::RadioButton)
+            for (size_t j = 0; j < defs_.size(); ++j)
+                if (defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == c.Parent) checked_[j] = false;
+        checked_[i] = now;
+        if (c.Kind == TKind::CheckBox || now) Click(index);
+        return;
+    }
+    if (IsButton(c)) Click(index);
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) { return Inherited(msg, wParam, lParam); }
@@ -295,17 +579,21 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (id == IDOK) id = 100 + ButtonIndex(kDefault);
             if (id == IDCANCEL) id = 100 + ButtonIndex(kCancel);
             if (id >= 100 && id < 100 + static_cast<int>(defs_.size()))
-                Click(id - 100);
+                Command(id - 100, HIWORD(wParam));
             else
                 return DefWindowProcA(handle_, msg, wParam, lParam);
+            return 0;
+        }
+        case WM_NOTIFY: {
+            const auto* n = reinterpret_cast<const NMHDR*>(lParam);
+            if (n->code == TCN_SELCHANGE) ShowPages();
             return 0;
         }
         case DM_GETDEFID: {
             // Enter presses the focused push button, otherwise the default button.
             HWND focus = GetFocus();
             for (size_t i = 0; i < defs_.size(); ++i)
-                if (controls_[i] == focus && IsButton(defs_[i]))
-                    return MAKELRESULT(100 + i, DC_HASDEFID);
+                if (controls_[i] == focus && IsButton(defs_[i])) return MAKELRESULT(100 + i, DC_HASDEFID);
             const int def = ButtonIndex(kDefault);
             return def < 0 ? 0 : MAKELRESULT(100 + def, DC_HASDEFID);
         }

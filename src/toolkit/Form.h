@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <span>
@@ -13,13 +14,17 @@
 
 namespace quorvel {
 
-enum class TKind { GroupBox, Label, Panel, Button, BitBtn };
+enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet };
 
 // Control flags.
-inline constexpr unsigned kCentered = 1;    // label text centred
-inline constexpr unsigned kRaised = 2;      // panel with a raised bevel
-inline constexpr unsigned kDefault = 4;     // button pressed by Enter
-inline constexpr unsigned kCancel = 8;      // button pressed by Escape
+inline constexpr unsigned kCentered = 1;   // label text centred
+inline constexpr unsigned kRaised = 2;     // panel with a raised bevel
+inline constexpr unsigned kDefault = 4;    // button pressed by Enter
+inline constexpr unsigned kCancel = 8;     // button pressed by Escape
+inline constexpr unsigned kDisabled = 16;  // disabled at design time
+inline constexpr unsigned kChecked = 32;   // check box or radio button checked at design time
+inline constexpr unsigned kAutoSize = 64;  // label sized to its text
+inline constexpr unsigned kHotTrack = 128; // page control tabs highlighted under the mouse
 
 struct TFontDef {
     const char* Face;
@@ -27,11 +32,13 @@ struct TFontDef {
 };
 
 // A glyph as pixel art: rows of characters, and the colour of each character
-// (0x00RRGGBB, or -1 where transparent).
+// (0x00RRGGBB, or -1 where transparent). Count 2: the second image, to the right of the
+// first, is shown while the button is disabled; with 1 the toolkit greys the first.
 struct TGlyph {
     int Width, Height;
     const char* const* Rows;
     std::int32_t (*Color)(char c);
+    int Count = 1;
 };
 
 // The stock OK glyph of bitmap buttons: a green tick.
@@ -44,12 +51,16 @@ struct TControlDef {
     int Left, Top, Width, Height;
     const char* Text;
     unsigned Flags;
-    const TFontDef* Font;  // nullptr: the container's font
+    const TFontDef* Font;           // nullptr: the container's font
     const char* Hint = nullptr;     // shown as a tooltip
     const TGlyph* Glyph = nullptr;  // of a bitmap button
+    int Focus = -1;                 // of a label: the control its accelerator focuses
+    int Min = 0, Max = 0;           // of a spin edit: its range
+    int MaxLength = 0;              // of an edit or spin edit: at most this many characters
 };
 
-enum class TBorder { Single, ToolWindow };
+// Single: a main window with minimize; Dialog: close only; ToolWindow: a thin caption.
+enum class TBorder { Single, Dialog, ToolWindow };
 
 struct TFormDef {
     const char* ClassName;
@@ -78,9 +89,26 @@ public:
     void Hide();
 
     HWND Control(int index) const { return controls_[static_cast<size_t>(index)]; }
+    int IndexOf(const char* name) const;
     std::string ControlText(int index) const;
+    // A change of an edit's text runs its Change handler; setting the same text runs nothing.
     void SetControlText(int index, const std::string& text);
     void SetControlColor(int index, TColor color);
+
+    bool Enabled(int index) const { return IsWindowEnabled(Control(index)) != FALSE; }
+    void SetEnabled(int index, bool enabled) { EnableWindow(Control(index), enabled); }
+
+    // Check boxes run Click on every change of their state, by the user or the program;
+    // radio buttons when they become checked, after their partners were unchecked.
+    bool Checked(int index) const { return checked_[static_cast<size_t>(index)]; }
+    void SetChecked(int index, bool checked);
+
+    // A spin edit's value: its text as a number within the range; no number counts as 0.
+    int SpinValue(int index) const;
+    void SetSpinValue(int index, int value);
+
+    int ActivePage(int pageControl) const;
+    void SetActivePage(int pageControl, int page);
 
     int Dpi() const { return dpi_; }
     int Scale(int px) const { return MulDiv(px, dpi_, 96); }
@@ -88,6 +116,10 @@ public:
     // Creates the window and its controls (hidden). Called once by the owner after
     // construction, so that the creation runs with the derived class in place.
     void CreateHandle();
+
+    // Alt+letter, or a letter where the focus takes no text: the control whose caption
+    // has that accelerator. True when one took it.
+    bool Accelerator(char key);
 
 protected:
     // Every message of the form passes here; the default hands it to Inherited.
@@ -98,6 +130,7 @@ protected:
     virtual void FormHide() {}
     virtual void FormClose(TCloseAction& /*action*/) {}
     virtual void Click(int /*index*/) {}
+    virtual void Change(int /*index*/) {}
     virtual void Timer(UINT_PTR /*id*/) {}
 
     // Centre on the primary screen at the first show only (the toolkit's screen centring).
@@ -105,24 +138,34 @@ protected:
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR form);
     void Layout();
     HFONT Font(const TFontDef& def);
+    const TFontDef& FontOf(size_t index) const;
     int ButtonIndex(unsigned flag) const;
+    int Index(HWND control) const;
+    int SheetOf(size_t index) const;
+    void ShowPages();
+    void Command(int index, WORD code);
     void DrawItem(const DRAWITEMSTRUCT& item);
     void RestoreFocus();
+    void SetGlyph(size_t index, const TGlyph& glyph);
 
     const TFormDef& def_;
     std::span<const TControlDef> defs_;
     HWND handle_ = nullptr;
     int dpi_ = 96;
     std::vector<HWND> controls_;
+    std::vector<HWND> spins_;  // the arrows of each spin edit
     std::vector<TColor> colors_;
+    std::vector<bool> checked_;
     struct TFontEntry {
         const TFontDef* Def;
         HFONT Handle;
     };
     std::vector<TFontEntry> fonts_;
-    std::vector<HICON> glyphs_;
+    std::vector<HIMAGELIST> glyphs_;
     HWND hints_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the form lost it
     bool shownOnce_ = false;
