@@ -5,6 +5,7 @@
 
 #include "app/Instance.h"
 #include "platform/win32/Win32Ports.h"
+#include "platform/win32/Win32Registry.h"
 #include "toolkit/Application.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
@@ -24,11 +25,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     static TWinTickSource ticks;
     static TWinConnectionTest connection;
     static TWinSounds sounds;
+    static TWinRegistryBackend registry;
     // The windows live until the end of the program; the last created goes first.
     // All three exist before the main window's creation runs its first tick, which may
     // already have to show the warning window.
     {
-        TFormMain formMain(ticks, connection, sounds);
+        TFormMain formMain({ticks, connection, sounds, registry});
         FormMain = &formMain;
         TFormChgTime formChgTime;
         FormChgTime = &formChgTime;

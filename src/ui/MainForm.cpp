@@ -1,11 +1,14 @@
 #include "ui/MainForm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/Instance.h"
 #include "platform/win32/Win32Ports.h"
+#include "settings/Store.h"
 #include "toolkit/Application.h"
 #include "ui/ChgTimeForm.h"
+#include "ui/Glyphs.h"
 #include "ui/WarnForm.h"
 
 namespace quorvel {
@@ -22,6 +25,7 @@ static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
 constexpr UINT kTrayMessage = WM_USER + 1;  // the icon's callback message, 1025
 constexpr UINT kTrayId = 100;
 constexpr UINT_PTR kTimerMain = 1;
+constexpr UINT kBrowserMessage = WM_APP + 1;  // a fetch of the hidden browser has ended
 
 enum : UINT { kShow1 = 1, kHide1, kExit1 };
 const TMenuItemDef kPopupMenu1[] = {
@@ -37,14 +41,123 @@ const TFontDef kShellDlg12{"MS Shell Dlg", 16};
 
 const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 241, TBorder::Single, kShellDlg8};
 
-enum { kGroupBox5, kPanelCol, kLabelTime, kLabelStatus, kBitBtnClose };
-const TControlDef kControls[] = {
-    {"GroupBox5", TKind::GroupBox, -1, 16, 36, 233, 105, "Current Connection Status", 0, nullptr},
-    {"PanelCol", TKind::Panel, kGroupBox5, 48, 32, 25, 25, "", kRaised, nullptr},
-    {"LabelTime", TKind::Label, kGroupBox5, 88, 29, 90, 29, "99:59:59", kCentered, &kSansSerif18},
-    {"LabelStatus", TKind::Label, kGroupBox5, 48, 64, 121, 21, "Status unknown", kCentered, &kShellDlg12},
-    {"BitBtnClose", TKind::Button, -1, 352, 208, 75, 25, "&Close", kCancel, nullptr},
+const char kSaveHint[] = "Saves any changes and closes this dialog";
+const char kCloseHint[] = "Closes this dialog without saving any changes";
+const char kTimeHint[] = "Click this button to adjust the timer";
+
+// Table order is tab order, container by container.
+enum : int {
+    BitBtnSave, BitBtnClose, PageControl1,
+    TabSheet1, GroupBox5, PanelCol, LabelTime, LabelStatus,
+    GroupBox3, Label6, SpinEdit4, Label7, SpinEdit5, Label8, SpinEdit6, Label9,
+    TabSheet2, GrpAlert,
+    CheckBox7, Button4, Label2,
+    CheckBox1, Button1, Label1, Button2,
+    CheckBox2, Button3, Panel1, RadioButton2, RadioButton1, Edit1, Button7,
+    CheckBox3, Panel2, RadioButton7, RadioButton8, Edit2, Button8,
+    CheckBox8, Panel3, RadioButton3, RadioButton4, Edit3, Button9,
+    TabSheet3, GroupBox1, CheckBox4, Button5, CheckBox5, Button6, Label4,
+    TabSheet4, GroupBox4, CheckBox6,
+    LabelVersion, LabelNote,
 };
+
+constexpr unsigned kOff = kDisabled;
+constexpr unsigned kLabel = kAutoSize;
+
+// clang-format off
+const TControlDef kControls[] = {
+    {"BitBtnSave", TKind::BitBtn, -1, 432, 208, 75, 25, "&Save", kDefault, nullptr, kSaveHint, &kGlyphOK},
+    {"BitBtnClose", TKind::BitBtn, -1, 352, 208, 75, 25, "&Close", kCancel, nullptr, kCloseHint, &kGlyphClose},
+    {"PageControl1", TKind::PageControl, -1, 8, 8, 497, 193, "", kHotTrack, nullptr},
+
+    {"TabSheet1", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Connection Status/Length", 0, nullptr},
+    {"GroupBox5", TKind::GroupBox, TabSheet1, 8, 8, 233, 105, "Current Connection Status", 0, nullptr},
+    {"PanelCol", TKind::Panel, GroupBox5, 48, 32, 25, 25, "", kRaised, nullptr},
+    {"LabelTime", TKind::Label, GroupBox5, 88, 29, 90, 29, "99:59:59", kCentered, &kSansSerif18},
+    {"LabelStatus", TKind::Label, GroupBox5, 48, 64, 121, 21, "Status unknown", kCentered, &kShellDlg12},
+    {"GroupBox3", TKind::GroupBox, TabSheet1, 248, 8, 233, 105, "Connection Timer", 0, nullptr},
+    {"Label6", TKind::Label, GroupBox3, 8, 24, 80, 13, "My connection is", 0, nullptr},
+    {"SpinEdit4", TKind::SpinEdit, GroupBox3, 96, 24, 41, 22, "", 0, nullptr, nullptr, nullptr, -1, 0, 99, 2},
+    {"Label7", TKind::Label, GroupBox3, 144, 24, 26, 13, "&hours", 0, nullptr, nullptr, nullptr, SpinEdit4},
+    {"SpinEdit5", TKind::SpinEdit, GroupBox3, 96, 48, 41, 22, "", 0, nullptr, nullptr, nullptr, -1, 0, 59, 2},
+    {"Label8", TKind::Label, GroupBox3, 144, 48, 36, 13, "&minutes", 0, nullptr, nullptr, nullptr, SpinEdit5},
+    {"SpinEdit6", TKind::SpinEdit, GroupBox3, 96, 72, 41, 22, "", 0, nullptr, nullptr, nullptr, -1, 0, 59, 2},
+    {"Label9", TKind::Label, GroupBox3, 144, 72, 66, 13, "s&econds long.", 0, nullptr, nullptr, nullptr, SpinEdit6},
+
+    {"TabSheet2", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Alerts/Warnings", 0, nullptr},
+    {"GrpAlert", TKind::GroupBox, TabSheet2, 8, 8, 473, 149, "Alerts/Warnings", 0, nullptr},
+    {"CheckBox7", TKind::CheckBox, GrpAlert, 8, 24, 137, 17, "S&tart flashing icon when", 0, nullptr},
+    {"Button4", TKind::Button, GrpAlert, 144, 24, 57, 17, "Button4", kOff, nullptr, kTimeHint},
+    {"Label2", TKind::Label, GrpAlert, 208, 24, 0, 0, "is re&maining.", kLabel, nullptr, nullptr, nullptr, Button4},
+    {"CheckBox1", TKind::CheckBox, GrpAlert, 8, 48, 89, 17, "&Pop-up alert at", 0, nullptr},
+    {"Button1", TKind::Button, GrpAlert, 104, 48, 57, 17, "Button1", kOff, nullptr, kTimeHint},
+    {"Label1", TKind::Label, GrpAlert, 168, 48, 0, 0, "is &remaining, and dismiss at", kLabel, nullptr, nullptr, nullptr, Button1},
+    {"Button2", TKind::Button, GrpAlert, 304, 48, 57, 17, "Button2", kOff, nullptr, kTimeHint},
+    {"CheckBox2", TKind::CheckBox, GrpAlert, 8, 72, 33, 17, "&At", 0, nullptr},
+    {"Button3", TKind::Button, GrpAlert, 48, 72, 57, 17, "Button3", kOff, nullptr, kTimeHint},
+    {"Panel1", TKind::Panel, GrpAlert, 112, 72, 193, 17, "", 0, nullptr},
+    {"RadioButton2", TKind::RadioButton, Panel1, 8, 0, 97, 17, "S&ound speaker", kOff | kChecked, nullptr},
+    {"RadioButton1", TKind::RadioButton, Panel1, 112, 0, 81, 17, "P&lay sound:", kOff, nullptr},
+    {"Edit1", TKind::Edit, GrpAlert, 312, 72, 129, 21, "Edit1", kOff, nullptr},
+    {"Button7", TKind::Button, GrpAlert, 448, 72, 17, 17, "...", kOff, nullptr},
+    {"CheckBox3", TKind::CheckBox, GrpAlert, 8, 96, 113, 17, "On conn&ection:", 0, nullptr},
+    {"Panel2", TKind::Panel, GrpAlert, 112, 96, 193, 17, "", 0, nullptr},
+    {"RadioButton7", TKind::RadioButton, Panel2, 8, 0, 97, 17, "So&und speaker", kOff | kChecked, nullptr},
+    {"RadioButton8", TKind::RadioButton, Panel2, 112, 0, 81, 17, "Pla&y sound:", kOff, nullptr},
+    {"Edit2", TKind::Edit, GrpAlert, 312, 96, 129, 21, "Edit2", kOff, nullptr},
+    {"Button8", TKind::Button, GrpAlert, 448, 96, 17, 17, "...", kOff, nullptr},
+    {"CheckBox8", TKind::CheckBox, GrpAlert, 8, 120, 113, 17, "On d&isconnection:", 0, nullptr},
+    {"Panel3", TKind::Panel, GrpAlert, 112, 120, 193, 17, "", 0, nullptr},
+    {"RadioButton3", TKind::RadioButton, Panel3, 8, 0, 97, 17, "Sou&nd speaker", kOff | kChecked, nullptr},
+    {"RadioButton4", TKind::RadioButton, Panel3, 112, 0, 81, 17, "Play soun&d:", kOff, nullptr},
+    {"Edit3", TKind::Edit, GrpAlert, 312, 120, 129, 21, "Edit3", kOff, nullptr},
+    {"Button9", TKind::Button, GrpAlert, 448, 120, 17, 17, "...", kOff, nullptr},
+
+    {"TabSheet3", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "KeepAlive", 0, nullptr},
+    {"GroupBox1", TKind::GroupBox, TabSheet3, 8, 8, 473, 73, "KeepAlive", 0, nullptr},
+    {"CheckBox4", TKind::CheckBox, GroupBox1, 8, 24, 161, 17, "&Keep connection alive every", 0, nullptr},
+    {"Button5", TKind::Button, GroupBox1, 168, 24, 57, 17, "Button5", kOff, nullptr, kTimeHint},
+    {"CheckBox5", TKind::CheckBox, GroupBox1, 8, 48, 129, 17, "&Reconnect if less than", 0, nullptr},
+    {"Button6", TKind::Button, GroupBox1, 136, 48, 57, 17, "Button6", kOff, nullptr, kTimeHint},
+    {"Label4", TKind::Label, GroupBox1, 200, 48, 0, 0, "is rem&aining when the connection is broken.", kLabel, nullptr, nullptr, nullptr, Button6},
+
+    {"TabSheet4", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Other Options", 0, nullptr},
+    {"GroupBox4", TKind::GroupBox, TabSheet4, 8, 8, 473, 49, "Other Options", 0, nullptr},
+    {"CheckBox6", TKind::CheckBox, GroupBox4, 8, 24, 457, 17, "Run this pr&ogram when my computer starts up", 0, nullptr},
+
+    {"LabelVersion", TKind::Label, -1, 8, 208, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel, nullptr},
+    {"LabelNote", TKind::Label, -1, 8, 224, 0, 0, "Settings apply at once; Save keeps them.", kLabel, nullptr},
+};
+// clang-format on
+
+// The seven switches: check box, the controls it enables, the switch it stores into.
+struct TSwitch {
+    int Box;
+    int Dependents[5];
+    int Count;
+    int Entry;
+};
+const TSwitch kSwitches[] = {
+    {CheckBox7, {Button4}, 1, 0},
+    {CheckBox1, {Button1, Button2}, 2, 1},
+    {CheckBox2, {Button3, RadioButton2, RadioButton1, Edit1, Button7}, 5, 2},
+    {CheckBox3, {RadioButton7, RadioButton8, Edit2, Button8}, 4, 3},
+    {CheckBox8, {RadioButton3, RadioButton4, Edit3, Button9}, 4, 4},
+    {CheckBox4, {Button5}, 1, 5},
+    {CheckBox5, {Button6}, 1, 6},
+};
+
+// The three sound choices: speaker button, wave-file button, file edit, browse button.
+struct TSound {
+    int Speaker, Wave, Edit, Browse;
+};
+const TSound kSounds[] = {
+    {RadioButton2, RadioButton1, Edit1, Button7},
+    {RadioButton7, RadioButton8, Edit2, Button8},
+    {RadioButton3, RadioButton4, Edit3, Button9},
+};
+
+const int kTimeButtons[] = {Button1, Button2, Button3, Button4, Button5, Button6};
 
 UINT ShowMainMsg = 0;
 WNDPROC OldWndProc = nullptr;
@@ -58,23 +171,50 @@ LRESULT CALLBACK ShowMainHook(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return CallWindowProcA(OldWndProc, wnd, msg, wParam, lParam);
 }
 
-void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1)); }
+void TrimWorkingSet() {
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
+std::string ProgramPath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
 
 }  // namespace
 
-TFormMain::TFormMain(ITickSource& ticks, IConnectionTest& connection, ISounds& sounds)
+TFormMain::TFormMain(const TMainPorts& ports)
     : TForm(kFormMain, kControls),
-      clock_(ticks),
-      Monitor(Options, clock_, {connection, *this, *this, sounds, warnLink_, WebBrowser1, random_}),
-      popupMenu1_(kPopupMenu1, static_cast<int>(std::size(kPopupMenu1)), kExit1) {
+      clock_(ports.Ticks),
+      registry_(ports.Registry),
+      Monitor(Options, clock_,
+              {ports.Connection, *this, *this, ports.Sounds, warnLink_, browserLink_, random_}),
+      popupMenu1_(kPopupMenu1, static_cast<int>(std::size(kPopupMenu1)), kExit1),
+      openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     CreateHandle();
-    SetControlColor(kPanelCol, clGray);
+    SetControlColor(PanelCol, clGray);
+    if (ports.Browser != nullptr) {
+        browserLink_.Target = ports.Browser;
+    } else {
+        WebBrowser1 = std::make_unique<TWebBrowser>(Handle(), kBrowserMessage);
+        WebBrowser1->OnNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); };
+        browserLink_.Target = WebBrowser1.get();
+    }
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(images_.Icon(9)));
+    SendMessageA(Application.Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(images_.Icon(9)));
     SetTimer(Handle(), kTimerMain, 1000, nullptr);
 }
 
 TFormMain::~TFormMain() {
     // FormDestroy: the window's own procedure goes back before the window goes.
-    if (OldWndProc != nullptr) SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWndProc));
+    if (OldWndProc != nullptr)
+        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWndProc));
     KillTimer(Handle(), kTimerMain);
     if (FormMain == this) FormMain = nullptr;
 }
@@ -99,26 +239,48 @@ void TFormMain::FormCreate() {
     random_.Randomize(static_cast<std::uint32_t>(((now.wHour * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
                                                  now.wMilliseconds));
 
-    LoadSettings();
-    ShowSettings();
+    // A load that stops at a rejected value is reported, and leaves the controls as
+    // they were designed; the monitor must still start from the offline state.
+    bool loaded = false;
+    Guarded([&] {
+        LoadSettings();
+        loaded = true;
+    });
+    if (loaded) ShowSettings();
     GoOffline();
-    UpdateTimeButtons();
+    if (loaded) UpdateTimeButtons();
     TimerMainTimer();
     TrimWorkingSet();
 }
 
 void TFormMain::LoadSettings() {
-    // Until settings are stored, the defaults.
-    Options = DefaultOptions(WindowsDirectory());
+    quorvel::LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
 }
 
-void TFormMain::ShowSettings() {}
+void TFormMain::SaveSettings() { quorvel::SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
 
-void TFormMain::UpdateTimeButtons() {}
+void TFormMain::ShowSettings() {
+    SetChecked(CheckBox6, RunAtStartup);
+    for (const TSwitch& s : kSwitches) SetChecked(s.Box, Options.OptEnabled[static_cast<size_t>(s.Entry)] != 0);
+    for (size_t i = 0; i < 3; ++i) SetChecked(kSounds[i].Speaker, Options.OptSounds[i] != 0);
+    for (size_t i = 0; i < 3; ++i) SetChecked(kSounds[i].Wave, Options.OptSounds[i] == 0);
+    for (size_t i = 0; i < 3; ++i) SetControlText(kSounds[i].Edit, Options.OptFilenames[i]);
+    const std::int32_t length = Options.OptTime[0];
+    const int h = HoursOf(length), m = MinutesOf(length), s = SecondsOf(length);
+    SetSpinValue(SpinEdit4, h);
+    SetSpinValue(SpinEdit5, m);
+    SetSpinValue(SpinEdit6, s);
+    UpdateTimeButtons();
+}
+
+void TFormMain::UpdateTimeButtons() {
+    for (size_t n = 1; n <= 6; ++n) SetControlText(kTimeButtons[n - 1], DurationText(Options.OptTime[n]));
+}
 
 void TFormMain::TimerMainTimer() { Monitor.Tick(); }
 
 void TFormMain::ShowMain() {
+    if (IsIconic(Application.Handle())) ShowWindow(Application.Handle(), SW_RESTORE);
     Show();
     SetForegroundWindow(Handle());
 }
@@ -128,9 +290,19 @@ void TFormMain::BitBtnCloseClick() {
     Hide();
 }
 
+void TFormMain::BitBtnSaveClick() {
+    RunAtStartup = Checked(CheckBox6);
+    SaveSettings();  // an error ends the handler here: both windows stay as they are
+    BitBtnCloseClick();
+}
+
 void TFormMain::RemoveTrayIcon() { Shell_NotifyIconA(NIM_DELETE, &TrayIconData); }
 
 void TFormMain::Exit1Click() { Application.Terminate(); }
+
+void TFormMain::WebBrowser1NavigateComplete2() {
+    if (WebBrowser1 != nullptr) WebBrowser1->Stop();
+}
 
 void TFormMain::ShowTrayMenu() {
     SetForegroundWindow(Handle());
@@ -139,6 +311,58 @@ void TFormMain::ShowTrayMenu() {
     popupMenu1_.Popup(Handle(), pt.x, pt.y);
     // Without this the menu would not close when the user clicks elsewhere.
     PostMessageA(Handle(), WM_NULL, 0, 0);
+}
+
+void TFormMain::CheckBoxClick(int box) {
+    for (const TSwitch& s : kSwitches) {
+        if (s.Box != box) continue;
+        const bool on = Checked(box);
+        for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], on);
+        Options.OptEnabled[static_cast<size_t>(s.Entry)] = on ? 1 : 0;
+    }
+}
+
+void TFormMain::BrowseClick(int edit) {
+    if (openDialogWave_.Execute(Handle())) SetControlText(edit, openDialogWave_.FileName());
+}
+
+void TFormMain::TimeButtonClick(int n) {
+    EditedTimeIndex = n;
+    if (FormChgTime != nullptr) FormChgTime->Edit(Options.OptTime[static_cast<size_t>(n)]);
+}
+
+// The connection length from its three fields; never 0. The check boxes are not copied
+// into the switches here: they already agree, and after a load that stopped early the
+// boxes would switch every alert off.
+void TFormMain::SpinEdit4Change() {
+    Options.OptTime[0] = SpinValue(SpinEdit6) + SpinValue(SpinEdit5) * 60 + SpinValue(SpinEdit4) * 3600;
+    if (Options.OptTime[0] == 0) {
+        SetSpinValue(SpinEdit6, 1);
+        Options.OptTime[0] = 1;
+    }
+}
+
+void TFormMain::Click(int index) {
+    switch (index) {
+        case BitBtnSave: BitBtnSaveClick(); return;
+        case BitBtnClose: BitBtnCloseClick(); return;
+        case Button7: BrowseClick(Edit1); return;
+        case Button8: BrowseClick(Edit2); return;
+        case Button9: BrowseClick(Edit3); return;
+        default: break;
+    }
+    for (int n = 1; n <= 6; ++n)
+        if (index == kTimeButtons[n - 1]) TimeButtonClick(n);
+    for (size_t i = 0; i < 3; ++i)
+        if (index == kSounds[i].Speaker || index == kSounds[i].Wave)
+            Options.OptSounds[i] = Checked(kSounds[i].Speaker) ? 1 : 0;
+    CheckBoxClick(index);
+}
+
+void TFormMain::Change(int index) {
+    for (size_t i = 0; i < 3; ++i)
+        if (index == kSounds[i].Edit) Options.OptFilenames[i] = ControlText(index);
+    if (index == SpinEdit4 || index == SpinEdit5 || index == SpinEdit6) SpinEdit4Change();
 }
 
 LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -154,6 +378,12 @@ LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             case kExit1: Exit1Click(); return 0;
             default: break;
         }
+    } else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
+        // Minimizing minimizes the application: the window goes, the taskbar button stays.
+        ShowWindow(Application.Handle(), SW_MINIMIZE);
+        return 0;
+    } else if (WebBrowser1 != nullptr && WebBrowser1->HandleMessage(msg, wParam, lParam)) {
+        return 0;
     } else if (msg == WM_ENDSESSION && wParam != 0) {
         ExitProcess(0);
     }
@@ -167,17 +397,13 @@ void TFormMain::FormClose(TCloseAction& action) {
 
 void TFormMain::FormHide() { TrimWorkingSet(); }
 
-void TFormMain::Click(int index) {
-    if (index == kBitBtnClose) BitBtnCloseClick();
-}
-
 void TFormMain::Timer(UINT_PTR id) {
     if (id == kTimerMain) TimerMainTimer();
 }
 
-void TFormMain::SetTimeText(const std::string& text) { SetControlText(kLabelTime, text); }
-void TFormMain::SetStatusText(const std::string& text) { SetControlText(kLabelStatus, text); }
-void TFormMain::SetLampColor(TColor color) { SetControlColor(kPanelCol, color); }
+void TFormMain::SetTimeText(const std::string& text) { SetControlText(LabelTime, text); }
+void TFormMain::SetStatusText(const std::string& text) { SetControlText(LabelStatus, text); }
+void TFormMain::SetLampColor(TColor color) { SetControlColor(PanelCol, color); }
 void TFormMain::SetTitle(const std::string& title) { Application.SetTitle(title); }
 void TFormMain::SetIcon(int picture) { TrayIconData.hIcon = images_.Icon(picture); }
 
@@ -186,6 +412,8 @@ void TFormMain::SetTip(const std::string& tip) {
     std::memcpy(TrayIconData.szTip, tip.data(), n);
     TrayIconData.szTip[n] = '\0';
 }
+
+void TFormMain::Modify() { Shell_NotifyIconA(NIM_MODIFY, &TrayIconData); }
 
 void TFormMain::TWarnLink::Show() {
     if (FormWarn != nullptr) FormWarn->Show();
@@ -199,6 +427,8 @@ void TFormMain::TWarnLink::SetTimeText(const std::string& text) {
     if (FormWarn != nullptr) FormWarn->SetTimeText(text);
 }
 
-void TFormMain::Modify() { Shell_NotifyIconA(NIM_MODIFY, &TrayIconData); }
+void TFormMain::TBrowserLink::Navigate(const std::string& url) {
+    if (Target != nullptr) Target->Navigate(url);
+}
 
 }  // namespace quorvel

@@ -1,12 +1,17 @@
-// The main window: owner of the live settings, the monitor and the tray icon.
+// The main window: the status page and the option pages, owner of the live settings,
+// the monitor and the tray icon.
 #pragma once
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
+#include <string>
+
 #include "app/Icons.h"
 #include "monitor/Monitor.h"
 #include "monitor/Random.h"
+#include "platform/win32/Browser.h"
 #include "settings/Durations.h"
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
@@ -14,32 +19,46 @@
 
 namespace quorvel {
 
+class IRegistryBackend;
+
+// What the main window needs of the system; the program passes the real ones, tests
+// their own.
+struct TMainPorts {
+    ITickSource& Ticks;
+    IConnectionTest& Connection;
+    ISounds& Sounds;
+    IRegistryBackend& Registry;
+    IBrowser* Browser = nullptr;  // nullptr: the window's own hidden browser
+};
+
 class TFormMain final : public TForm, private IStatusView, private ITray {
 public:
-    // The tick count, the connection test and the sounds are the system's in the
-    // program; tests pass their own.
-    TFormMain(ITickSource& ticks, IConnectionTest& connection, ISounds& sounds);
+    explicit TFormMain(const TMainPorts& ports);
     ~TFormMain() override;
 
     // The creation sequence. Runs once, right after the window exists.
     void FormCreate();
 
-    void ShowMain();           // show, bring to the front, take the foreground
-    void BitBtnCloseClick();   // the close action: hides the Change Time dialog and this window
+    void ShowMain();          // show (restoring it if minimized), bring to the front
+    void BitBtnCloseClick();  // the close action: hides the Change Time dialog and this window
+    void BitBtnSaveClick();
     void RemoveTrayIcon();
     void TimerMainTimer();
     void GoOffline() { Monitor.GoOffline(); }
     void LoadSettings();
+    void SaveSettings();
     void ShowSettings();
     void UpdateTimeButtons();
+    void WebBrowser1NavigateComplete2();
 
     TOptions Options;
     bool RunAtStartup = false;
-    int EditedTimeIndex = 0;
     NOTIFYICONDATAA TrayIconData{};
 
+    // Which of OptTime[1..6] the Change Time dialog edits: 0 until a time button is pressed.
+    int EditedTimeIndex = 0;
+
 private:
-    // The monitor reaches the warning window through this, whenever it exists.
     class TWarnLink final : public IWarnView {
     public:
         void Show() override;
@@ -47,16 +66,19 @@ private:
         void SetTimeText(const std::string& text) override;
     };
 
-    // Until the hidden browser lands: keep-alive navigations go nowhere.
-    class TNoBrowser final : public IBrowser {
+    // The monitor's way to the browser: the one given, or the window's own once it exists.
+    class TBrowserLink final : public IBrowser {
     public:
-        void Navigate(const std::string&) override {}
+        IBrowser* Target = nullptr;
+        void Navigate(const std::string& url) override;
     };
 
     TClock clock_;
     TWarnLink warnLink_;
-    TNoBrowser WebBrowser1;
+    TBrowserLink browserLink_;
     TRandom random_;
+    IRegistryBackend& registry_;
+    std::unique_ptr<TWebBrowser> WebBrowser1;
 
 public:
     TMonitor Monitor;
@@ -66,6 +88,7 @@ protected:
     void FormClose(TCloseAction& action) override;
     void FormHide() override;
     void Click(int index) override;
+    void Change(int index) override;
     void Timer(UINT_PTR id) override;
 
 private:
@@ -73,6 +96,10 @@ private:
     void Show1Click() { ShowMain(); }
     void Hide1Click() { BitBtnCloseClick(); }
     void Exit1Click();
+    void CheckBoxClick(int box);
+    void BrowseClick(int edit);
+    void TimeButtonClick(int n);
+    void SpinEdit4Change();
 
     // IStatusView
     void SetTimeText(const std::string& text) override;
@@ -86,6 +113,7 @@ private:
 
     TIconSet images_;
     TPopupMenu popupMenu1_;
+    TOpenDialog openDialogWave_;
 };
 
 extern TFormMain* FormMain;

@@ -8,6 +8,7 @@
 
 #include "../monitor/Fakes.h"
 #include "app/Instance.h"
+#include "settings/MemoryRegistry.h"
 #include "toolkit/Application.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
@@ -28,7 +29,7 @@ protected:
 
     void SetUp() override {
         Application.SetTitle("Quorvel");
-        form = std::make_unique<TFormMain>(ticks, connection, sounds);
+        form = std::make_unique<TFormMain>(TMainPorts{ticks, connection, sounds, registry, &browser});
         FormMain = form.get();
         form->FormCreate();
     }
@@ -41,6 +42,8 @@ protected:
     test::FakeConnection connection;
     test::TLog log;
     test::FakeSounds sounds{log, ticks};
+    test::FakeBrowser browser{log};
+    TMemoryRegistry registry;
     std::unique_ptr<TFormMain> form;
 };
 

@@ -1,0 +1,339 @@
+// The main window's pages and the Change Time dialog, driven through their real controls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../monitor/Fakes.h"
+#include "settings/MemoryRegistry.h"
+#include "settings/Registry.h"
+#include "settings/Store.h"
+#include "toolkit/Application.h"
+#include "ui/ChgTimeForm.h"
+#include "ui/MainForm.h"
+
+namespace quorvel {
+namespace {
+
+const char kExe[] = "C:\\Program Files\\Quorvel\\Quorvel.exe";
+
+class OptionPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application.Initialize(); }
+
+    void SetUp() override {
+        Application.OnError = [this](const std::string& text) { errors.push_back(text); };
+        chgTime = std::make_unique<TFormChgTime>();
+        FormChgTime = chgTime.get();
+    }
+    void TearDown() override {
+        if (form) form->RemoveTrayIcon();
+        form.reset();
+        FormChgTime = nullptr;
+        chgTime.reset();
+        Application.OnError = nullptr;
+    }
+
+    // Stores the options as a save would, then starts a main window on them.
+    void StartWith(const TOptions& stored) {
+        SaveSettings(registry, stored, false, kExe);
+        Start();
+    }
+    void Start() {
+        form.reset();
+        form = std::make_unique<TFormMain>(TMainPorts{ticks, connection, sounds, registry, &browser});
+        FormMain = form.get();
+        form->FormCreate();
+    }
+
+    int At(const char* name) const {
+        const int i = form->IndexOf(name);
+        EXPECT_GE(i, 0) << name;
+        return i;
+    }
+    HWND Ctl(const char* name) const { return form->Control(At(name)); }
+    bool Enabled(const char* name) const { return IsWindowEnabled(Ctl(name)) != FALSE; }
+    bool Checked(const char* name) const { return SendMessageA(Ctl(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    std::string Text(const char* name) const { return form->ControlText(At(name)); }
+    void Click(const char* name) { SendMessageA(Ctl(name), BM_CLICK, 0, 0); }
+    void Type(const char* name, const char* text) { SendMessageA(Ctl(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
+    // A key pressed in a control, through the message loop as the user's would come.
+    void Key(const char* name, WPARAM key) {
+        SetFocus(Ctl(name));
+        PostMessageA(Ctl(name), WM_KEYDOWN, key, 0);
+        PostMessageA(Ctl(name), WM_KEYUP, key, 0);
+        Application.ProcessMessages();
+    }
+    TOptions Saved() {
+        TOptions o;
+        bool run = false;
+        LoadSettings(registry, o, run, kExe, "C:\\WINDOWS");
+        return o;
+    }
+
+    std::vector<std::string> errors;
+    test::TLog log;
+    test::FakeTicks ticks;
+    test::FakeConnection connection;
+    test::FakeSounds sounds{log, ticks};
+    test::FakeBrowser browser{log};
+    TMemoryRegistry registry;
+    std::unique_ptr<TFormChgTime> chgTime;
+    std::unique_ptr<TFormMain> form;
+};
+
+TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    const struct {
+        const char* box;
+        std::vector<const char*> dependents;
+        size_t entry;
+    } rows[] = {
+        {"CheckBox7", {"Button4"}, 0},
+        {"CheckBox1", {"Button1", "Button2"}, 1},
+        {"CheckBox2", {"Button3", "RadioButton2", "RadioButton1", "Edit1", "Button7"}, 2},
+        {"CheckBox3", {"RadioButton7", "RadioButton8", "Edit2", "Button8"}, 3},
+        {"CheckBox8", {"RadioButton3", "RadioButton4", "Edit3", "Button9"}, 4},
+        {"CheckBox4", {"Button5"}, 5},
+        {"CheckBox5", {"Button6"}, 6},
+    };
+    for (const auto& row : rows) {
+        for (bool on : {false, true}) {
+            Click(row.box);
+            EXPECT_EQ(Checked(row.box), on) << row.box;
+            EXPECT_EQ(form->Options.OptEnabled[row.entry], on ? 1 : 0) << row.box;
+            for (const char* d : row.dependents) EXPECT_EQ(Enabled(d), on) << row.box << " " << d;
+        }
+    }
+    const TOptions before = form->Options;
+    Click("CheckBox6");  // start with Windows: no switch of the options
+    EXPECT_EQ(form->Options.OptEnabled, before.OptEnabled);
+}
+
+TEST_F(OptionPagesTest, StoredSettingsShowInTheControls) {
+    TOptions o = DefaultOptions("C:\\WINDOWS");
+    o.OptTime[0] = 2 * 3600 + 5 * 60 + 5;
+    o.OptSounds[1] = 0;
+    o.OptEnabled[2] = 0;
+    o.OptFilenames[0] = "D:\\alert.wav";
+    o.OptTime[3] = 600;
+    StartWith(o);
+    EXPECT_EQ(Text("SpinEdit4"), "2");
+    EXPECT_EQ(Text("SpinEdit5"), "5");
+    EXPECT_EQ(Text("SpinEdit6"), "5");
+    EXPECT_EQ(form->Options.OptTime[0], 7505);
+    EXPECT_TRUE(Checked("RadioButton8"));
+    EXPECT_FALSE(Checked("RadioButton7"));
+    EXPECT_EQ(form->Options.OptSounds[1], 0);
+    // The alert sound is off: its controls are disabled and still show what is stored.
+    for (const char* name : {"Button3", "RadioButton2", "RadioButton1", "Edit1", "Button7"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_TRUE(Checked("RadioButton2"));
+    EXPECT_EQ(Text("Edit1"), "D:\\alert.wav");
+    EXPECT_EQ(Text("Button3"), "0:10:00");
+    const char* captions[] = {"0:01:00", "0:00:00", "0:10:00", "0:05:00", "0:09:00", "0:00:10"};
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(Text(("Button" + std::to_string(n)).c_str()), captions[n - 1]);
+}
+
+TEST_F(OptionPagesTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
+    const struct {
+        std::int32_t stored;
+        const char *h, *m, *s;
+        std::int32_t shown;
+    } cases[] = {
+        {45, "0", "0", "45", 45},
+        {100 * 3600 + 3 * 60 + 4, "99", "3", "4", 99 * 3600 + 3 * 60 + 4},
+        {255 * 3600 + 59 * 60 + 59, "99", "59", "59", 99 * 3600 + 59 * 60 + 59},
+    };
+    for (const auto& c : cases) {
+        TOptions o = DefaultOptions("C:\\WINDOWS");
+        o.OptTime[0] = c.stored;
+        StartWith(o);
+        EXPECT_EQ(Text("SpinEdit4"), c.h) << c.stored;
+        EXPECT_EQ(Text("SpinEdit5"), c.m) << c.stored;
+        EXPECT_EQ(Text("SpinEdit6"), c.s) << c.stored;
+        EXPECT_EQ(form->Options.OptTime[0], c.shown) << c.stored;
+    }
+}
+
+TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    Type("SpinEdit4", "0");
+    Type("SpinEdit5", "0");
+    Type("SpinEdit6", "0");
+    EXPECT_EQ(Text("SpinEdit6"), "1");
+    EXPECT_EQ(form->Options.OptTime[0], 1);
+
+    form->Show();
+    SetFocus(Ctl("SpinEdit5"));
+    Type("SpinEdit5", "75");
+    EXPECT_EQ(form->Options.OptTime[0], 59 * 60 + 1) << "75 minutes count as 59 at once";
+    SetFocus(Ctl("SpinEdit4"));
+    EXPECT_EQ(Text("SpinEdit5"), "59") << "and show as 59 once the field is left";
+
+    Type("SpinEdit4", "");
+    SetFocus(Ctl("SpinEdit6"));
+    EXPECT_EQ(Text("SpinEdit4"), "") << "an emptied field stays empty";
+    EXPECT_EQ(form->Options.OptTime[0], 59 * 60 + 1);
+
+    // The fields keep Enter and Escape.
+    Key("SpinEdit6", VK_RETURN);
+    Key("SpinEdit6", VK_ESCAPE);
+    EXPECT_TRUE(form->Visible());
+    form->BitBtnCloseClick();
+}
+
+TEST_F(OptionPagesTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    form->Show();
+    form->SetActivePage(At("PageControl1"), 1);
+    Type("Edit1", "E:\\first.wav");
+    EXPECT_EQ(form->Options.OptFilenames[0], "E:\\first.wav") << "live at once";
+    Key("Edit1", VK_RETURN);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(Saved().OptFilenames[0], "E:\\first.wav");
+
+    form->Show();
+    Type("Edit1", "E:\\second.wav");
+    Key("Edit1", VK_ESCAPE);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(form->Options.OptFilenames[0], "E:\\second.wav") << "kept in force";
+    EXPECT_EQ(Saved().OptFilenames[0], "E:\\first.wav") << "but not saved";
+
+    Start();  // a restart brings the saved value back
+    EXPECT_EQ(form->Options.OptFilenames[0], "E:\\first.wav");
+    EXPECT_EQ(Text("Edit1"), "E:\\first.wav");
+}
+
+TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    form->Show();
+    registry.RefuseWrite("OptEnabled0");
+    Click("BitBtnSave");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Failed to set data for 'OptEnabled0'");
+    EXPECT_TRUE(form->Visible());
+}
+
+// A load that stops at a rejected value leaves the controls as designed, and the
+// monitor still starts offline.
+TEST_F(OptionPagesTest, RejectedValueAtLoadLeavesDesignTimeControls) {
+    SaveSettings(registry, DefaultOptions("C:\\WINDOWS"), false, kExe);
+    {
+        TRegistry reg(registry);
+        reg.OpenKey("\\Software\\Quorvel", false);
+        reg.DeleteValue("OptTime3");
+    }
+    Start();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Failed to get data for 'OptTime3'");
+    EXPECT_EQ(Text("Button1"), "Button1");
+    EXPECT_EQ(Text("Edit2"), "Edit2");
+    EXPECT_FALSE(Checked("CheckBox7"));
+    EXPECT_FALSE(Enabled("Button4"));
+    EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - Offline");
+    EXPECT_EQ(form->Monitor.ShownIconStage, -1);
+    // Editing the length does not switch the loaded alerts off.
+    Type("SpinEdit4", "1");
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(form->Options.OptEnabled[i], 1) << i;
+}
+
+// ---- the Change Time dialog ----
+
+class ChangeTimeTest : public OptionPagesTest {
+protected:
+    void SetUp() override {
+        OptionPagesTest::SetUp();
+        StartWith(DefaultOptions("C:\\WINDOWS"));
+        form->Show();
+    }
+    HWND Field(int n) const { return chgTime->Control(chgTime->IndexOf(("SpinEdit" + std::to_string(n)).c_str())); }
+    std::string FieldText(int n) const { return chgTime->ControlText(chgTime->IndexOf(("SpinEdit" + std::to_string(n)).c_str())); }
+    void Enter(const char* h, const char* m, const char* s) {
+        const char* parts[] = {h, m, s};
+        for (int n = 1; n <= 3; ++n) SendMessageA(Field(n), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(parts[n - 1]));
+    }
+    void Press(const char* name) { SendMessageA(chgTime->Control(chgTime->IndexOf(name)), BM_CLICK, 0, 0); }
+};
+
+TEST_F(ChangeTimeTest, OKStoresIntoTheEditedEntryOnly) {
+    const struct {
+        const char* button;
+        size_t entry;
+        const char *h, *m, *s;
+        std::int32_t stored;
+        const char* caption;
+    } cases[] = {
+        {"Button3", 3, "0", "11", "0", 660, "0:11:00"},
+        {"Button1", 1, "0", "0", "0", 0, "0:00:00"},
+        {"Button6", 6, "99", "59", "59", 359999, "99:59:59"},
+    };
+    for (const auto& c : cases) {
+        const TOptions before = form->Options;
+        Click(c.button);
+        EXPECT_TRUE(chgTime->Visible());
+        Enter(c.h, c.m, c.s);
+        Press("BitBtnOK");
+        EXPECT_FALSE(chgTime->Visible());
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(form->Options.OptTime[i], i == c.entry ? c.stored : before.OptTime[i]) << c.button << " " << i;
+        EXPECT_EQ(Text(c.button), c.caption);
+    }
+}
+
+TEST_F(ChangeTimeTest, CancelEscapeAndCloseStoreNothing) {
+    for (int way = 0; way < 3; ++way) {
+        Click("Button4");
+        Enter("1", "2", "3");
+        if (way == 0) Press("BitBtnCancel");
+        if (way == 1) {
+            SetFocus(chgTime->Control(chgTime->IndexOf("BitBtnOK")));
+            PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+            Application.ProcessMessages();
+        }
+        if (way == 2) SendMessageA(chgTime->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_FALSE(chgTime->Visible()) << way;
+        EXPECT_EQ(form->Options.OptTime[4], 300) << way;
+        EXPECT_EQ(Text("Button4"), "0:05:00") << way;
+        Click("Button4");
+        EXPECT_EQ(FieldText(1) + ":" + FieldText(2) + ":" + FieldText(3), "0:5:0") << "reopened with the stored value";
+        Press("BitBtnCancel");
+    }
+}
+
+TEST_F(ChangeTimeTest, AnotherTimeButtonRetargetsTheOpenDialog) {
+    Click("Button1");
+    Enter("0", "7", "0");
+    Click("Button2");
+    EXPECT_EQ(FieldText(2), "0") << "the fields show the new entry";
+    Enter("0", "0", "30");
+    Press("BitBtnOK");
+    EXPECT_EQ(form->Options.OptTime[1], 60);
+    EXPECT_EQ(form->Options.OptTime[2], 30);
+}
+
+TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) {
+    Click("Button5");
+    Enter("0", "1", "0");
+    Click("BitBtnClose");
+    EXPECT_FALSE(chgTime->Visible());
+    EXPECT_EQ(form->Options.OptTime[5], 540);
+    form->Show();
+    Click("Button5");
+    Enter("0", "1", "0");
+    Click("BitBtnSave");
+    EXPECT_FALSE(chgTime->Visible());
+    EXPECT_EQ(Saved().OptTime[5], 540);
+}
+
+TEST_F(ChangeTimeTest, HoursBeyondTheFieldOpenAs99) {
+    form->Options.OptTime[5] = 200 * 3600;
+    Click("Button5");
+    EXPECT_EQ(FieldText(1), "99");
+}
+
+}  // namespace
+}  // namespace quorvel
