@@ -1,6 +1,7 @@
 #include "toolkit/Form.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <cctype>
@@ -200,6 +201,8 @@ void TForm::CreateHandle() {
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), inst, nullptr);
         controls_.push_back(ctl);
         if (c.Flags & kDisabled) EnableWindow(ctl, FALSE);
+        // Pages in the window's own colour, as the labels and panels on them are.
+        if (c.Kind == TKind::PageControl) SetWindowTheme(ctl, L"", L"");
         if (c.Flags & kChecked) {
             SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
             checked_[i] = true;

@@ -127,7 +127,7 @@ class ShellTest : public ::testing::Test {
 protected:
     // A full settings set with keep-alive and reconnect off: no test may send the
     // program to a generated web address.
-    static void SetUpTestSuite() {
+    void SetUp() override {
         HKEY key;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                   &key, nullptr),
@@ -243,12 +243,8 @@ TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
 }
 
-TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
-    TProgram program;
-    HWND main = program.MainWindow();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
-
+// Chooses Exit from the tray menu of a running copy.
+void ExitByMenu(HWND main) {
     PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
     HWND menu = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -258,11 +254,95 @@ TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
     // E&xit by its accelerator.
     PostMessageA(menu, WM_KEYDOWN, 'X', 0);
     PostMessageA(menu, WM_CHAR, 'x', 0);
+}
+
+// The first child window of a class and, where given, a text.
+HWND Child(HWND parent, const char* cls, const char* text = nullptr) {
+    return FindWindowExA(parent, nullptr, cls, text);
+}
+
+TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+
+    ExitByMenu(main);
 
     DWORD code = 1;
     ASSERT_TRUE(program.Ended(code));
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TrayHasIcon(main));  // (Wine would also drop it with the window)
+}
+
+// A broken settings value is reported in the error box, and the program goes on.
+TEST_F(ShellTest, MissingValueAtStartIsReportedAndTheProgramRunsOn) {
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValueA(key, "OptTime3");
+    RegCloseKey(key);
+
+    TProgram program;
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = TProgram::TopWindowOf(program.Pid(), "#32770")) != nullptr; }))
+        << "no error box";
+    char caption[64] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Quorvel");
+    std::string text;
+    for (HWND c = Child(box, "Static"); c != nullptr; c = FindWindowExA(box, c, "Static", nullptr)) {
+        char t[256] = {};
+        GetWindowTextA(c, t, sizeof t);
+        if (t[0] != '\0') text = t;
+    }
+    EXPECT_EQ(text, "Failed to get data for 'OptTime3'");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    Sleep(300);
+    EXPECT_TRUE(program.Running());
+}
+
+// Start, change a time with the dialog, save, exit, start again: the time is kept.
+TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
+    {
+        TProgram program;
+        HWND main = program.MainWindow();
+        ASSERT_NE(main, nullptr);
+        PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+        HWND button1 = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (button1 = Child(main, "Button", "0:01:00")) != nullptr; }));
+        SendMessageA(button1, BM_CLICK, 0, 0);
+
+        HWND dialog = TProgram::TopWindowOf(program.Pid(), "QuorvelChgTimeForm");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(IsWindowVisible(dialog));
+        const char* parts[] = {"0", "2", "30"};
+        HWND field = nullptr;
+        for (const char* part : parts) {
+            field = FindWindowExA(dialog, field, "Edit", nullptr);
+            ASSERT_NE(field, nullptr);
+            SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(part));
+        }
+        SendMessageA(Child(dialog, "Button", "&OK"), BM_CLICK, 0, 0);
+        EXPECT_FALSE(IsWindowVisible(dialog));
+        EXPECT_EQ(button1, Child(main, "Button", "0:02:30"));
+
+        SendMessageA(Child(main, "Button", "&Save"), BM_CLICK, 0, 0);
+        EXPECT_FALSE(IsWindowVisible(main));
+        ExitByMenu(main);
+        DWORD code = 1;
+        ASSERT_TRUE(program.Ended(code));
+        EXPECT_EQ(code, 0u);
+    }
+    TProgram again;
+    HWND main = again.MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return Child(main, "Button", "0:02:30") != nullptr; }));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Makes the pictures in docs/ from the program's own code:
 //   doc_pictures icons FILE.bmp   the ten tray pictures, enlarged eight times
 //   doc_pictures warn SECONDS     the warning window on screen for a screenshot
+//   doc_pictures main PAGE SECONDS  the main window on one of its pages (1 to 4)
+//   doc_pictures chgtime SECONDS  the Change Time dialog over the main window
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +11,11 @@
 #include <vector>
 
 #include "app/Icons.h"
+#include "platform/win32/Win32Ports.h"
+#include "settings/MemoryRegistry.h"
+#include "settings/Store.h"
+#include "ui/ChgTimeForm.h"
+#include "ui/MainForm.h"
 #include "toolkit/Application.h"
 #include "ui/WarnForm.h"
 
@@ -53,6 +60,50 @@ int SaveIcons(const char* path) {
     return 0;
 }
 
+void Pump(int seconds) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    while (GetTickCount() < end) {
+        Application.ProcessMessages();
+        Sleep(50);
+    }
+}
+
+// Nothing is fetched from here.
+class TNoBrowser final : public IBrowser {
+public:
+    void Navigate(const std::string&) override {}
+};
+
+// The main window on the defaults, as after a first start, counting down.
+int ShowMain(int page, int seconds, bool chgTime) {
+    Application.Initialize();
+    Application.SetTitle("Quorvel");
+    TWinTickSource ticks;
+    TWinConnectionTest connection;
+    TWinSounds sounds;
+    TMemoryRegistry registry;
+    TOptions options = DefaultOptions(WindowsDirectory());
+    options.OptEnabled[4] = 0;
+    options.OptSounds[1] = 0;
+    options.OptFilenames[1] = "C:\\Sounds\\online.wav";
+    SaveSettings(registry, options, false, "C:\\Quorvel.exe");
+    TNoBrowser browser;
+    TFormMain main({ticks, connection, sounds, registry, &browser});
+    FormMain = &main;
+    TFormChgTime dialog;
+    FormChgTime = &dialog;
+    main.FormCreate();
+    main.SetActivePage(main.IndexOf("PageControl1"), page - 1);
+    main.ShowMain();
+    if (chgTime) {
+        main.SetActivePage(main.IndexOf("PageControl1"), 1);
+        SendMessageA(main.Control(main.IndexOf("Button3")), BM_CLICK, 0, 0);
+    }
+    Pump(seconds);
+    main.RemoveTrayIcon();
+    return 0;
+}
+
 int ShowWarning(int seconds) {
     Application.Initialize();
     Application.SetTitle("Quorvel");
@@ -72,6 +123,9 @@ int ShowWarning(int seconds) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "icons") == 0) return SaveIcons(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "warn") == 0) return ShowWarning(std::atoi(argv[2]));
-    std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | warn SECONDS\n");
+    if (argc == 4 && std::strcmp(argv[1], "main") == 0)
+        return ShowMain(std::atoi(argv[2]), std::atoi(argv[3]), false);
+    if (argc == 3 && std::strcmp(argv[1], "chgtime") == 0) return ShowMain(2, std::atoi(argv[2]), true);
+    std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | warn SECONDS | main PAGE SECONDS | chgtime SECONDS\n");
     return 2;
 }
