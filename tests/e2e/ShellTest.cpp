@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/TrayProbe.h"
+
 #include <string>
 #include <vector>
 
@@ -107,16 +109,6 @@ int CountTopWindows(const char* cls) {
          w = FindWindowExA(nullptr, w, cls, nullptr))
         ++n;
     return n;
-}
-
-// Whether the notification area holds the program's icon: the shell accepts a change
-// (here an empty one) only for an icon that it has.
-bool TrayHasIcon(HWND owner) {
-    NOTIFYICONDATAA nid{};
-    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    nid.hWnd = owner;
-    nid.uID = 100;
-    return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
 void SetDword(HKEY key, const std::string& name, DWORD value) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../monitor/Fakes.h"
+#include "../support/MainWindowFakes.h"
 #include "settings/MemoryRegistry.h"
 #include "settings/Registry.h"
 #include "settings/Store.h"
@@ -44,7 +44,7 @@ protected:
     }
     void Start() {
         form.reset();
-        form = std::make_unique<TFormMain>(TMainPorts{ticks, connection, sounds, registry, &browser});
+        form = std::make_unique<TFormMain>(fakes.Ports());
         FormMain = form.get();
         form->FormCreate();
     }
@@ -75,12 +75,8 @@ protected:
     }
 
     std::vector<std::string> errors;
-    test::TLog log;
-    test::FakeTicks ticks;
-    test::FakeConnection connection;
-    test::FakeSounds sounds{log, ticks};
-    test::FakeBrowser browser{log};
-    TMemoryRegistry registry;
+    test::TMainWindowFakes fakes;
+    TMemoryRegistry& registry = fakes.registry;
     std::unique_ptr<TFormChgTime> chgTime;
     std::unique_ptr<TFormMain> form;
 };

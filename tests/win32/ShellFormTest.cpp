@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "../monitor/Fakes.h"
+#include "../support/MainWindowFakes.h"
+#include "../support/TrayProbe.h"
 #include "app/Instance.h"
-#include "settings/MemoryRegistry.h"
 #include "toolkit/Application.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override {
         Application.SetTitle("Quorvel");
-        form = std::make_unique<TFormMain>(TMainPorts{ticks, connection, sounds, registry, &browser});
+        form = std::make_unique<TFormMain>(fakes.Ports());
         FormMain = form.get();
         form->FormCreate();
     }
@@ -38,12 +38,9 @@ protected:
         form.reset();
     }
 
-    test::FakeTicks ticks;
-    test::FakeConnection connection;
-    test::TLog log;
-    test::FakeSounds sounds{log, ticks};
-    test::FakeBrowser browser{log};
-    TMemoryRegistry registry;
+    test::TMainWindowFakes fakes;
+    test::FakeTicks& ticks = fakes.ticks;
+    test::FakeConnection& connection = fakes.connection;
     std::unique_ptr<TFormMain> form;
 };
 
@@ -59,15 +56,6 @@ TEST_F(MainFormTest, TrayRecordAfterCreation) {
     EXPECT_STREQ(tray.szTip, "Quorvel - Offline");
     EXPECT_EQ(Application.Title(), "Offline");
     EXPECT_FALSE(form->Visible());
-}
-
-// The shell accepts a change (here an empty one) only for an icon that it has.
-bool TrayHasIcon(HWND owner) {
-    NOTIFYICONDATAA nid{};
-    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    nid.hWnd = owner;
-    nid.uID = 100;
-    return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
 // Wine drops the icon of a window that goes, so the removal is checked while the
