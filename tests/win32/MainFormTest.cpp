@@ -204,6 +204,25 @@ TEST_F(OptionPagesTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     EXPECT_EQ(Text("Edit1"), "E:\\first.wav");
 }
 
+// Alt+letter: a check box toggles, a label focuses its control, a button is pressed.
+TEST_F(OptionPagesTest, AcceleratorsReachTheirControls) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    form->Show();
+    auto alt = [&](char letter) {
+        PostMessageA(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 0);
+        Application.ProcessMessages();
+    };
+    SetFocus(Ctl("BitBtnSave"));
+    alt('h');
+    EXPECT_EQ(GetFocus(), Ctl("SpinEdit4")) << "&hours";
+    form->SetActivePage(At("PageControl1"), 1);
+    alt('t');
+    EXPECT_FALSE(Checked("CheckBox7")) << "S&tart flashing";
+    EXPECT_EQ(form->Options.OptEnabled[0], 0);
+    alt('c');
+    EXPECT_FALSE(form->Visible()) << "&Close";
+}
+
 TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
