@@ -590,6 +590,16 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             const auto* n = reinterpret_cast<const NMHDR*>(lParam);
             if (n->code == TCN_SELCHANGE) ShowPages();
+            if (n->code == UDN_DELTAPOS) {
+                // The arrows (and the arrow keys) step the field's value within its range;
+                // the arrows keep no value of their own.
+                for (size_t i = 0; i < spins_.size(); ++i)
+                    if (spins_[i] == n->hwndFrom) {
+                        const auto* d = reinterpret_cast<const NMUPDOWN*>(lParam);
+                        SetSpinValue(static_cast<int>(i), SpinValue(static_cast<int>(i)) + d->iDelta);
+                    }
+                return 1;
+            }
             return 0;
         }
         case DM_GETDEFID: {

@@ -175,6 +175,15 @@ TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
     EXPECT_EQ(Text("SpinEdit4"), "") << "an emptied field stays empty";
     EXPECT_EQ(form->Options.OptTime[0], 59 * 60 + 1);
 
+    // The arrow keys step within the range.
+    Type("SpinEdit5", "58");
+    Key("SpinEdit5", VK_UP);
+    Key("SpinEdit5", VK_UP);
+    EXPECT_EQ(Text("SpinEdit5"), "59");
+    Key("SpinEdit5", VK_DOWN);
+    EXPECT_EQ(Text("SpinEdit5"), "58");
+    EXPECT_EQ(form->Options.OptTime[0], 58 * 60 + 1);
+
     // The fields keep Enter and Escape.
     Key("SpinEdit6", VK_RETURN);
     Key("SpinEdit6", VK_ESCAPE);
