@@ -1,5 +1,6 @@
 // The main window's pages and the Change Time dialog, driven through their real controls.
 #include <windows.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,63 @@ TEST_F(OptionPagesTest, AcceleratorsReachTheirControls) {
     EXPECT_EQ(form->Options.OptEnabled[0], 0);
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
+}
+
+// Answers the "Select Wave File" dialog from another thread while the test's thread is
+// inside it: with a file name, or with Cancel when there is none.
+class TDialogAnswer {
+public:
+    explicit TDialogAnswer(std::string file) : file_(std::move(file)) {
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~TDialogAnswer() {
+        WaitForSingleObject(thread_, 10000);
+        CloseHandle(thread_);
+    }
+    bool seen = false;
+
+private:
+    static DWORD WINAPI Run(LPVOID p) {
+        auto* self = static_cast<TDialogAnswer*>(p);
+        HWND dialog = nullptr;
+        for (int i = 0; i < 250 && dialog == nullptr; ++i) {
+            Sleep(20);
+            dialog = FindWindowA("#32770", "Select Wave File");
+        }
+        if (dialog == nullptr) return 0;
+        self->seen = true;
+        if (self->file_.empty()) {
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        } else {
+            // The file name box of the dialog (a combo box, or an edit in older ones).
+            HWND name = GetDlgItem(dialog, cmb13);
+            if (name == nullptr) name = GetDlgItem(dialog, edt1);
+            SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(self->file_.c_str()));
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        }
+        return 0;
+    }
+    std::string file_;
+    HANDLE thread_;
+};
+
+TEST_F(OptionPagesTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    form->Show();
+    const std::string before = form->Options.OptFilenames[2];
+    {
+        TDialogAnswer cancel("");
+        Click("Button9");
+        EXPECT_TRUE(cancel.seen);
+    }
+    EXPECT_EQ(form->Options.OptFilenames[2], before);
+    {
+        TDialogAnswer choose("C:\\windows\\new.wav");
+        Click("Button9");
+        EXPECT_TRUE(choose.seen);
+    }
+    EXPECT_EQ(Text("Edit3"), "C:\\windows\\new.wav");
+    EXPECT_EQ(form->Options.OptFilenames[2], "C:\\windows\\new.wav");
 }
 
 TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
