@@ -107,8 +107,23 @@ void TApplication::UnregisterForm(TForm* form) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
 
+void TApplication::Minimize() {
+    minimized_.clear();
+    for (TForm* form : forms_)
+        if (form->Visible()) {
+            minimized_.push_back(form->Handle());
+            ShowWindow(form->Handle(), SW_HIDE);
+        }
+    ShowWindow(handle_, SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (IsIconic(handle_)) ShowWindow(handle_, SW_RESTORE);
+}
+
 void TApplication::FormVisibilityChanged() {
-    if (handle_ == nullptr) return;
+    // A minimized application keeps its button until it is restored.
+    if (handle_ == nullptr || IsIconic(handle_)) return;
     const bool any = std::any_of(forms_.begin(), forms_.end(), [](TForm* f) { return f->Visible(); });
     const bool shown = IsWindowVisible(handle_) != FALSE;
     if (any && !shown)
@@ -133,6 +148,12 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPA
             return 0;
         case WM_CLOSE:
             return 0;
+        case WM_SIZE:
+            if (wParam == SIZE_RESTORED && !Application.minimized_.empty()) {
+                for (HWND form : Application.minimized_) ShowWindow(form, SW_SHOW);
+                Application.minimized_.clear();
+            }
+            return DefWindowProcA(wnd, msg, wParam, lParam);
         case WM_ENDSESSION:
             // Logoff or shutdown: the process ends here, with exit code 0.
             if (wParam != 0) ExitProcess(0);

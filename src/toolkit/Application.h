@@ -37,6 +37,10 @@ public:
     // Handles the messages waiting now, as the loop would, and returns.
     void ProcessMessages();
     void Terminate() { PostQuitMessage(0); }
+    // The application as a whole goes to its taskbar button, and comes back from it
+    // with the windows that were visible.
+    void Minimize();
+    void Restore();
 
     // The default handler: an error box captioned with the title of the moment.
     void HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
@@ -63,6 +67,7 @@ private:
     HWND handle_ = nullptr;
     bool comInitialized_ = false;
     std::vector<TForm*> forms_;
+    std::vector<HWND> minimized_;  // the forms to show again on restore
 };
 
 extern TApplication Application;

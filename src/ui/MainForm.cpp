@@ -280,7 +280,7 @@ void TFormMain::UpdateTimeButtons() {
 void TFormMain::TimerMainTimer() { Monitor.Tick(); }
 
 void TFormMain::ShowMain() {
-    if (IsIconic(Application.Handle())) ShowWindow(Application.Handle(), SW_RESTORE);
+    Application.Restore();
     Show();
     SetForegroundWindow(Handle());
 }
@@ -380,7 +380,7 @@ LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     } else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
         // Minimizing minimizes the application: the window goes, the taskbar button stays.
-        ShowWindow(Application.Handle(), SW_MINIMIZE);
+        Application.Minimize();
         return 0;
     } else if (WebBrowser1 != nullptr && WebBrowser1->HandleMessage(msg, wParam, lParam)) {
         return 0;

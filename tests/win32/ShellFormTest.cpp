@@ -121,6 +121,20 @@ TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) 
     EXPECT_FALSE(form->Visible());
 }
 
+// Minimizing minimizes the application: the window goes, the taskbar button stays, and
+// Show from the tray brings the window back.
+TEST_F(MainFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
+    form->ShowMain();
+    SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(Application.Handle()));
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(IsWindowVisible(Application.Handle()));
+    form->ShowMain();
+    EXPECT_FALSE(IsIconic(Application.Handle()));
+    EXPECT_TRUE(form->Visible());
+    form->BitBtnCloseClick();
+}
+
 TEST(ErrorBoxTest, FullStopOnlyAfterCharactersSortingAfterIt) {
     const struct {
         const char* text;
