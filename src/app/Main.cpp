@@ -20,7 +20,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         HandOver();
         ExitProcess(0);
     }
-    Application.ShowMainForm = false;
 
     static TWinTickSource ticks;
     static TWinConnectionTest connection;
@@ -39,7 +38,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Guarded([&] { formMain.FormCreate(); });
 
         ShowWindow(Application.Handle(), SW_HIDE);
-        Application.Run();
+        Application.Run();  // shows no window: the program starts in the tray
         formMain.RemoveTrayIcon();
 
         FormWarn = nullptr;

@@ -12,7 +12,7 @@ namespace quorvel {
 TApplication Application;
 
 namespace {
-const char kAppClass[] = "TApplication";
+const char kAppClass[] = "QuorvelApplication";
 }
 
 TApplication::~TApplication() {

@@ -30,8 +30,6 @@ public:
     // shown the taskbar carries one button labelled with the title.
     HWND Handle() const { return handle_; }
 
-    bool ShowMainForm = true;
-
     // The message loop; returns after Terminate().
     void Run();
     // Handles the messages waiting now, as the loop would, and returns.
