@@ -114,12 +114,13 @@ private:
     TLog& log_;
 };
 
-// Draws the values it is given, then 0.
+// Draws the values it is given, then from Source where one is set, else 0.
 class FakeRandom : public IRandom {
 public:
     std::deque<int> Next;
-    int Random(int) override {
-        if (Next.empty()) return 0;
+    IRandom* Source = nullptr;
+    int Random(int n) override {
+        if (Next.empty()) return Source != nullptr ? Source->Random(n) : 0;
         const int v = Next.front();
         Next.pop_front();
         return v;

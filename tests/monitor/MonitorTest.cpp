@@ -420,26 +420,15 @@ TEST_F(MonitorTest, EachEventPlaysItsOwnSoundChoice) {
 
 // ---- keep-alive and reconnect ----
 
-TEST(KeepAliveNavigateTest, AddressesAreTenToNineteenLowercaseLettersBetweenPrefixAndSuffix) {
-    TLog log;
-    test::FakeTicks ticks;
-    test::FakeConnection connection;
-    test::FakeStatusView view{log};
-    test::FakeTray tray{log};
-    test::FakeSounds sounds{log, ticks};
-    test::FakeWarnView warn{log};
-    test::FakeBrowser browser{log};
-    TRandom random;
-    random.Randomize(20261215);
-    TOptions options = DefaultOptions("C:\\WINDOWS");
-    TClock clock{ticks};
-    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random}};
-
+TEST_F(MonitorTest, AddressesAreTenToNineteenLowercaseLettersBetweenPrefixAndSuffix) {
+    TRandom generator;
+    generator.Randomize(20261215);
+    random.Source = &generator;
     std::array<int, 20> lengths{};
     std::array<int, 26> letters{};
     for (int i = 0; i < 3000; ++i) monitor.KeepAliveNavigate();
-    ASSERT_EQ(log.size(), 3000u);
-    for (const std::string& call : log) {
+    ASSERT_EQ(Log.size(), 3000u);
+    for (const std::string& call : Log) {
         const std::string prefix = "navigate http://www.", suffix = ".com";
         ASSERT_EQ(call.rfind(prefix, 0), 0u) << call;
         ASSERT_EQ(call.substr(call.size() - suffix.size()), suffix) << call;
