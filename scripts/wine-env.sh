@@ -12,3 +12,25 @@ WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 export WINE WINESERVER
 unset _dir
+
+# Starts Xvfb on a free display, recorded in $QUORVEL_HARNESS (display, xvfb.pid), and
+# exports DISPLAY.
+start_xvfb() {
+    local h=$QUORVEL_HARNESS
+    mkdir -p "$h"
+    exec 3> "$h/display.tmp"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$h/xvfb.log" 2>&1 &
+    echo $! > "$h/xvfb.pid"
+    for _ in $(seq 100); do [ -s "$h/display.tmp" ] && break; sleep 0.1; done
+    exec 3>&-
+    tr -d '\n' < "$h/display.tmp" > "$h/display"
+    export DISPLAY=":$(cat "$h/display")"
+}
+
+# Ends what start_xvfb and the Wine programs of this prefix started.
+stop_wine_and_xvfb() {
+    local h=$QUORVEL_HARNESS
+    if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k 2> /dev/null || true; fi
+    if [ -f "$h/xvfb.pid" ]; then kill "$(cat "$h/xvfb.pid")" 2> /dev/null || true; fi
+    rm -f "$h/xvfb.pid" "$h/display" "$h/display.tmp"
+}

@@ -70,6 +70,12 @@ private:
 
 extern TApplication Application;
 
+// Asks the system to take as many pages as it can out of the process's working set: the
+// program runs mostly hidden, and does this whenever one of its windows goes.
+inline void TrimWorkingSet() {
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
 // Runs f; an exception goes to the application's default handler and ends f there.
 // Used at every dispatch boundary: no C++ exception may cross a Win32 callback.
 template <class F>

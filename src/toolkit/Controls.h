@@ -23,7 +23,6 @@ public:
     // Opens the menu with its upper-left corner at the point; the chosen item goes to
     // the owner as WM_COMMAND. Returns when the menu closes.
     void Popup(HWND owner, int x, int y) const;
-    HMENU Handle() const { return menu_; }
 
 private:
     HMENU menu_;

@@ -56,32 +56,6 @@ DWORD FormExStyle(TBorder border) {
     return border == TBorder::ToolWindow ? WS_EX_TOOLWINDOW : border == TBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
 }
 
-const char* const kOKRows[] = {
-    "................",
-    "................",
-    "................",
-    "............GG..",
-    "...........GGG..",
-    "..........GGG...",
-    ".........GGG....",
-    "..G.....GGG.....",
-    "..GG...GGG......",
-    "..GGG.GGG.......",
-    "...GGGGG........",
-    "....GGG.........",
-    ".....G..........",
-    "................",
-    "................",
-    "................",
-};
-
-std::int32_t OKColor(char c) { return c == 'G' ? 0x008000 : -1; }
-
-}  // namespace
-
-const TGlyph kGlyphOK{16, 16, kOKRows, OKColor};
-
-namespace {
 
 bool IsButton(const TControlDef& c) { return c.Kind == TKind::Button || c.Kind == TKind::BitBtn; }
 bool IsEdit(const TControlDef& c) { return c.Kind == TKind::Edit || c.Kind == TKind::SpinEdit; }
@@ -113,7 +87,6 @@ char AcceleratorOf(const char* text) {
 }
 
 }  // namespace
-
 
 TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(def), defs_(controls) {
     colors_.assign(defs_.size(), GetSysColor(COLOR_BTNFACE));
@@ -260,13 +233,11 @@ const TFontDef& TForm::FontOf(size_t index) const {
 void TForm::SetGlyph(size_t index, const TGlyph& g) {
     // Whole multiples keep the pixel art crisp.
     const int scale = std::max(1, (dpi_ + 48) / 96);
-    const int w = g.Width / g.Count;
-    HIMAGELIST list = ImageList_Create(w * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0);
+    HIMAGELIST list = ImageList_Create(g.Width * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0);
     auto image = [&](bool disabled) {
-        const int offset = disabled && g.Count > 1 ? w : 0;
-        return PixelIcon(w, g.Height, scale, [&](int row, int column) {
-            const std::int32_t c = g.Color(g.Rows[row][column + offset]);
-            return disabled && g.Count == 1 ? Greyed(c) : c;
+        return PixelIcon(g.Width, g.Height, scale, [&](int row, int column) {
+            const std::int32_t c = g.Color(g.Rows[row][column]);
+            return disabled ? Greyed(c) : c;
         });
     };
     HICON normal = image(false), disabled = image(true);
@@ -385,7 +356,8 @@ void TForm::ShowPages() {
 void TForm::Show() {
     if (!Visible()) {
         FormShow();
-        if (ScreenCenter && !shownOnce_) {
+        // The toolkit's screen centring, at the first show only.
+        if (!shownOnce_) {
             RECT r;
             GetWindowRect(handle_, &r);
             const int w = r.right - r.left, h = r.bottom - r.top;

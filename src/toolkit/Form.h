@@ -32,17 +32,12 @@ struct TFontDef {
 };
 
 // A glyph as pixel art: rows of characters, and the colour of each character
-// (0x00RRGGBB, or -1 where transparent). Count 2: the second image, to the right of the
-// first, is shown while the button is disabled; with 1 the toolkit greys the first.
+// (0x00RRGGBB, or -1 where transparent). A disabled button shows it greyed.
 struct TGlyph {
     int Width, Height;
     const char* const* Rows;
     std::int32_t (*Color)(char c);
-    int Count = 1;
 };
-
-// The stock OK glyph of bitmap buttons: a green tick.
-extern const TGlyph kGlyphOK;
 
 struct TControlDef {
     const char* Name;
@@ -110,7 +105,6 @@ public:
     int ActivePage(int pageControl) const;
     void SetActivePage(int pageControl, int page);
 
-    int Dpi() const { return dpi_; }
     int Scale(int px) const { return MulDiv(px, dpi_, 96); }
 
     // Creates the window and its controls (hidden). Called once by the owner after
@@ -132,9 +126,6 @@ protected:
     virtual void Click(int /*index*/) {}
     virtual void Change(int /*index*/) {}
     virtual void Timer(UINT_PTR /*id*/) {}
-
-    // Centre on the primary screen at the first show only (the toolkit's screen centring).
-    bool ScreenCenter = true;
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,8 @@
 #include "ui/ChgTimeForm.h"
 
 #include "settings/Durations.h"
-#include "ui/Glyphs.h"
+#include "toolkit/Application.h"
+#include "toolkit/Glyphs.h"
 #include "ui/MainForm.h"
 
 namespace quorvel {
@@ -55,9 +56,7 @@ void TFormChgTime::BitBtnOKClick() {
 
 void TFormChgTime::FormShow() { SetForegroundWindow(Handle()); }
 
-void TFormChgTime::FormHide() {
-    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-}
+void TFormChgTime::FormHide() { TrimWorkingSet(); }
 
 void TFormChgTime::Click(int index) {
     if (index == BitBtnOK) BitBtnOKClick();

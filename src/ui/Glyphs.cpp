@@ -4,26 +4,25 @@ namespace quorvel {
 
 namespace {
 
-// The normal picture on the left, its disabled twin on the right.
 const char* const kCloseRows[] = {
-    "....GGGGGGGGGG..........................",
-    "....GWWWGWGWWG..........................",
-    "....GGGGGGGGGG..........................",
-    "........................................",
-    "..KKKKKKKKKKKK........................",
-    "..KYYYYYYYYYYK........................",
-    "..KYBBYYYYYYYK........................",
-    "..KYBBBBYYYYYK........................",
-    "..KYBBBBBYYYYK........................",
-    "..KYBBBBBYYYYK........................",
-    "..KYBBBOBYYYYK........................",
-    "..KYBBBBBYYYYK........................",
-    "..KYBBBBBYYYYK........................",
-    "..KYBBBBBYYYYK........................",
-    "..KYBBBBYYYYYK........................",
-    "..KYBBYYYYYYYK........................",
-    "..KKKKKKKKKKKK........................",
-    "..................................................",
+    "....GGGGGGGGGG....",
+    "....GWWWGWGWWG....",
+    "....GGGGGGGGGG....",
+    "..................",
+    "..KKKKKKKKKKKK....",
+    "..KYYYYYYYYYYK....",
+    "..KYBBYYYYYYYK....",
+    "..KYBBBBYYYYYK....",
+    "..KYBBBBBYYYYK....",
+    "..KYBBBBBYYYYK....",
+    "..KYBBBOBYYYYK....",
+    "..KYBBBBBYYYYK....",
+    "..KYBBBBBYYYYK....",
+    "..KYBBBBBYYYYK....",
+    "..KYBBBBYYYYYK....",
+    "..KYBBYYYYYYYK....",
+    "..KKKKKKKKKKKK....",
+    "..................",
 };
 
 std::int32_t CloseColor(char c) {
@@ -38,30 +37,8 @@ std::int32_t CloseColor(char c) {
     }
 }
 
-const char* const kCancelRows[] = {
-    "................",
-    "................",
-    "...RR......RR...",
-    "...RRR....RRR...",
-    "....RRR..RRR....",
-    ".....RRRRRR.....",
-    "......RRRR......",
-    "......RRRR......",
-    ".....RRRRRR.....",
-    "....RRR..RRR....",
-    "...RRR....RRR...",
-    "...RR......RR...",
-    "................",
-    "................",
-    "................",
-    "................",
-};
-
-std::int32_t CancelColor(char c) { return c == 'R' ? 0xC00000 : -1; }
-
 }  // namespace
 
 const TGlyph kGlyphClose{18, 18, kCloseRows, CloseColor};
-const TGlyph kGlyphCancel{16, 16, kCancelRows, CancelColor};
 
 }  // namespace quorvel

@@ -1,11 +1,10 @@
-// Pixel-art glyphs of the program's bitmap buttons (the OK tick is the toolkit's own).
+// The program's own glyph of a bitmap button (the stock ones are the toolkit's).
 #pragma once
 
 #include "toolkit/Form.h"
 
 namespace quorvel {
 
-extern const TGlyph kGlyphClose;   // an open door with a green exit sign
-extern const TGlyph kGlyphCancel;  // a red cross
+extern const TGlyph kGlyphClose;  // an open door with a green exit sign
 
 }  // namespace quorvel

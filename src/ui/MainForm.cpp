@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Ports.h"
 #include "settings/Store.h"
 #include "toolkit/Application.h"
+#include "toolkit/Glyphs.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/Glyphs.h"
 #include "ui/WarnForm.h"
@@ -171,10 +172,6 @@ LRESULT CALLBACK ShowMainHook(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return CallWindowProcA(OldWndProc, wnd, msg, wParam, lParam);
 }
 
-void TrimWorkingSet() {
-    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-}
-
 std::string ProgramPath() {
     std::string path(MAX_PATH, '\0');
     for (;;) {
@@ -206,8 +203,6 @@ TFormMain::TFormMain(const TMainPorts& ports)
         WebBrowser1->OnNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); };
         browserLink_.Target = WebBrowser1.get();
     }
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(images_.Icon(9)));
-    SendMessageA(Application.Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(images_.Icon(9)));
     SetTimer(Handle(), kTimerMain, 1000, nullptr);
 }
 

@@ -1,5 +1,8 @@
 #include "ui/WarnForm.h"
 
+#include "toolkit/Application.h"
+#include "toolkit/Glyphs.h"
+
 namespace quorvel {
 
 TFormWarn* FormWarn = nullptr;
@@ -45,9 +48,7 @@ void TFormWarn::FormShow() {
     SetForegroundWindow(Handle());
 }
 
-void TFormWarn::FormHide() {
-    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-}
+void TFormWarn::FormHide() { TrimWorkingSet(); }
 
 void TFormWarn::Click(int index) {
     if (index == kBitBtnOK) BitBtnOKClick();

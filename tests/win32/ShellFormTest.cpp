@@ -16,13 +16,6 @@
 namespace quorvel {
 namespace {
 
-// Delivers what is posted to this thread's windows (the show message is sent, the
-// timer and the tray callback are posted).
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
 class MainFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Application.Initialize(); }
@@ -112,10 +105,10 @@ TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) 
 
     // A single click does nothing; a double click shows.
     PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDOWN);
-    Pump();
+    Application.ProcessMessages();
     EXPECT_FALSE(form->Visible());
     PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
-    Pump();
+    Application.ProcessMessages();
     EXPECT_TRUE(form->Visible());
     form->BitBtnCloseClick();
     EXPECT_FALSE(form->Visible());
