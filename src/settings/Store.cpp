@@ -19,37 +19,49 @@ std::string RunCommand(const std::string& exePath) { return "\"" + exePath + "\"
 
 }  // namespace
 
-void LoadSettings(IRegistryBackend& backend, TOptions& options, bool& runAtStartup, const std::string& exePath,
-                  const std::string& windowsDir) {
+std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& options, bool& runAtStartup,
+                                        const std::string& exePath, const std::string& windowsDir) {
     options = DefaultOptions(windowsDir);
     runAtStartup = false;
+    std::optional<std::string> firstError;
+    // One bad value costs only its own entry: the others still come from the registry, so
+    // that the window shows, and a later save keeps, what the user stored.
+    const auto read = [&](auto&& readValue) {
+        try {
+            readValue();
+        } catch (const ERegistryError& e) {
+            if (!firstError) firstError = e.what();
+        }
+    };
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
     if (reg.OpenKey(kSettingsKey, false)) {
         for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
-            options.OptEnabled[i] = reg.ReadBool(Name("OptEnabled", i));
+            read([&] { options.OptEnabled[i] = reg.ReadBool(Name("OptEnabled", i)) ? 1 : 0; });
         }
         for (std::size_t i = 0; i < options.OptTime.size(); ++i) {
-            options.OptTime[i] = reg.ReadInteger(Name("OptTime", i));
-            // The tick divides by the connection length. Mended as soon as it is read, so
-            // that it holds also when a later value stops the load.
-            if (i == 0 && options.OptTime[0] == 0) options.OptTime[0] = 1;
+            read([&] { options.OptTime[i] = reg.ReadInteger(Name("OptTime", i)); });
         }
         for (std::size_t i = 0; i < options.OptSounds.size(); ++i) {
-            options.OptSounds[i] = reg.ReadBool(Name("OptSounds", i));
+            read([&] { options.OptSounds[i] = reg.ReadBool(Name("OptSounds", i)) ? 1 : 0; });
         }
         for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
-            options.OptFilenames[i] = reg.ReadString(Name("OptFilenames", i));
+            read([&] { options.OptFilenames[i] = reg.ReadString(Name("OptFilenames", i)); });
         }
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
     reg.OpenKey(kRunKey, false);
-    const std::string command = reg.ReadString(kRunValue);
-    // Byte for byte: another copy of the program, or this one's path in another case, is
-    // not this program.
-    runAtStartup = command == exePath || command == RunCommand(exePath);
+    read([&] {
+        const std::string command = reg.ReadString(kRunValue);
+        // Byte for byte: another copy of the program, or this one's path in another case,
+        // is not this program.
+        runAtStartup = command == exePath || command == RunCommand(exePath);
+    });
     reg.CloseKey();
+    // The tick divides by the connection length.
+    if (options.OptTime[0] == 0) options.OptTime[0] = 1;
+    return firstError;
 }
 
 void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAtStartup, const std::string& exePath) {

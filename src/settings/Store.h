@@ -2,6 +2,7 @@
 // start-with-Windows entry in the user's Run key.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "settings/Options.h"
@@ -10,11 +11,11 @@
 namespace quorvel {
 
 // Fills options from the registry, or with the defaults when the settings key cannot be
-// opened, and sets runAtStartup from the Run entry. A rejected value throws ERegistryError
-// and ends the load there: the entries not reached keep their defaults, runAtStartup stays
-// false, and OptTime[0] is never 0 either way.
-void LoadSettings(IRegistryBackend& reg, TOptions& options, bool& runAtStartup, const std::string& exePath,
-                  const std::string& windowsDir);
+// opened, and sets runAtStartup from the Run entry. Every value is read: one that a read
+// rejects (missing, too long, of another type) keeps its default, and the message of the
+// first rejection is returned for the caller to report. OptTime[0] is never 0.
+std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options, bool& runAtStartup,
+                                        const std::string& exePath, const std::string& windowsDir);
 
 // Writes the twenty values and the Run entry. A refused write throws ERegistryError and
 // nothing after it is written. A key that cannot be opened or created is passed over

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,9 +39,12 @@ std::vector<std::string> ValueNames() {
     return names;
 }
 
-// A copy of `to` whose first n entries, in the order of ValueNames, come from `from`.
-TOptions Mixed(const TOptions& from, TOptions to, std::size_t n) {
-    for (std::size_t i = 0; i < 20 && i < n; ++i) {
+// A copy of `to` whose entries named in `names` (value names, as in ValueNames) come
+// from `from`.
+TOptions WithEntries(const TOptions& from, TOptions to, const std::vector<std::string>& names) {
+    const auto all = ValueNames();
+    for (std::size_t i = 0; i < 20; ++i) {
+        if (std::find(names.begin(), names.end(), all[i]) == names.end()) continue;
         if (i < 7) {
             to.OptEnabled[i] = from.OptEnabled[i];
         } else if (i < 14) {
@@ -104,11 +108,7 @@ TLoaded Load(TMemoryRegistry& backend) {
     TLoaded loaded;
     loaded.options.OptTime.fill(-77);  // what was there before must not show through
     loaded.runAtStartup = true;
-    try {
-        LoadSettings(backend, loaded.options, loaded.runAtStartup, kExe, kWinDir);
-    } catch (const ERegistryError& e) {
-        loaded.error = e.what();
-    }
+    loaded.error = LoadSettings(backend, loaded.options, loaded.runAtStartup, kExe, kWinDir).value_or("");
     EXPECT_EQ(backend.OpenKeys(), 0u);
     return loaded;
 }
@@ -195,33 +195,39 @@ TEST(StoreTest, SaveThenLoadGivesEveryEntryBack) {
     }
 }
 
+// A value that a read rejects keeps its default; every other value is read, the Run entry
+// too, and the first rejection is reported.
 TEST(StoreTest, StoredValuesAndRejections) {
     struct Case {
         const char* what;
         TChanges changes;
         const char* error;
-        std::size_t reached;            // entries read before the load stopped
-        void (*adjust)(TOptions& read);  // what the load makes of the changes
+        std::vector<std::string> rejected;  // entries left at their defaults
+        void (*adjust)(TOptions& read);     // what the load makes of the changes
     };
     const auto none = [](TOptions&) {};
     const Case cases[] = {
-        {"switch stored as 5", {{"OptEnabled3", Dword(5)}}, "", 20, [](TOptions& o) { o.OptEnabled[3] = 1; }},
-        {"OptTime0 as 0", {{"OptTime0", Dword(0)}}, "", 20, [](TOptions& o) { o.OptTime[0] = 1; }},
-        {"OptTime0 as -5", {{"OptTime0", Dword(0xFFFFFFFBu)}}, "", 20, [](TOptions& o) { o.OptTime[0] = -5; }},
-        {"no OptFilenames1", {{"OptFilenames1", std::nullopt}}, "", 20, [](TOptions& o) { o.OptFilenames[1] = ""; }},
-        {"expandable path", {{"OptFilenames2", TRegValue{kRegExpandSz, "%SystemRoot%\\x.wav\0"s}}}, "", 20,
+        {"switch stored as 5", {{"OptEnabled3", Dword(5)}}, "", {}, [](TOptions& o) { o.OptEnabled[3] = 1; }},
+        {"OptTime0 as 0", {{"OptTime0", Dword(0)}}, "", {}, [](TOptions& o) { o.OptTime[0] = 1; }},
+        {"OptTime0 as -5", {{"OptTime0", Dword(0xFFFFFFFBu)}}, "", {}, [](TOptions& o) { o.OptTime[0] = -5; }},
+        {"no OptFilenames1", {{"OptFilenames1", std::nullopt}}, "", {}, [](TOptions& o) { o.OptFilenames[1] = ""; }},
+        {"expandable path", {{"OptFilenames2", TRegValue{kRegExpandSz, "%SystemRoot%\\x.wav\0"s}}}, "", {},
          [](TOptions& o) { o.OptFilenames[2] = "%SystemRoot%\\x.wav"; }},
-        {"no OptTime3", {{"OptTime3", std::nullopt}}, "Failed to get data for 'OptTime3'", 10, none},
-        {"OptTime4 a short REG_SZ", {{"OptTime4", Sz("12")}}, "Invalid data type for 'OptTime4'", 11, none},
-        {"OptTime4 a long REG_SZ", {{"OptTime4", Sz("12345")}}, "Failed to get data for 'OptTime4'", 11, none},
+        {"no OptTime3", {{"OptTime3", std::nullopt}}, "Failed to get data for 'OptTime3'", {"OptTime3"}, none},
+        {"OptTime4 a short REG_SZ", {{"OptTime4", Sz("12")}}, "Invalid data type for 'OptTime4'", {"OptTime4"}, none},
+        {"OptTime4 a long REG_SZ", {{"OptTime4", Sz("12345")}}, "Failed to get data for 'OptTime4'", {"OptTime4"},
+         none},
         {"OptTime4 8 bytes", {{"OptTime4", TRegValue{kRegQword, std::string(8, '\1')}}},
-         "Failed to get data for 'OptTime4'", 11, none},
-        {"no OptEnabled0", {{"OptEnabled0", std::nullopt}}, "Failed to get data for 'OptEnabled0'", 0, none},
-        {"no OptTime0", {{"OptTime0", std::nullopt}}, "Failed to get data for 'OptTime0'", 7, none},
+         "Failed to get data for 'OptTime4'", {"OptTime4"}, none},
+        {"OptEnabled0 a string", {{"OptEnabled0", Sz("1")}}, "Invalid data type for 'OptEnabled0'", {"OptEnabled0"},
+         none},
+        {"no OptTime0", {{"OptTime0", std::nullopt}}, "Failed to get data for 'OptTime0'", {"OptTime0"}, none},
         {"OptTime0 as 0, no OptTime1", {{"OptTime0", Dword(0)}, {"OptTime1", std::nullopt}},
-         "Failed to get data for 'OptTime1'", 8, [](TOptions& o) { o.OptTime[0] = 1; }},
-        {"OptSounds1 a string", {{"OptSounds1", Sz("")}}, "Invalid data type for 'OptSounds1'", 15, none},
-        {"OptFilenames0 a dword", {{"OptFilenames0", Dword(1)}}, "Invalid data type for 'OptFilenames0'", 17, none},
+         "Failed to get data for 'OptTime1'", {"OptTime1"}, [](TOptions& o) { o.OptTime[0] = 1; }},
+        {"two rejected: the first is reported", {{"OptSounds1", Sz("")}, {"OptEnabled6", std::nullopt}},
+         "Failed to get data for 'OptEnabled6'", {"OptSounds1", "OptEnabled6"}, none},
+        {"OptFilenames0 a dword", {{"OptFilenames0", Dword(1)}}, "Invalid data type for 'OptFilenames0'",
+         {"OptFilenames0"}, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,10 +237,28 @@ TEST(StoreTest, StoredValuesAndRejections) {
 
         const TLoaded loaded = Load(backend);
         EXPECT_EQ(loaded.error, c.error);
-        TOptions expected = Mixed(Stored(), DefaultOptions(kWinDir), c.reached);
+        TOptions expected = WithEntries(DefaultOptions(kWinDir), Stored(), c.rejected);
         c.adjust(expected);
         ExpectSame(loaded.options, expected);
-        EXPECT_EQ(loaded.runAtStartup, *c.error == 0) << "a stopped load leaves the Run entry unread";
+        EXPECT_TRUE(loaded.runAtStartup) << "the Run entry is read all the same";
+    }
+}
+
+// What a save after a load with a rejected value writes: the user's values, with the bad
+// one repaired to its default.
+TEST(StoreTest, SaveAfterARejectedValueKeepsTheUsersValues) {
+    TMemoryRegistry backend;
+    PutStored(backend, {{"OptEnabled0", Sz("1")}});
+    const TLoaded loaded = Load(backend);
+    ASSERT_EQ(Save(backend, loaded.options, loaded.runAtStartup), "");
+    std::vector<TRegValue> expected = Values(Stored());
+    expected[0] = Dword(1);  // the default of OptEnabled0, now as a dword
+    const auto names = ValueNames();
+    for (std::size_t i = 0; i < 20; ++i) {
+        const auto stored = backend.Get(kSettings, names[i]);
+        ASSERT_TRUE(stored) << names[i];
+        EXPECT_EQ(stored->Type, expected[i].Type) << names[i];
+        EXPECT_EQ(stored->Data, expected[i].Data) << names[i];
     }
 }
 
