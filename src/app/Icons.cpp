@@ -39,11 +39,8 @@ std::int32_t IconPixel(int picture, int row, int column) {
 
 TIconSet::TIconSet() {
     for (int n = 1; n <= 10; ++n)
-        icons_[n - 1] = PixelIcon(kIconSize, kIconSize, 1, [n](int row, int column) { return IconPixel(n, row, column); });
-}
-
-TIconSet::~TIconSet() {
-    for (HICON icon : icons_) DestroyIcon(icon);
+        icons_[n - 1].reset(
+            PixelIcon(kIconSize, kIconSize, 1, [n](int row, int column) { return IconPixel(n, row, column); }));
 }
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/Ports.h"
+#include "toolkit/Handles.h"
 
 namespace quorvel {
 
@@ -24,13 +25,10 @@ std::int32_t IconPixel(int picture, int row, int column);
 class TIconSet {
 public:
     TIconSet();
-    TIconSet(const TIconSet&) = delete;
-    TIconSet& operator=(const TIconSet&) = delete;
-    ~TIconSet();
-    HICON Icon(int picture) const { return picture >= 1 && picture <= 10 ? icons_[picture - 1] : nullptr; }
+    HICON Icon(int picture) const { return picture >= 1 && picture <= 10 ? icons_[picture - 1].get() : nullptr; }
 
 private:
-    HICON icons_[10];
+    TIconHandle icons_[10];
 };
 
 }  // namespace quorvel

@@ -15,8 +15,9 @@ void HandOver() {
     DWORD pid = 0;
     if (HWND main = FindWindowA(kMainClassName, nullptr)) GetWindowThreadProcessId(main, &pid);
     AllowSetForegroundWindow(pid != 0 ? pid : ASFW_ANY);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(HWND_BROADCAST, msg, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, &result);
+    // Posted, never sent: a running copy that is busy (a long wave file plays) shows its
+    // window as soon as it is free, and this start ends at once.
+    PostMessageA(HWND_BROADCAST, msg, 0, 0);
 }
 
 }  // namespace quorvel

@@ -13,9 +13,8 @@ inline constexpr char kMainClassName[] = "QuorvelMainForm";
 // True when this process is the one instance; false when another already runs.
 bool ClaimInstance();
 
-// Asks the running instance to show its main window. Hung windows are skipped and
-// every other window gets a bounded wait, so a hung program elsewhere on the desktop
-// cannot hold this start.
+// Asks the running instance to show its main window, without waiting for it: neither a
+// busy running copy nor a hung program elsewhere on the desktop holds this start.
 void HandOver();
 
 }  // namespace quorvel

@@ -65,9 +65,21 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Dispatch(MSG& msg) {
-    if (IsFormMessage(msg)) return;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    if (!IsFormMessage(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    // Whatever moved the focus (a key, a click, an accelerator), the default button follows.
+    if (GetFocus() != lastFocus_) SyncDefaultButton();
+}
+
+void TApplication::SyncDefaultButton() {
+    HWND focus = GetFocus();
+    lastFocus_ = focus;
+    if (focus == nullptr) return;
+    HWND root = GetAncestor(focus, GA_ROOT);
+    for (TForm* form : forms_)
+        if (form->Handle() == root) form->UpdateDefaultButton(focus);
 }
 
 // Tab, Enter and Escape in a form work as in a dialog box.
@@ -92,13 +104,17 @@ std::string TApplication::ErrorBoxText(const std::string& text) {
     return text;
 }
 
-void TApplication::ShowErrorBox(const std::string& text) {
+void TApplication::ShowErrorBox(const std::string& text, const std::string& caption) {
     if (OnError) {
-        OnError(text);
+        OnError(text, caption);
         return;
     }
-    HWND owner = GetActiveWindow();
-    MessageBoxA(owner, ErrorBoxText(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    // The timer ticks on inside the box's modal loop: without this a fault at every tick
+    // would stack one box a second on top of the last.
+    if (errorBoxOpen_) return;
+    errorBoxOpen_ = true;
+    MessageBoxA(GetActiveWindow(), ErrorBoxText(text).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    errorBoxOpen_ = false;
 }
 
 void TApplication::RegisterForm(TForm* form) { forms_.push_back(form); }
@@ -107,18 +123,17 @@ void TApplication::UnregisterForm(TForm* form) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
 }
 
+// The forms go out of sight but stay visible as forms: a Hide while minimized takes one
+// out of what a restore shows again.
 void TApplication::Minimize() {
-    minimized_.clear();
+    if (Minimized()) return;
     for (TForm* form : forms_)
-        if (form->Visible()) {
-            minimized_.push_back(form->Handle());
-            ShowWindow(form->Handle(), SW_HIDE);
-        }
+        if (form->Visible()) ShowWindow(form->Handle(), SW_HIDE);
     ShowWindow(handle_, SW_MINIMIZE);
 }
 
 void TApplication::Restore() {
-    if (IsIconic(handle_)) ShowWindow(handle_, SW_RESTORE);
+    if (Minimized()) ShowWindow(handle_, SW_RESTORE);
 }
 
 void TApplication::FormVisibilityChanged() {
@@ -148,10 +163,17 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPA
             return 0;
         case WM_CLOSE:
             return 0;
+        case WM_SYSCOMMAND:
+            // The taskbar button minimizes the application as a form's own button does.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                Application.Minimize();
+                return 0;
+            }
+            return DefWindowProcA(wnd, msg, wParam, lParam);
         case WM_SIZE:
-            if (wParam == SIZE_RESTORED && !Application.minimized_.empty()) {
-                for (HWND form : Application.minimized_) ShowWindow(form, SW_SHOW);
-                Application.minimized_.clear();
+            if (wParam == SIZE_RESTORED) {
+                for (TForm* form : Application.forms_)
+                    if (form->Visible() && !IsWindowVisible(form->Handle())) ShowWindow(form->Handle(), SW_SHOW);
             }
             return DefWindowProcA(wnd, msg, wParam, lParam);
         case WM_ENDSESSION:

@@ -35,22 +35,30 @@ public:
     // Handles the messages waiting now, as the loop would, and returns.
     void ProcessMessages();
     void Terminate() { PostQuitMessage(0); }
-    // The application as a whole goes to its taskbar button, and comes back from it
-    // with the windows that were visible.
+    // The application as a whole goes to its taskbar button, and comes back from it with
+    // the windows that are still meant to be visible (a form hidden meanwhile stays hidden).
     void Minimize();
     void Restore();
+    bool Minimized() const { return handle_ != nullptr && IsIconic(handle_) != FALSE; }
 
     // The default handler: an error box captioned with the title of the moment.
     void HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
-    void ShowErrorBox(const std::string& text);
-    // When set, errors go here instead of the box (tests look at them).
-    std::function<void(const std::string&)> OnError;
+    // At most one error box is open at a time: a failure while one is open (a fault that
+    // repeats at every tick, say) is not shown, and the program goes on.
+    void ShowErrorBox(const std::string& text) { ShowErrorBox(text, title_); }
+    void ShowErrorBox(const std::string& text, const std::string& caption);
+    // When set, errors go here (text, caption) instead of the box: tests look at them.
+    std::function<void(const std::string&, const std::string&)> OnError;
 
     // Forms tell the application when they appear or disappear, so that the taskbar
     // button is there exactly while one of them is visible.
     void RegisterForm(TForm* form);
     void UnregisterForm(TForm* form);
     void FormVisibilityChanged();
+
+    // Gives the form that holds the focus its right default button, as the dialog manager
+    // does in a dialog box.
+    void SyncDefaultButton();
 
     // What the error box shows: the text, with a full stop added when its last
     // character sorts after ".".
@@ -65,7 +73,8 @@ private:
     HWND handle_ = nullptr;
     bool comInitialized_ = false;
     std::vector<TForm*> forms_;
-    std::vector<HWND> minimized_;  // the forms to show again on restore
+    bool errorBoxOpen_ = false;
+    HWND lastFocus_ = nullptr;
 };
 
 extern TApplication Application;

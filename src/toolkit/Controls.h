@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "toolkit/Handles.h"
+
 namespace quorvel {
 
 struct TMenuItemDef {
@@ -16,16 +18,13 @@ struct TMenuItemDef {
 class TPopupMenu {
 public:
     TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId);
-    TPopupMenu(const TPopupMenu&) = delete;
-    TPopupMenu& operator=(const TPopupMenu&) = delete;
-    ~TPopupMenu();
 
     // Opens the menu with its upper-left corner at the point; the chosen item goes to
     // the owner as WM_COMMAND. Returns when the menu closes.
     void Popup(HWND owner, int x, int y) const;
 
 private:
-    HMENU menu_;
+    TMenuHandle menu_;
 };
 
 // The file-open dialog. One object remembers the file last confirmed in it, and each

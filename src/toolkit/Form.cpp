@@ -17,18 +17,25 @@ namespace {
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
+// 50 % to 1000 %: anything else is no DPI of a screen.
+constexpr int kMinDpi = 48;
+constexpr int kMaxDpi = 960;
+
 FARPROC User32Proc(const char* name) {
     return GetProcAddress(GetModuleHandleA("user32.dll"), name);
 }
 
-// The DPI of the monitor the window is on (Windows 10 and later), else the system's.
-int WindowDpi(HWND wnd) {
+// The DPI of the monitor the window is on (Windows 10 and later), or 0 where the system
+// cannot tell.
+int MonitorDpi(HWND wnd) {
     static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
         reinterpret_cast<void*>(User32Proc("GetDpiForWindow")));
-    if (getDpi != nullptr && wnd != nullptr) {
-        const UINT dpi = getDpi(wnd);
-        if (dpi != 0) return static_cast<int>(dpi);
-    }
+    return getDpi != nullptr && wnd != nullptr ? static_cast<int>(getDpi(wnd)) : 0;
+}
+
+// The window's DPI: its monitor's, else the system's.
+int WindowDpi(HWND wnd) {
+    if (const int dpi = MonitorDpi(wnd); dpi != 0) return dpi;
     HDC dc = GetDC(nullptr);
     const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
     ReleaseDC(nullptr, dc);
@@ -100,8 +107,6 @@ TForm::~TForm() {
         SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
-    for (const TFontEntry& f : fonts_) DeleteObject(f.Handle);
-    for (HIMAGELIST g : glyphs_) ImageList_Destroy(g);
 }
 
 void TForm::CreateHandle() {
@@ -171,7 +176,7 @@ void TForm::CreateHandle() {
         }
         const char* text = c.Kind == TKind::SpinEdit ? "0" : c.Text;
         HWND ctl = CreateWindowExA(ex, cls, text, cs, 0, 0, 0, 0, handle_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), inst, nullptr);
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)), inst, nullptr);
         controls_.push_back(ctl);
         if (c.Flags & kDisabled) EnableWindow(ctl, FALSE);
         // Pages in the window's own colour, as the labels and panels on them are.
@@ -215,11 +220,11 @@ void TForm::CreateHandle() {
 
 HFONT TForm::Font(const TFontDef& def) {
     for (const TFontEntry& f : fonts_)
-        if (f.Def == &def) return f.Handle;
+        if (f.Def == &def) return f.Handle.get();
     HFONT font = CreateFontA(-Scale(def.Height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                              def.Face);
-    fonts_.push_back({&def, font});
+    fonts_.push_back({&def, TFontHandle(font)});
     return font;
 }
 
@@ -233,28 +238,28 @@ const TFontDef& TForm::FontOf(size_t index) const {
 void TForm::SetGlyph(size_t index, const TGlyph& g) {
     // Whole multiples keep the pixel art crisp.
     const int scale = std::max(1, (dpi_ + 48) / 96);
-    HIMAGELIST list = ImageList_Create(g.Width * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0);
+    TImageListHandle list(ImageList_Create(g.Width * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0));
     auto image = [&](bool disabled) {
         return PixelIcon(g.Width, g.Height, scale, [&](int row, int column) {
             const std::int32_t c = g.Color(g.Rows[row][column]);
             return disabled ? Greyed(c) : c;
         });
     };
-    HICON normal = image(false), disabled = image(true);
+    const TIconHandle normal(image(false)), disabled(image(true));
     // One image a button state: normal, hot, pressed, disabled, default, stylus hot.
-    for (HICON icon : {normal, normal, normal, disabled, normal, normal}) ImageList_AddIcon(list, icon);
-    DestroyIcon(normal);
-    DestroyIcon(disabled);
-    BUTTON_IMAGELIST bil{list, {Scale(2), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+    for (HICON icon : {normal.get(), normal.get(), normal.get(), disabled.get(), normal.get(), normal.get()})
+        ImageList_AddIcon(list.get(), icon);
+    BUTTON_IMAGELIST bil{list.get(), {Scale(2), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
     SendMessageA(controls_[index], BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
-    glyphs_.push_back(list);
+    glyphs_.push_back(std::move(list));
 }
 
-// Places the window and its controls for the current DPI.
+// Places the window and its controls for the current DPI. The fonts and glyphs of the
+// last layout stay alive until the controls hold the new ones.
 void TForm::Layout() {
-    for (const TFontEntry& f : fonts_) DeleteObject(f.Handle);
+    const std::vector<TFontEntry> oldFonts = std::move(fonts_);
+    const std::vector<TImageListHandle> oldGlyphs = std::move(glyphs_);
     fonts_.clear();
-    for (HIMAGELIST g : glyphs_) ImageList_Destroy(g);
     glyphs_.clear();
 
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(handle_, GWL_STYLE));
@@ -320,6 +325,11 @@ int TForm::Index(HWND control) const {
     return -1;
 }
 
+bool TForm::Owns(HWND control) const {
+    return control != nullptr && (std::find(controls_.begin(), controls_.end(), control) != controls_.end() ||
+                                  std::find(spins_.begin(), spins_.end(), control) != spins_.end());
+}
+
 int TForm::SheetOf(size_t index) const {
     for (int i = defs_[index].Parent; i >= 0; i = defs_[static_cast<size_t>(i)].Parent)
         if (defs_[static_cast<size_t>(i)].Kind == TKind::TabSheet) return i;
@@ -354,7 +364,7 @@ void TForm::ShowPages() {
 }
 
 void TForm::Show() {
-    if (!Visible()) {
+    if (!visible_) {
         FormShow();
         // The toolkit's screen centring, at the first show only.
         if (!shownOnce_) {
@@ -367,6 +377,7 @@ void TForm::Show() {
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         shownOnce_ = true;
+        visible_ = true;
         ShowWindow(handle_, SW_SHOW);
         Application.FormVisibilityChanged();
     }
@@ -374,8 +385,9 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-    if (!Visible()) return;
+    if (!visible_) return;
     FormHide();
+    visible_ = false;
     ShowWindow(handle_, SW_HIDE);
     Application.FormVisibilityChanged();
 }
@@ -431,6 +443,17 @@ int TForm::ButtonIndex(unsigned flag) const {
     return -1;
 }
 
+void TForm::UpdateDefaultButton(HWND focus) {
+    const int focused = Index(focus);
+    const int def = focused >= 0 && IsButton(defs_[static_cast<size_t>(focused)]) ? focused : ButtonIndex(kDefault);
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        if (!IsButton(defs_[i])) continue;
+        const DWORD want = static_cast<int>(i) == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        const auto style = static_cast<DWORD>(GetWindowLongPtrA(controls_[i], GWL_STYLE));
+        if ((style & BS_TYPEMASK) != want) SendMessageA(controls_[i], BM_SETSTYLE, want, TRUE);
+    }
+}
+
 bool TForm::Accelerator(char key) {
     key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
     for (size_t i = 0; i < defs_.size(); ++i) {
@@ -452,39 +475,49 @@ bool TForm::Accelerator(char key) {
 
 // The field of a spin edit: digits and a sign only; Enter refused with a beep, Escape
 // ignored; a number outside the range put back into it when the focus leaves.
-LRESULT CALLBACK TForm::SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
+LRESULT CALLBACK TForm::SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR ref) {
     auto* form = reinterpret_cast<TForm*>(ref);
-    switch (msg) {
-        case WM_GETDLGCODE:
-            if (lParam != 0) {
-                const auto* m = reinterpret_cast<const MSG*>(lParam);
-                if (m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-                    return DLGC_WANTMESSAGE | DefSubclassProc(wnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    Guarded([&] {
+        switch (msg) {
+            case WM_GETDLGCODE:
+                if (lParam != 0) {
+                    const auto* m = reinterpret_cast<const MSG*>(lParam);
+                    if (m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE)) {
+                        result = DLGC_WANTMESSAGE | DefSubclassProc(wnd, msg, wParam, lParam);
+                        return;
+                    }
+                }
+                break;
+            case WM_KEYDOWN:
+                if (wParam == VK_RETURN) MessageBeep(MB_OK);
+                if (wParam == VK_RETURN || wParam == VK_ESCAPE) return;
+                break;
+            case WM_CHAR:
+                if (wParam == '\r' || wParam == 27) return;
+                if (wParam >= ' ' && !(wParam >= '0' && wParam <= '9') && wParam != '-' && wParam != '+') {
+                    MessageBeep(MB_OK);
+                    return;
+                }
+                break;
+            case WM_KILLFOCUS: {
+                // Only a number out of range is corrected; an empty field stays empty.
+                const int index = form->Index(wnd);
+                long typed = 0;
+                if (index >= 0 && ParseNumber(form->ControlText(index), typed) && typed != form->SpinValue(index))
+                    form->SetSpinValue(index, form->SpinValue(index));
+                break;
             }
-            break;
-        case WM_KEYDOWN:
-            if (wParam == VK_RETURN) MessageBeep(MB_OK);
-            if (wParam == VK_RETURN || wParam == VK_ESCAPE) return 0;
-            break;
-        case WM_CHAR:
-            if (wParam == '\r' || wParam == 27) return 0;
-            if (wParam >= ' ' && !(wParam >= '0' && wParam <= '9') && wParam != '-' && wParam != '+') {
-                MessageBeep(MB_OK);
-                return 0;
-            }
-            break;
-        case WM_KILLFOCUS: {
-            // Only a number out of range is corrected; an empty field stays empty.
-            const int index = form->Index(wnd);
-            long typed = 0;
-            if (ParseNumber(form->ControlText(index), typed) && typed != form->SpinValue(index))
-                form->SetSpinValue(index, form->SpinValue(index));
-            break;
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(wnd, SpinEditProc, id);
+                break;
+            default:
+                break;
         }
-        default:
-            break;
-    }
-    return DefSubclassProc(wnd, msg, wParam, lParam);
+        result = DefSubclassProc(wnd, msg, wParam, lParam);
+    });
+    return result;
 }
 
 void TForm::RestoreFocus() {
@@ -496,7 +529,7 @@ void TForm::RestoreFocus() {
 // its edges; a panel is a coloured square, raised where it says so.
 void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
-    const size_t index = static_cast<size_t>(item.CtlID - 100);
+    const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
     SetDCBrushColor(item.hDC, colors_[index]);
     FillRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     const TControlDef& c = defs_[index];
@@ -551,36 +584,26 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             // Enter and Escape arrive as IDOK and IDCANCEL: the default and the cancel
             // button, where the form has them.
             int id = LOWORD(wParam);
-            if (id == IDOK) id = 100 + ButtonIndex(kDefault);
-            if (id == IDCANCEL) id = 100 + ButtonIndex(kCancel);
-            if (id >= 100 && id < 100 + static_cast<int>(defs_.size()))
-                Command(id - 100, HIWORD(wParam));
+            if (id == IDOK) id = kControlIdBase + ButtonIndex(kDefault);
+            if (id == IDCANCEL) id = kControlIdBase + ButtonIndex(kCancel);
+            if (id >= kControlIdBase && id < kControlIdBase + static_cast<int>(defs_.size()))
+                Command(id - kControlIdBase, HIWORD(wParam));
             else
                 return DefWindowProcA(handle_, msg, wParam, lParam);
             return 0;
         }
-        case WM_NOTIFY: {
-            const auto* n = reinterpret_cast<const NMHDR*>(lParam);
-            if (n->code == TCN_SELCHANGE) ShowPages();
-            if (n->code == UDN_DELTAPOS) {
-                // The arrows (and the arrow keys) step the field's value within its range;
-                // the arrows keep no value of their own.
-                for (size_t i = 0; i < spins_.size(); ++i)
-                    if (spins_[i] == n->hwndFrom) {
-                        const auto* d = reinterpret_cast<const NMUPDOWN*>(lParam);
-                        SetSpinValue(static_cast<int>(i), SpinValue(static_cast<int>(i)) + d->iDelta);
-                    }
-                return 1;
-            }
-            return 0;
-        }
+        case WM_NOTIFY:
+            // Notifications come from the form's own controls, sent on this thread; the
+            // same message from anywhere else carries a pointer that means nothing here.
+            if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
+            return Notify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
         case DM_GETDEFID: {
             // Enter presses the focused push button, otherwise the default button.
             HWND focus = GetFocus();
             for (size_t i = 0; i < defs_.size(); ++i)
-                if (controls_[i] == focus && IsButton(defs_[i])) return MAKELRESULT(100 + i, DC_HASDEFID);
+                if (controls_[i] == focus && IsButton(defs_[i])) return MAKELRESULT(kControlIdBase + i, DC_HASDEFID);
             const int def = ButtonIndex(kDefault);
-            return def < 0 ? 0 : MAKELRESULT(100 + def, DC_HASDEFID);
+            return def < 0 ? 0 : MAKELRESULT(kControlIdBase + def, DC_HASDEFID);
         }
         case WM_TIMER:
             Timer(wParam);
@@ -598,22 +621,58 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             RestoreFocus();
             return 0;
-        case WM_DRAWITEM:
-            DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        case WM_DRAWITEM: {
+            // Only the form's own owner-drawn controls, on this thread, are drawn.
+            if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return FALSE;
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
+            if (item.CtlType != ODT_STATIC || index >= controls_.size() || controls_[index] != item.hwndItem)
+                return FALSE;
+            DrawItem(item);
             return TRUE;
+        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_DPICHANGED: {
-            dpi_ = HIWORD(wParam);
-            Layout();
-            const RECT* r = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(handle_, nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        case WM_DPICHANGED:
+            DpiChanged(wParam, lParam);
             return 0;
-        }
         default:
             return DefWindowProcA(handle_, msg, wParam, lParam);
+    }
+}
+
+LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
+    if (!Owns(n.hwndFrom)) return 0;
+    if (n.code == TCN_SELCHANGE) ShowPages();
+    if (n.code == UDN_DELTAPOS) {
+        // The arrows (and the arrow keys) step the field's value within its range; the
+        // arrows keep no value of their own.
+        for (size_t i = 0; i < spins_.size(); ++i)
+            if (spins_[i] == n.hwndFrom) {
+                const auto* d = reinterpret_cast<const NMUPDOWN*>(lParam);
+                SetSpinValue(static_cast<int>(i), SpinValue(static_cast<int>(i)) + d->iDelta);
+            }
+        return 1;
+    }
+    return 0;
+}
+
+// The DPI is asked of the system: the message's own could come from anywhere. Where the
+// system cannot tell (Windows 8.1), the message's is taken if it is a DPI at all.
+void TForm::DpiChanged(WPARAM wParam, LPARAM lParam) {
+    int dpi = MonitorDpi(handle_);
+    const int asked = HIWORD(wParam);
+    if (dpi == 0) dpi = asked >= kMinDpi && asked <= kMaxDpi ? asked : dpi_;
+    if (dpi != dpi_) {
+        dpi_ = dpi;
+        Layout();
+    }
+    // The suggested place, where the system suggests one.
+    if (lParam != 0 && InSendMessageEx(nullptr) == ISMEX_NOSEND) {
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle_, nullptr, r->left, r->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "platform/Ports.h"
+#include "toolkit/Handles.h"
 
 namespace quorvel {
 
 enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet };
+
+// Controls are numbered from here in table order: their window ids are kControlIdBase + index.
+inline constexpr int kControlIdBase = 100;
 
 // Control flags.
 inline constexpr unsigned kCentered = 1;   // label text centred
@@ -75,7 +79,9 @@ public:
     virtual ~TForm();
 
     HWND Handle() const { return handle_; }
-    bool Visible() const { return handle_ != nullptr && IsWindowVisible(handle_) != FALSE; }
+    // Whether the form is shown. While the application is minimized a visible form is out
+    // of sight, and comes back with the restore.
+    bool Visible() const { return visible_; }
 
     // Show: a hidden form runs FormShow, appears and comes to the top; a visible one
     // only comes to the top. Hide: a visible form runs FormHide and goes; a hidden one
@@ -115,6 +121,10 @@ public:
     // has that accelerator. True when one took it.
     bool Accelerator(char key);
 
+    // The focused push button is the default one (Enter presses it); with the focus
+    // anywhere else the form's default button is.
+    void UpdateDefaultButton(HWND focus);
+
 protected:
     // Every message of the form passes here; the default hands it to Inherited.
     virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -136,10 +146,13 @@ private:
     const TFontDef& FontOf(size_t index) const;
     int ButtonIndex(unsigned flag) const;
     int Index(HWND control) const;
+    bool Owns(HWND control) const;
     int SheetOf(size_t index) const;
     void ShowPages();
     void Command(int index, WORD code);
     void DrawItem(const DRAWITEMSTRUCT& item);
+    LRESULT Notify(const NMHDR& header, LPARAM lParam);
+    void DpiChanged(WPARAM wParam, LPARAM lParam);
     void RestoreFocus();
     void SetGlyph(size_t index, const TGlyph& glyph);
 
@@ -153,12 +166,13 @@ private:
     std::vector<bool> checked_;
     struct TFontEntry {
         const TFontDef* Def;
-        HFONT Handle;
+        TFontHandle Handle;
     };
     std::vector<TFontEntry> fonts_;
-    std::vector<HIMAGELIST> glyphs_;
+    std::vector<TImageListHandle> glyphs_;
     HWND hints_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the form lost it
+    bool visible_ = false;
     bool shownOnce_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/Handles.h"
+
 namespace quorvel {
 
 // An icon of width x height art pixels, each drawn as scale x scale screen pixels.
@@ -21,7 +23,7 @@ HICON PixelIcon(int width, int height, int scale, Pixel pixel) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP color = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const TBitmapHandle color(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (color == nullptr) return nullptr;
     auto* px = static_cast<std::uint32_t*>(bits);
     // The AND mask: 1 bit a pixel, rows padded to 16 bits, leftmost pixel in the top bit.
@@ -33,12 +35,9 @@ HICON PixelIcon(int width, int height, int scale, Pixel pixel) {
             px[y * w + x] = c < 0 ? 0 : static_cast<std::uint32_t>(c);
             if (c < 0) mask[static_cast<size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
         }
-    HBITMAP maskBmp = CreateBitmap(w, h, 1, 1, mask.data());
-    ICONINFO ii{TRUE, 0, 0, maskBmp, color};
-    HICON icon = CreateIconIndirect(&ii);
-    DeleteObject(maskBmp);
-    DeleteObject(color);
-    return icon;
+    const TBitmapHandle maskBmp(CreateBitmap(w, h, 1, 1, mask.data()));
+    ICONINFO ii{TRUE, 0, 0, maskBmp.get(), color.get()};
+    return CreateIconIndirect(&ii);  // copies both bitmaps
 }
 
 }  // namespace quorvel

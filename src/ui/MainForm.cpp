@@ -28,7 +28,9 @@ constexpr UINT kTrayId = 100;
 constexpr UINT_PTR kTimerMain = 1;
 constexpr UINT kBrowserMessage = WM_APP + 1;  // a fetch of the hidden browser has ended
 
-enum : UINT { kShow1 = 1, kHide1, kExit1 };
+// Menu commands have a range of their own, clear of the control ids and of IDOK and
+// IDCANCEL, which the dialog manager sends for Enter and Escape.
+enum : UINT { kShow1 = 0xE000, kHide1, kExit1 };
 const TMenuItemDef kPopupMenu1[] = {
     {"Show1", "&Show", kShow1},
     {"Hide1", "&Hide", kHide1},
@@ -161,6 +163,7 @@ const TSound kSounds[] = {
 const int kTimeButtons[] = {Button1, Button2, Button3, Button4, Button5, Button6};
 
 UINT ShowMainMsg = 0;
+UINT TaskbarCreatedMsg = 0;  // the shell has restarted: every notification icon is gone
 WNDPROC OldWndProc = nullptr;
 
 // In front of the main window's own procedure: the show message of a second start.
@@ -215,7 +218,10 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::FormCreate() {
+    // A load error is reported under the title it happened under: the program's name.
+    const std::string startTitle = Application.Title();
     ShowMainMsg = RegisterWindowMessageA(kShowMainMessage);
+    TaskbarCreatedMsg = RegisterWindowMessageA("TaskbarCreated");
     OldWndProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowMainHook)));
 
@@ -234,22 +240,20 @@ void TFormMain::FormCreate() {
     random_.Randomize(static_cast<std::uint32_t>(((now.wHour * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
                                                  now.wMilliseconds));
 
-    // A load that stops at a rejected value is reported, and leaves the controls as
-    // they were designed; the monitor must still start from the offline state.
-    bool loaded = false;
-    Guarded([&] {
-        LoadSettings();
-        loaded = true;
-    });
-    if (loaded) ShowSettings();
+    // A rejected value keeps its default and every other value is loaded, so the controls
+    // show what is in force before the box says what was wrong. The timer ticks inside the
+    // box, so the monitor is offline by then and the first tick after it is an ordinary one.
+    const std::optional<std::string> loadError = LoadSettings();
+    ShowSettings();
     GoOffline();
-    if (loaded) UpdateTimeButtons();
+    UpdateTimeButtons();
+    if (loadError) Application.ShowErrorBox(*loadError, startTitle);
     TimerMainTimer();
     TrimWorkingSet();
 }
 
-void TFormMain::LoadSettings() {
-    quorvel::LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
+std::optional<std::string> TFormMain::LoadSettings() {
+    return quorvel::LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
 }
 
 void TFormMain::SaveSettings() { quorvel::SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
@@ -361,7 +365,10 @@ void TFormMain::Change(int index) {
 }
 
 LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kTrayMessage) {
+    if (msg == TaskbarCreatedMsg && msg != 0) {
+        // Back into the new notification area, with the picture and tip of the moment.
+        Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    } else if (msg == kTrayMessage) {
         if (lParam == WM_LBUTTONDBLCLK)
             ShowMain();
         else if (lParam == WM_RBUTTONDOWN)

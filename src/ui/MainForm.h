@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Icons.h"
@@ -45,7 +46,8 @@ public:
     void RemoveTrayIcon();
     void TimerMainTimer();
     void GoOffline() { Monitor.GoOffline(); }
-    void LoadSettings();
+    // The first rejected value's message, if a value was rejected.
+    std::optional<std::string> LoadSettings();
     void SaveSettings();
     void ShowSettings();
     void UpdateTimeButtons();

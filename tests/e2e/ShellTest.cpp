@@ -1,5 +1,7 @@
 // Whole-process tests: start Quorvel.exe under Wine and look at it from outside, as the
-// shell and a second start see it.
+// shell, the user and a second start see it. Every check of another process waits,
+// bounded, for the state it asserts; steps that must be over before a check are made
+// synchronous (a message sent and answered) rather than slept over.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -7,16 +9,20 @@
 
 #include "../support/TrayProbe.h"
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char kMainClass[] = "QuorvelMainForm";
+const char kAppClass[] = "QuorvelApplication";
+const char kWarnClass[] = "QuorvelWarnForm";
 const UINT kTrayMessage = WM_USER + 1;
+const DWORD kAnswerMs = 10000;  // how long a live program may take to answer a message
 
-std::string ProgramPath() {
-    std::string path = QUORVEL_EXE;
+std::string WindowsPath(std::string path) {
     if (!path.empty() && path[0] == '/') path = "Z:" + path;  // a Unix path, through Wine's Z: drive
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -33,13 +39,58 @@ bool WaitFor(Pred pred, DWORD timeoutMs = 10000) {
     return true;
 }
 
+std::string TextOf(HWND w) {
+    char text[512] = {};
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND w) {
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    return name;
+}
+
+// Sends a message and waits for the answer: whatever it makes the program do is done
+// when this returns. False when the program did not answer in time.
+bool SendAndWait(HWND w, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(w, msg, wParam, lParam, SMTO_NORMAL, kAnswerMs, &result) != 0;
+}
+
+// The top-level windows of a process of one class, visible ones only if asked.
+std::vector<HWND> TopWindowsOf(DWORD pid, const char* cls, bool visibleOnly = false) {
+    struct Q {
+        DWORD pid;
+        const char* cls;
+        bool visibleOnly;
+        std::vector<HWND> found;
+    } q{pid, cls, visibleOnly, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* query = reinterpret_cast<Q*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == query->pid && ClassOf(w) == query->cls && (!query->visibleOnly || IsWindowVisible(w)))
+                query->found.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+HWND TopWindowOf(DWORD pid, const char* cls) {
+    const auto all = TopWindowsOf(pid, cls);
+    return all.empty() ? nullptr : all.front();
+}
+
 // A started copy of the program; ended on the way out if the test did not end it.
 class TProgram {
 public:
-    TProgram() {
+    explicit TProgram(const std::string& exe = QUORVEL_EXE) {
         STARTUPINFOA si{};
         si.cb = sizeof si;
-        std::string cmd = "\"" + ProgramPath() + "\"";
+        std::string cmd = "\"" + WindowsPath(exe) + "\"";
         if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
             ADD_FAILURE() << "cannot start " << cmd << ": " << GetLastError();
     }
@@ -47,6 +98,7 @@ public:
     TProgram& operator=(const TProgram&) = delete;
     ~TProgram() {
         if (pi_.hProcess == nullptr) return;
+        ResumeThread(pi_.hThread);  // in case a test left it suspended
         // Ended as the tray menu's Exit ends it (the quit message), so that it takes its
         // tray icon along; forced only if that fails.
         if (Running()) PostThreadMessageA(pi_.dwThreadId, WM_QUIT, 0, 0);
@@ -60,6 +112,7 @@ public:
 
     bool Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
     HANDLE Process() const { return pi_.hProcess; }
+    HANDLE MainThread() const { return pi_.hThread; }
     DWORD Pid() const { return pi_.dwProcessId; }
 
     // The exit code, once the process has ended within the timeout.
@@ -69,34 +122,19 @@ public:
         return true;
     }
 
-    // The main window, once it exists (it is created hidden).
-    HWND MainWindow(DWORD timeoutMs = 10000) const {
+    // A top-level window of the program, once it exists (the main window is made hidden).
+    HWND Window(const char* cls, DWORD timeoutMs = 10000) const {
         HWND found = nullptr;
-        WaitFor([&] { return (found = TopWindowOf(Pid(), kMainClass)) != nullptr; }, timeoutMs);
+        WaitFor([&] { return (found = TopWindowOf(Pid(), cls)) != nullptr; }, timeoutMs);
         return found;
     }
+    HWND MainWindow() const { return Window(kMainClass); }
+    HWND AppWindow() const { return Window(kAppClass); }
 
-    static HWND TopWindowOf(DWORD pid, const char* cls) {
-        struct Q {
-            DWORD pid;
-            const char* cls;
-            HWND found;
-        } q{pid, cls, nullptr};
-        EnumWindows(
-            [](HWND w, LPARAM p) -> BOOL {
-                auto* query = reinterpret_cast<Q*>(p);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                char name[64];
-                GetClassNameA(w, name, sizeof name);
-                if (owner == query->pid && std::string(name) == query->cls) {
-                    query->found = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&q));
-        return q.found;
+    // Alive and answering: its main window handles a message.
+    bool Answers() const {
+        HWND main = TopWindowOf(Pid(), kMainClass);
+        return main != nullptr && SendAndWait(main, WM_NULL);
     }
 
 private:
@@ -111,30 +149,91 @@ int CountTopWindows(const char* cls) {
     return n;
 }
 
-void SetDword(HKEY key, const std::string& name, DWORD value) {
-    RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+// An error box of the program, as the user sees it.
+struct TBox {
+    HWND wnd = nullptr;
+    std::string caption, text;
+};
+
+TBox ReadBox(HWND box) {
+    TBox b{box, TextOf(box), ""};
+    for (HWND c = FindWindowExA(box, nullptr, "Static", nullptr); c != nullptr;
+         c = FindWindowExA(box, c, "Static", nullptr))
+        if (!TextOf(c).empty()) b.text = TextOf(c);
+    return b;
 }
+
+// Waits for an error box of the process on screen with its caption and its text.
+TBox WaitForBox(DWORD pid) {
+    TBox box;
+    WaitFor([&] {
+        for (HWND w : TopWindowsOf(pid, "#32770", true)) {
+            box = ReadBox(w);
+            if (!box.caption.empty() && !box.text.empty()) return true;
+        }
+        box = {};
+        return false;
+    });
+    return box;
+}
+
+// The remaining time in a title "H:MM:SS remaining", in seconds; -1 for any other title.
+int RemainingOf(const std::string& title) {
+    int h = 0, m = 0, s = 0;
+    char rest[16] = {};
+    if (std::sscanf(title.c_str(), "%d:%2d:%2d %15s", &h, &m, &s, rest) != 4 || std::string(rest) != "remaining")
+        return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+// The settings key, straight through the API.
+class TSettingsKey {
+public:
+    TSettingsKey() {
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                        nullptr);
+    }
+    ~TSettingsKey() { RegCloseKey(key_); }
+    TSettingsKey(const TSettingsKey&) = delete;
+    TSettingsKey& operator=(const TSettingsKey&) = delete;
+
+    void Dword(const std::string& name, DWORD value) {
+        RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    void String(const std::string& name, const std::string& value) {
+        RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+    }
+    void Delete(const std::string& name) { RegDeleteValueA(key_, name.c_str()); }
+    // A REG_DWORD value, or -1 when the value is missing or of another type.
+    long long ReadDword(const std::string& name) {
+        DWORD type = 0, value = 0, size = sizeof value;
+        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
+            type != REG_DWORD)
+            return -1;
+        return value;
+    }
+
+private:
+    HKEY key_ = nullptr;
+};
 
 class ShellTest : public ::testing::Test {
 protected:
     // A full settings set with keep-alive and reconnect off: no test may send the
     // program to a generated web address.
     void SetUp() override {
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
-                  ERROR_SUCCESS);
+        TSettingsKey key;
         const DWORD times[7] = {7200, 60, 0, 660, 300, 540, 10};
         for (int i = 0; i < 7; ++i) {
-            SetDword(key, "OptEnabled" + std::to_string(i), i == 5 || i == 6 ? 0 : 1);
-            SetDword(key, "OptTime" + std::to_string(i), times[i]);
+            key.Dword("OptEnabled" + std::to_string(i), i == 5 || i == 6 ? 0 : 1);
+            key.Dword("OptTime" + std::to_string(i), times[i]);
         }
         for (int i = 0; i < 3; ++i) {
-            SetDword(key, "OptSounds" + std::to_string(i), 1);
-            RegSetValueExA(key, ("OptFilenames" + std::to_string(i)).c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(""), 1);
+            key.Dword("OptSounds" + std::to_string(i), 1);
+            key.String("OptFilenames" + std::to_string(i), "");
         }
-        RegCloseKey(key);
     }
 };
 
@@ -149,7 +248,7 @@ TEST_F(ShellTest, SecondStartShowsTheRunningInstanceAndEnds) {
     ASSERT_TRUE(second.Ended(code));
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
-    EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }));
     EXPECT_EQ(CountTopWindows(kMainClass), 1) << "the second start created no window";
     EXPECT_TRUE(first.Running());
 
@@ -157,6 +256,7 @@ TEST_F(ShellTest, SecondStartShowsTheRunningInstanceAndEnds) {
     TProgram third;
     ASSERT_TRUE(third.Ended(code));
     EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(first.Answers());
     EXPECT_TRUE(IsWindowVisible(main));
 }
 
@@ -198,6 +298,24 @@ TEST_F(ShellTest, SecondStartIsNotHeldByAHungWindow) {
     CloseHandle(release);
 }
 
+// A running copy that is busy (here: its thread stopped, as while a long wave file plays)
+// shows its window once it is free; the second start does not wait for it.
+TEST_F(ShellTest, SecondStartWhileTheRunningCopyIsBusyShowsItsWindowOnceItIsFree) {
+    TProgram first;
+    HWND main = first.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(first.Answers());
+    ASSERT_NE(SuspendThread(first.MainThread()), static_cast<DWORD>(-1));
+
+    TProgram second;
+    DWORD code = 1;
+    const bool ended = second.Ended(code, 15000);
+    ResumeThread(first.MainThread());
+    ASSERT_TRUE(ended) << "the second start waits for the busy copy";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; })) << "the request was lost";
+}
+
 TEST_F(ShellTest, TwoStartsAtOnceLeaveOneRunning) {
     TProgram a, b;
     HANDLE both[] = {a.Process(), b.Process()};
@@ -208,9 +326,8 @@ TEST_F(ShellTest, TwoStartsAtOnceLeaveOneRunning) {
     DWORD code = 1;
     ASSERT_TRUE(ended.Ended(code));
     EXPECT_EQ(code, 0u);
-    EXPECT_NE(running.MainWindow(), nullptr);
-    Sleep(500);
-    EXPECT_TRUE(running.Running());
+    ASSERT_NE(running.MainWindow(), nullptr);
+    EXPECT_TRUE(running.Answers());
     EXPECT_EQ(CountTopWindows(kMainClass), 1);
 }
 
@@ -218,20 +335,17 @@ TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
     TProgram program;
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDOWN);  // a single click does nothing
-    Sleep(300);
-    EXPECT_FALSE(IsWindowVisible(main));
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDOWN));
+    EXPECT_FALSE(IsWindowVisible(main)) << "a single click does nothing";
+    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
 
-    PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(SendAndWait(main, WM_SYSCOMMAND, SC_CLOSE));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
-    Sleep(300);
-    EXPECT_TRUE(program.Running());
-    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(program.Answers()) << "the program goes on";
 
     // And it comes back from the tray.
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
 }
 
@@ -253,6 +367,11 @@ HWND Child(HWND parent, const char* cls, const char* text = nullptr) {
     return FindWindowExA(parent, nullptr, cls, text);
 }
 
+bool BoxChecked(HWND main, const char* caption) {
+    HWND box = Child(main, "Button", caption);
+    return box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
     TProgram program;
     HWND main = program.MainWindow();
@@ -269,33 +388,156 @@ TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
 
 // A broken settings value is reported in the error box, and the program goes on.
 TEST_F(ShellTest, MissingValueAtStartIsReportedAndTheProgramRunsOn) {
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    RegDeleteValueA(key, "OptTime3");
-    RegCloseKey(key);
+    TSettingsKey().Delete("OptTime3");
 
     TProgram program;
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = TProgram::TopWindowOf(program.Pid(), "#32770")) != nullptr; }))
-        << "no error box";
-    char caption[64] = {};
-    GetWindowTextA(box, caption, sizeof caption);
-    EXPECT_STREQ(caption, "Quorvel");
-    std::string text;
-    for (HWND c = Child(box, "Static"); c != nullptr; c = FindWindowExA(box, c, "Static", nullptr)) {
-        char t[256] = {};
-        GetWindowTextA(c, t, sizeof t);
-        if (t[0] != '\0') text = t;
-    }
-    EXPECT_EQ(text, "Failed to get data for 'OptTime3'");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    const TBox box = WaitForBox(program.Pid());
+    ASSERT_NE(box.wnd, nullptr) << "no error box";
+    EXPECT_EQ(box.caption, "Quorvel");
+    EXPECT_EQ(box.text, "Failed to get data for 'OptTime3'");
+    PostMessageA(box.wnd, WM_COMMAND, IDOK, 0);
 
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box.wnd); }));
     EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
-    Sleep(300);
-    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(program.Answers());
+}
+
+// One value of the wrong type costs only its own entry: the window shows what the user
+// stored, and a save keeps it, the bad value repaired.
+TEST_F(ShellTest, RejectedValueKeepsItsDefaultAndTheOthersLoad) {
+    TSettingsKey().String("OptEnabled0", "1");  // keep-alive and reconnect are stored off
+
+    TProgram program;
+    const TBox box = WaitForBox(program.Pid());
+    ASSERT_NE(box.wnd, nullptr) << "no error box";
+    EXPECT_EQ(box.caption, "Quorvel");
+    EXPECT_EQ(box.text, "Invalid data type for 'OptEnabled0'");
+
+    // While the box is open, the window already shows what is in force.
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:01:00") != nullptr; }));
+    EXPECT_TRUE(BoxChecked(main, "S&tart flashing icon when")) << "the rejected switch keeps its default, on";
+    EXPECT_TRUE(BoxChecked(main, "&Pop-up alert at"));
+    EXPECT_FALSE(BoxChecked(main, "&Keep connection alive every"));
+    EXPECT_FALSE(BoxChecked(main, "&Reconnect if less than"));
+
+    PostMessageA(box.wnd, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.wnd); }));
+    ASSERT_TRUE(SendAndWait(Child(main, "Button", "&Save"), BM_CLICK));
+    TSettingsKey key;
+    EXPECT_EQ(key.ReadDword("OptEnabled0"), 1) << "repaired";
+    EXPECT_EQ(key.ReadDword("OptEnabled5"), 0) << "the user's keep-alive setting survives";
+    EXPECT_EQ(key.ReadDword("OptEnabled6"), 0);
+    EXPECT_EQ(key.ReadDword("OptTime0"), 7200);
+}
+
+// Wine always reports a connection: ticks inside the box time it, and closing the box
+// does not start it over.
+TEST_F(ShellTest, CountdownGoesOnAcrossTheLoadErrorBox) {
+    TSettingsKey().Delete("OptTime3");
+
+    TProgram program;
+    const TBox box = WaitForBox(program.Pid());
+    ASSERT_NE(box.wnd, nullptr) << "no error box";
+    HWND app = program.AppWindow();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        const int r = RemainingOf(TextOf(app));
+        return r >= 0 && r <= 7198;
+    })) << "the countdown runs while the box is open: " << TextOf(app);
+
+    const std::string before = TextOf(app);
+    PostMessageA(box.wnd, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.wnd); }));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(app) != before; }));
+    const std::string after = TextOf(app);
+    EXPECT_GE(RemainingOf(after), 0) << after;
+    EXPECT_LT(RemainingOf(after), RemainingOf(before)) << before << " went to " << after;
+}
+
+// A fault at every tick (keep-alive due at every tick, the fetch never starting) shows one
+// box, not one a second; the ticks go on, and Exit still works.
+TEST_F(ShellTest, RepeatingFaultShowsOneBoxAndExitStillWorks) {
+    {
+        TSettingsKey key;
+        key.Dword("OptEnabled5", 1);  // this build's browser fetches nothing
+        key.Dword("OptTime5", 0);
+    }
+    TProgram program(QUORVEL_FETCH_FAILS_EXE);
+    const TBox box = WaitForBox(program.Pid());
+    ASSERT_NE(box.wnd, nullptr) << "no error box";
+    EXPECT_EQ(box.text, "Cannot open the Internet session (error 12029)");
+
+    // The tick ends at the keep-alive step, before the title; the time on the main window
+    // is written before it.
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    std::set<std::string> times;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND c = Child(main, "Static"); c != nullptr; c = FindWindowExA(main, c, "Static", nullptr))
+            if (RemainingOf(TextOf(c) + " remaining") >= 0) times.insert(TextOf(c));
+        return times.size() >= 3;
+    })) << "the ticks stopped";
+    EXPECT_EQ(TopWindowsOf(program.Pid(), "#32770", true).size(), 1u);
+
+    ExitByMenu(main);
+    DWORD code = 1;
+    ASSERT_TRUE(program.Ended(code));
+    EXPECT_EQ(code, 0u);
+}
+
+// The shell restarts: every notification icon is gone, and the program adds its own again.
+TEST_F(ShellTest, TrayIconComesBackWhenTheShellRestarts) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    nid.hWnd = main;
+    nid.uID = 100;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &nid));
+    ASSERT_FALSE(TrayHasIcon(main));
+
+    ASSERT_TRUE(SendAndWait(main, RegisterWindowMessageA("TaskbarCreated")));
+    EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+}
+
+// Minimized, the application takes its windows out of sight; a window that goes meanwhile
+// (here the warning window, dismissed by the countdown) does not come back with the restore.
+TEST_F(ShellTest, RestoreBringsBackOnlyWindowsStillMeantToBeVisible) {
+    {
+        TSettingsKey key;
+        key.Dword("OptTime0", 40);  // the warning opens at once, and is dismissed 5 s later
+        key.Dword("OptTime1", 40);
+        key.Dword("OptTime2", 35);
+    }
+    TProgram program;
+    HWND warn = program.Window(kWarnClass);
+    HWND main = program.MainWindow();
+    HWND app = program.AppWindow();
+    ASSERT_TRUE(warn && main && app);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(warn) != FALSE; })) << "no warning window";
+
+    ASSERT_TRUE(SendAndWait(main, WM_SYSCOMMAND, SC_MINIMIZE));
+    EXPECT_TRUE(IsIconic(app));
+    EXPECT_FALSE(IsWindowVisible(warn));
+    // The title is written after the warning steps of the same tick.
+    ASSERT_TRUE(WaitFor([&] {
+        const int r = RemainingOf(TextOf(app));
+        return r >= 0 && r <= 35;
+    })) << TextOf(app);
+
+    ASSERT_TRUE(SendAndWait(app, WM_SYSCOMMAND, SC_RESTORE));
+    EXPECT_FALSE(IsIconic(app));
+    EXPECT_FALSE(IsWindowVisible(warn)) << "the dismissed warning came back";
+    EXPECT_FALSE(IsWindowVisible(main));
 }
 
 // Start, change a time with the dialog, save, exit, start again: the time is kept.
@@ -305,12 +547,13 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
         HWND main = program.MainWindow();
         ASSERT_NE(main, nullptr);
         PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
         HWND button1 = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (button1 = Child(main, "Button", "0:01:00")) != nullptr; }));
-        SendMessageA(button1, BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            return IsWindowVisible(main) && (button1 = Child(main, "Button", "0:01:00")) != nullptr;
+        }));
+        ASSERT_TRUE(SendAndWait(button1, BM_CLICK));
 
-        HWND dialog = TProgram::TopWindowOf(program.Pid(), "QuorvelChgTimeForm");
+        HWND dialog = TopWindowOf(program.Pid(), "QuorvelChgTimeForm");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(IsWindowVisible(dialog));
         const char* parts[] = {"0", "2", "30"};
@@ -320,11 +563,11 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
             ASSERT_NE(field, nullptr);
             SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(part));
         }
-        SendMessageA(Child(dialog, "Button", "&OK"), BM_CLICK, 0, 0);
+        ASSERT_TRUE(SendAndWait(Child(dialog, "Button", "&OK"), BM_CLICK));
         EXPECT_FALSE(IsWindowVisible(dialog));
         EXPECT_EQ(button1, Child(main, "Button", "0:02:30"));
 
-        SendMessageA(Child(main, "Button", "&Save"), BM_CLICK, 0, 0);
+        ASSERT_TRUE(SendAndWait(Child(main, "Button", "&Save"), BM_CLICK));
         EXPECT_FALSE(IsWindowVisible(main));
         ExitByMenu(main);
         DWORD code = 1;
@@ -334,7 +577,8 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
     TProgram again;
     HWND main = again.MainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return Child(main, "Button", "0:02:30") != nullptr; }));
+    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:02:30") != nullptr; }));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ protected:
     static void SetUpTestSuite() { Application.Initialize(); }
 
     void SetUp() override {
-        Application.OnError = [this](const std::string& text) { errors.push_back(text); };
+        Application.OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };
         chgTime = std::make_unique<TFormChgTime>();
         FormChgTime = chgTime.get();
     }
@@ -234,35 +236,41 @@ TEST_F(OptionPagesTest, AcceleratorsReachTheirControls) {
 }
 
 // Answers the "Select Wave File" dialog from another thread while the test's thread is
-// inside it: with a file name, or with Cancel when there is none.
+// inside it, once it is on screen: with a file name, or with Cancel when there is none.
 class TDialogAnswer {
 public:
     explicit TDialogAnswer(std::string file) : file_(std::move(file)) {
         thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
     ~TDialogAnswer() {
-        WaitForSingleObject(thread_, 10000);
+        WaitForSingleObject(thread_, 15000);
         CloseHandle(thread_);
     }
-    bool seen = false;
+    TDialogAnswer(const TDialogAnswer&) = delete;
+    TDialogAnswer& operator=(const TDialogAnswer&) = delete;
+    std::atomic<bool> seen{false};
 
 private:
+    // The file name box of the dialog (a combo box, or an edit in older ones).
+    static HWND NameBox(HWND dialog) {
+        HWND name = GetDlgItem(dialog, cmb13);
+        return name != nullptr ? name : GetDlgItem(dialog, edt1);
+    }
     static DWORD WINAPI Run(LPVOID p) {
         auto* self = static_cast<TDialogAnswer*>(p);
         HWND dialog = nullptr;
-        for (int i = 0; i < 250 && dialog == nullptr; ++i) {
-            Sleep(20);
+        for (int i = 0; i < 500; ++i) {
             dialog = FindWindowA("#32770", "Select Wave File");
+            if (dialog != nullptr && IsWindowVisible(dialog) && NameBox(dialog) != nullptr) break;
+            dialog = nullptr;
+            Sleep(20);
         }
         if (dialog == nullptr) return 0;
         self->seen = true;
         if (self->file_.empty()) {
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         } else {
-            // The file name box of the dialog (a combo box, or an edit in older ones).
-            HWND name = GetDlgItem(dialog, cmb13);
-            if (name == nullptr) name = GetDlgItem(dialog, edt1);
-            SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(self->file_.c_str()));
+            SendMessageA(NameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(self->file_.c_str()));
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         }
         return 0;
@@ -300,27 +308,36 @@ TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
     EXPECT_TRUE(form->Visible());
 }
 
-// A load that stops at a rejected value leaves the controls as designed, and the
-// monitor still starts offline.
-TEST_F(OptionPagesTest, RejectedValueAtLoadLeavesDesignTimeControls) {
-    SaveSettings(registry, DefaultOptions("C:\\WINDOWS"), false, kExe);
-    {
-        TRegistry reg(registry);
-        reg.OpenKey("\\Software\\Quorvel", false);
-        reg.DeleteValue("OptTime3");
-    }
-    Start();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Failed to get data for 'OptTime3'");
-    EXPECT_EQ(Text("Button1"), "Button1");
-    EXPECT_EQ(Text("Edit2"), "Edit2");
-    EXPECT_FALSE(Checked("CheckBox7"));
-    EXPECT_FALSE(Enabled("Button4"));
-    EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - Offline");
-    EXPECT_EQ(form->Monitor.ShownIconStage, -1);
-    // Editing the length does not switch the loaded alerts off.
-    Type("SpinEdit4", "1");
-    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(form->Options.OptEnabled[i], 1) << i;
+// A rejected value keeps its default and the rest loads. The box comes once the controls
+// show what is in force and the monitor is offline, before the first tick.
+TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
+    TOptions stored = DefaultOptions("C:\\WINDOWS");
+    stored.OptEnabled[5] = 0;
+    stored.OptTime[1] = 90;
+    SaveSettings(registry, stored, false, kExe);
+    registry.Put("Software\\Quorvel", "OptEnabled0", {kRegSz, std::string("1\0", 2)});
+    fakes.connection.Up = true;  // the first tick would change the title
+    struct {
+        std::string text, caption, tip, title, button1;
+        bool flash = false, keepAlive = true;
+    } seen;
+    Application.SetTitle("Quorvel");
+    Application.OnError = [&](const std::string& text, const std::string& caption) {
+        seen = {text, caption, form->TrayIconData.szTip, Application.Title(), Text("Button1"),
+                Checked("CheckBox7"), Checked("CheckBox4")};
+    };
+    form = std::make_unique<TFormMain>(fakes.Ports());
+    FormMain = form.get();
+    form->FormCreate();
+    EXPECT_EQ(seen.text, "Invalid data type for 'OptEnabled0'");
+    EXPECT_EQ(seen.caption, "Quorvel");
+    EXPECT_EQ(seen.tip, "Quorvel - Offline");
+    EXPECT_EQ(seen.title, "Offline");
+    EXPECT_EQ(seen.button1, "0:01:30");
+    EXPECT_TRUE(seen.flash) << "the rejected switch at its default";
+    EXPECT_FALSE(seen.keepAlive);
+    EXPECT_EQ(Application.Title(), "2:00:00 remaining") << "then the first tick";
+    EXPECT_EQ(form->Options.OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
 }
 
 // ---- the Change Time dialog ----

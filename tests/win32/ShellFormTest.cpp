@@ -120,11 +120,100 @@ TEST_F(MainFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
     form->ShowMain();
     SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(Application.Handle()));
-    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
     EXPECT_TRUE(IsWindowVisible(Application.Handle()));
     form->ShowMain();
     EXPECT_FALSE(IsIconic(Application.Handle()));
-    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    form->BitBtnCloseClick();
+}
+
+// A window hidden while the application is minimized stays hidden when it is restored.
+TEST_F(MainFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
+    const struct {
+        const char* way;
+        void (*hide)(TFormMain&);
+    } ways[] = {
+        {"Close", [](TFormMain& f) { f.BitBtnCloseClick(); }},
+        {"the tray menu's Hide", [](TFormMain& f) { SendMessageA(f.Handle(), WM_COMMAND, 0xE001, 0); }},
+        {"Save", [](TFormMain& f) { f.BitBtnSaveClick(); }},
+    };
+    for (const auto& w : ways) {
+        form->ShowMain();
+        SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(IsIconic(Application.Handle())) << w.way;
+        w.hide(*form);
+        EXPECT_FALSE(form->Visible()) << w.way;
+        SendMessageA(Application.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_FALSE(IsIconic(Application.Handle())) << w.way;
+        EXPECT_FALSE(IsWindowVisible(form->Handle())) << w.way << " came back";
+    }
+}
+
+// What other programs send is looked at before it is used.
+TEST_F(MainFormTest, MessagesFromOtherProgramsAreCheckedBeforeUse) {
+    RECT before;
+    GetClientRect(form->Handle(), &before);
+    SendMessageA(form->Handle(), WM_DPICHANGED, 0, 0);  // no DPI, no rectangle
+    SendMessageA(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);  // not the window's DPI
+    RECT after;
+    GetClientRect(form->Handle(), &after);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+
+    HDC dc = GetDC(form->Handle());
+    for (const UINT id : {0u, 99u, 100000u, 100u + 2u}) {  // 102 is a control, but not this one's
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = id;
+        item.hwndItem = form->Handle();
+        item.hDC = dc;
+        EXPECT_EQ(SendMessageA(form->Handle(), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&item)), FALSE) << id;
+    }
+    ReleaseDC(form->Handle(), dc);
+    EXPECT_EQ(SendMessageA(form->Handle(), WM_DRAWITEM, 0, 0), FALSE);
+
+    EXPECT_EQ(SendMessageA(form->Handle(), WM_NOTIFY, 0, 0), 0);
+    NMUPDOWN foreign{};
+    foreign.hdr.hwndFrom = form->Handle();  // not one of its controls
+    foreign.hdr.code = UDN_DELTAPOS;
+    foreign.iDelta = 1;
+    EXPECT_EQ(SendMessageA(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&foreign)), 0);
+}
+
+// Enter and Escape reach a form as IDOK and IDCANCEL: they press its default and cancel
+// buttons, never a menu command.
+TEST_F(MainFormTest, IdOkPressesTheDefaultButtonAndNoMenuCommand) {
+    SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_FALSE(form->Visible()) << "Show ran";
+    EXPECT_TRUE(fakes.registry.KeyExists("Software\\Quorvel")) << "Save was pressed";
+    form->ShowMain();
+    SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(form->Visible());
+}
+
+// As in any dialog box: the focused push button is the default one, and with the focus on
+// anything else the default button is Save again.
+TEST_F(MainFormTest, DefaultButtonFollowsTheFocus) {
+    form->ShowMain();
+    HWND save = form->Control(form->IndexOf("BitBtnSave"));
+    HWND close = form->Control(form->IndexOf("BitBtnClose"));
+    auto isDefault = [](HWND b) { return (GetWindowLongPtrA(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; };
+    auto tab = [] {
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        PostMessageA(GetFocus(), WM_KEYUP, VK_TAB, 0);
+        Application.ProcessMessages();
+    };
+    SetFocus(save);
+    Application.ProcessMessages();
+    tab();
+    ASSERT_EQ(GetFocus(), close);
+    EXPECT_TRUE(isDefault(close));
+    EXPECT_FALSE(isDefault(save));
+    tab();
+    ASSERT_EQ(GetFocus(), form->Control(form->IndexOf("PageControl1")));
+    EXPECT_TRUE(isDefault(save)) << "Save lost its default border";
+    EXPECT_FALSE(isDefault(close));
     form->BitBtnCloseClick();
 }
 

@@ -1,0 +1,47 @@
+#include "app/Program.h"
+
+#include <windows.h>
+
+#include "app/Instance.h"
+#include "platform/win32/Win32Ports.h"
+#include "platform/win32/Win32Registry.h"
+#include "toolkit/Application.h"
+#include "ui/ChgTimeForm.h"
+#include "ui/MainForm.h"
+#include "ui/WarnForm.h"
+
+namespace quorvel {
+
+int RunProgram(IBrowser* browser) {
+    Application.Initialize();
+    Application.SetTitle("Quorvel");
+    if (!ClaimInstance()) {
+        HandOver();
+        return 0;
+    }
+
+    TWinTickSource ticks;
+    TWinConnectionTest connection;
+    TWinSounds sounds;
+    TWinRegistryBackend registry;
+    // The windows live until the end of the program; the last created goes first.
+    // All three exist before the main window's creation runs its first tick, which may
+    // already have to show the warning window.
+    TFormMain formMain({ticks, connection, sounds, registry, browser});
+    FormMain = &formMain;
+    TFormChgTime formChgTime;
+    FormChgTime = &formChgTime;
+    TFormWarn formWarn;
+    FormWarn = &formWarn;
+    Guarded([&] { formMain.FormCreate(); });
+
+    ShowWindow(Application.Handle(), SW_HIDE);
+    Application.Run();  // shows no window: the program starts in the tray
+    formMain.RemoveTrayIcon();
+
+    FormWarn = nullptr;
+    FormChgTime = nullptr;
+    return 0;
+}
+
+}  // namespace quorvel
