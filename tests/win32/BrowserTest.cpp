@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,15 @@ LARGE_INTEGER Now() {
     return now;
 }
 
-// A small HTTP server on one background thread. Answering, it replies to each request
-// and leaves the close it announces to the client; silent, it reads and never replies.
-// It accepts a bounded number of connections and ends by itself after a minute.
+// When the server replies to a request: at once, never, or once the test releases it.
+enum class TReply { Now, Never, WhenReleased };
+
+// A small HTTP server on one background thread. It replies to each request as told and
+// leaves the close it announces to the client. It accepts a bounded number of connections
+// and ends by itself after a minute.
 class TLoopbackServer {
 public:
-    explicit TLoopbackServer(bool answer) : answer_(answer) {
+    explicit TLoopbackServer(TReply reply) : reply_(reply) {
         InitializeCriticalSection(&lock_);
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
@@ -65,7 +69,10 @@ public:
     std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int Port() const { return port_; }
 
+    void Release() { released_ = true; }
     int Accepted() const { return accepted_; }
+    // Replies sent on a connection that the client still held open.
+    int Answered() const { return answered_; }
     int Open() const { return open_; }
     int MostOpen() const { return mostOpen_; }
     int PeerCloses() const { return peerCloses_; }
@@ -81,6 +88,7 @@ private:
         SOCKET socket;
         std::string received;  // up to the end of the request's headers
         bool requested = false;
+        bool answered = false;
     };
     static constexpr int kMaxAccepts = 150;
 
@@ -98,7 +106,10 @@ private:
             if (listener_ != INVALID_SOCKET) FD_SET(listener_, &readable);
             for (const TClient& c : clients) FD_SET(c.socket, &readable);
             timeval wait{0, 20000};
-            if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+            const int ready = select(0, &readable, nullptr, nullptr, &wait);
+            if (released_)
+                for (TClient& c : clients) Answer(c);
+            if (ready <= 0) continue;
             // Closes before accepts, so that a close and the next connection arriving
             // together are not counted as two open at once.
             for (size_t i = 0; i < clients.size();) {
@@ -142,19 +153,24 @@ private:
         EnterCriticalSection(&lock_);
         requests_.push_back(c.received);
         LeaveCriticalSection(&lock_);
-        if (answer_) {
-            static const char reply[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            send(c.socket, reply, sizeof reply - 1, 0);
-        }
+        if (reply_ == TReply::Now) Answer(c);
         return true;
     }
 
-    const bool answer_;
+    // Once per request, on a connection not yet closed by the client.
+    void Answer(TClient& c) {
+        if (!c.requested || c.answered || reply_ == TReply::Never) return;
+        static const char reply[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        c.answered = true;
+        if (send(c.socket, reply, sizeof reply - 1, 0) == sizeof reply - 1) ++answered_;
+    }
+
+    const TReply reply_;
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;
     HANDLE thread_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> accepted_{0}, open_{0}, mostOpen_{0}, peerCloses_{0};
+    std::atomic<bool> stop_{false}, released_{false};
+    std::atomic<int> accepted_{0}, open_{0}, mostOpen_{0}, peerCloses_{0}, answered_{0};
     CRITICAL_SECTION lock_;
     std::vector<std::string> requests_;
 };
@@ -171,21 +187,27 @@ protected:
         RegisterClassA(&wc);  // fails harmlessly from the second test on
         window_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(window_, nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     void TearDown() override {
+        browser_.reset();
+        server_.reset();
         if (window_ != nullptr) DestroyWindow(window_);
     }
 
-    // The owner's side: every message goes to the browser first.
-    void Attach(TWebBrowser& browser) {
-        browser_ = &browser;
-        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        browser.OnNavigateComplete2 = [this] {
+    // A server that replies as told, and a browser whose completions the test counts.
+    void Start(TReply reply, DWORD timeout = kShortTimeout) {
+        server_ = std::make_unique<TLoopbackServer>(reply);
+        ASSERT_NE(server_->Port(), 0);
+        browser_ = std::make_unique<TWebBrowser>(window_, kBrowserMessage, timeout);
+        browser_->OnNavigateComplete2 = [this] {
             ++completions_;
             completionThread_ = GetCurrentThreadId();
             browser_->Stop();
         };
     }
+    TLoopbackServer& Server() { return *server_; }
+    TWebBrowser& Browser() { return *browser_; }
 
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<BrowserTest*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
@@ -205,117 +227,96 @@ protected:
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
     }
-    void PumpFor(DWORD milliseconds) {
-        PumpUntil([] { return false; }, milliseconds);
+
+    // A fetch that completes (an answering server), started after everything before it:
+    // the worker fetches one at a time and completions are posted in order, so once this
+    // one's has arrived no earlier completion is still on its way.
+    void FetchToTheEnd() {
+        TLoopbackServer marker(TReply::Now);
+        const int before = completions_;
+        Browser().Navigate(marker.Url("/marker"));
+        ASSERT_TRUE(PumpUntil([&] { return completions_ > before; }));
+        --completions_;  // the marker's own
     }
 
     HWND window_ = nullptr;
-    TWebBrowser* browser_ = nullptr;
+    std::unique_ptr<TLoopbackServer> server_;
+    std::unique_ptr<TWebBrowser> browser_;
     int completions_ = 0;
     DWORD completionThread_ = 0;
 };
 
 TEST_F(BrowserTest, RejectsAddressesItCannotFetch) {
-    TWebBrowser browser(window_, kBrowserMessage);
-    EXPECT_THROW(browser.Navigate(""), EBrowserError);
-    EXPECT_THROW(browser.Navigate("ftp://127.0.0.1/"), EBrowserError);
-    EXPECT_THROW(browser.Navigate("not an address"), EBrowserError);
-    browser.Stop();  // nothing started: nothing to do
+    Start(TReply::Now);
+    EXPECT_THROW(Browser().Navigate(""), EBrowserError);
+    EXPECT_THROW(Browser().Navigate("ftp://127.0.0.1/"), EBrowserError);
+    EXPECT_THROW(Browser().Navigate("not an address"), EBrowserError);
+    Browser().Stop();  // nothing started: nothing to do
 }
 
 TEST_F(BrowserTest, CompletionArrivesOnTheGuiThreadAndTheConnectionCloses) {
-    TLoopbackServer server(true);
-    ASSERT_NE(server.Port(), 0);
-    TWebBrowser browser(window_, kBrowserMessage);
-    Attach(browser);
-
-    browser.Navigate(server.Url("/keep?alive=1"));
+    Start(TReply::Now);
+    Browser().Navigate(Server().Url("/keep?alive=1"));
     ASSERT_TRUE(PumpUntil([&] { return completions_ > 0; }));
     EXPECT_EQ(completionThread_, GetCurrentThreadId());
 
-    const std::vector<std::string> requests = server.Requests();
+    const std::vector<std::string> requests = Server().Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET /keep?alive=1 HTTP/1.1\r\n", 0), 0u) << requests[0];
     EXPECT_NE(requests[0].find("\r\nConnection: close\r\n"), std::string::npos) << requests[0];
     EXPECT_EQ(requests[0].find("Cookie:"), std::string::npos) << requests[0];
 
     // Nothing is kept open for reuse once the fetch has ended.
-    EXPECT_TRUE(PumpUntil([&] { return server.Open() == 0; })) << "open: " << server.Open();
-    PumpFor(100);
-    EXPECT_EQ(completions_, 1);
-    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Server().Open() == 0; })) << "open: " << Server().Open();
+    FetchToTheEnd();
+    EXPECT_EQ(completions_, 1) << "one fetch, one completion";
+    EXPECT_EQ(Server().Accepted(), 1);
 }
 
 TEST_F(BrowserTest, StopEndsTheFetchAndItsCompletionIsNotReported) {
-    TLoopbackServer server(false);
-    ASSERT_NE(server.Port(), 0);
-    TWebBrowser browser(window_, kBrowserMessage, kShortTimeout);
-    Attach(browser);
-    browser.Stop();
-    browser.Stop();
+    Start(TReply::Never);
+    Browser().Stop();
+    Browser().Stop();
 
-    browser.Navigate(server.Url());
-    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 1; }));
+    Browser().Navigate(Server().Url());
+    ASSERT_TRUE(PumpUntil([&] { return Server().Requests().size() == 1; }));
     const LARGE_INTEGER stopped = Now();
-    browser.Stop();
-    browser.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return server.PeerCloses() == 1; }));
+    Browser().Stop();
+    Browser().Stop();
+    ASSERT_TRUE(PumpUntil([&] { return Server().PeerCloses() == 1; }));
     std::printf("[ info ] the server saw the connection closed %.0f ms after Stop\n", Milliseconds(stopped, Now()));
-    PumpFor(300);
+    FetchToTheEnd();
     EXPECT_EQ(completions_, 0);
-    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(Server().Accepted(), 1);
 }
 
-TEST_F(BrowserTest, NavigateReturnsAtOnceWhenTheServerNeverAnswers) {
-    TLoopbackServer server(false);
-    ASSERT_NE(server.Port(), 0);
-    TWebBrowser browser(window_, kBrowserMessage, kShortTimeout);
-    Attach(browser);
-
-    LARGE_INTEGER before = Now();
-    browser.Navigate(server.Url("/first"));
-    const double first = Milliseconds(before, Now());
-    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() == 1; }));
-
-    // The first fetch waits for its response; this one has to end it.
-    before = Now();
-    browser.Navigate(server.Url("/second"));
-    const double second = Milliseconds(before, Now());
-    std::printf("[ info ] Navigate took %.2f ms (starting the browser) and %.2f ms (ending a waiting fetch)\n", first,
-                second);
-    EXPECT_TRUE(PumpUntil([&] { return server.Requests().size() == 2; }));
+// Navigate only hands the address over: it has returned while the server still holds its
+// reply, and that reply reaches the fetch it started.
+TEST_F(BrowserTest, NavigateReturnsBeforeTheServerAnswers) {
+    Start(TReply::WhenReleased, TWebBrowser::kDefaultTimeout);
+    Browser().Navigate(Server().Url("/held"));
+    ASSERT_TRUE(PumpUntil([&] { return Server().Requests().size() == 1; }));
+    EXPECT_EQ(completions_, 0);
+    Server().Release();
+    ASSERT_TRUE(PumpUntil([&] { return completions_ == 1; }));
+    EXPECT_EQ(Server().Answered(), 1) << "the reply found its fetch still waiting";
 }
 
 TEST_F(BrowserTest, HundredNavigationsInARowLeaveAtMostOneConnection) {
-    TLoopbackServer server(false);
-    ASSERT_NE(server.Port(), 0);
-    TWebBrowser browser(window_, kBrowserMessage, kShortTimeout);
-    Attach(browser);
-
-    for (int i = 1; i <= 100; ++i) browser.Navigate(server.Url("/" + std::to_string(i)));
+    Start(TReply::Never);
+    for (int i = 1; i <= 100; ++i) Browser().Navigate(Server().Url("/" + std::to_string(i)));
 
     // Only the last address is still to be fetched, and only its completion counts.
     ASSERT_TRUE(PumpUntil([&] { return completions_ > 0; }));
-    const std::vector<std::string> requests = server.Requests();
+    const std::vector<std::string> requests = Server().Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().rfind("GET /100 HTTP/1.1\r\n", 0), 0u) << requests.back();
-
-    // Settled: no change in the count for half a second.
-    int settled = -1;
-    DWORD since = 0;
-    PumpUntil([&] {
-        if (server.Open() != settled) {
-            settled = server.Open();
-            since = GetTickCount();
-        }
-        return GetTickCount() - since >= 500;
-    });
-    std::printf("[ info ] %d connections accepted, at most %d open at once, %d open at the end\n", server.Accepted(),
-                server.MostOpen(), settled);
-    EXPECT_LE(settled, 1);
-    EXPECT_LE(server.MostOpen(), 1);
-    PumpFor(100);
+    FetchToTheEnd();
     EXPECT_EQ(completions_, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Server().Open() == 0; })) << "open: " << Server().Open();
+    std::printf("[ info ] %d connections accepted, at most %d open at once\n", Server().Accepted(),
+                Server().MostOpen());
+    EXPECT_LE(Server().MostOpen(), 1);
 }
 
 }  // namespace
