@@ -1,5 +1,7 @@
 #include "app/Instance.h"
 
+#include "ui/MainForm.h"
+
 namespace quorvel {
 
 bool ClaimInstance() {

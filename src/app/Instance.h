@@ -7,8 +7,6 @@
 namespace quorvel {
 
 inline constexpr char kMutexName[] = "Quorvel";
-inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
-inline constexpr char kMainClassName[] = "QuorvelMainForm";
 
 // True when this process is the one instance; false when another already runs.
 bool ClaimInstance();

@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "settings/Durations.h"
+
 namespace quorvel {
 
 namespace {
 
-// The three sound events, by their index in OptSounds and OptFilenames.
-constexpr std::size_t kAlertSound = 0;
-constexpr std::size_t kConnectionSound = 1;
-constexpr std::size_t kDisconnectionSound = 2;
+// The speaker's two tones (Hz) and their lengths (ms).
+constexpr std::uint32_t kLowTone = 262;   // C4
+constexpr std::uint32_t kHighTone = 523;  // C5
+constexpr std::uint32_t kShortMs = 100;
+constexpr std::uint32_t kLongMs = 200;
 
 // Tray picture of a dial stage: none while blank, the eighths, then the full dial for
 // every other value (past the length, or below -1 with a negative length).
@@ -62,14 +65,14 @@ void TMonitor::Connect() {
     IsOnline = 1;
     status_.SetLampColor(clGreen);
     status_.SetStatusText("Online");
-    if (options_.OptEnabled[3] != 0) PlayEventSound(kConnectionSound);
+    if (options_.OptEnabled[kConnectSound] != 0) PlayEventSound(kConnectEvent);
     LastKeepAlive = clock_.NowSeconds();  // read again: the sound blocks for its length
 }
 
 void TMonitor::Disconnect() {
     GoOffline();
     warn_.Hide();  // whether or not the window is switched on: it may have been shown before
-    if (options_.OptEnabled[4] != 0) PlayEventSound(kDisconnectionSound);
+    if (options_.OptEnabled[kDisconnectSound] != 0) PlayEventSound(kDisconnectEvent);
     ReconnectTest();
 }
 
@@ -78,7 +81,7 @@ void TMonitor::Disconnect() {
 // conversion from int64 is modular) instead of overflowing.
 std::int32_t TMonitor::Remaining() {
     const std::int64_t age = std::int64_t{clock_.NowSeconds()} - ConnectStart;
-    return static_cast<std::int32_t>(options_.OptTime[0] - age);
+    return static_cast<std::int32_t>(options_.OptTime[kLength] - age);
 }
 
 // Whole eighths of the connection length passed: 0..7, then 8 and more past the length.
@@ -88,7 +91,7 @@ std::int32_t TMonitor::DialStage() {
     const std::int64_t age = std::int64_t{clock_.NowSeconds()} - ConnectStart;
     // A length of 0 is turned into 1 wherever it is loaded or edited; the guard only keeps
     // a division by zero from ending the program should one slip through.
-    const std::int64_t length = options_.OptTime[0] != 0 ? options_.OptTime[0] : 1;
+    const std::int64_t length = options_.OptTime[kLength] != 0 ? options_.OptTime[kLength] : 1;
     return static_cast<std::int32_t>(8 * age / length);
 }
 
@@ -96,28 +99,31 @@ std::int32_t TMonitor::DialStage() {
 // The dismiss does not ask whether the window was shown, so a dismiss time above the
 // show time leaves the window open, without its countdown, once it is shown.
 void TMonitor::WarnSteps(std::int32_t remaining, const std::string& timeText) {
-    if (options_.OptEnabled[1] != 0 && AlertDone[0] == 0 && remaining <= options_.OptTime[1]) {
+    if (options_.OptEnabled[kWarnWindow] != 0 && AlertDone[kWarningShown] == 0 &&
+        remaining <= options_.OptTime[kWarnTime]) {
         warn_.Show();
-        AlertDone[0] = 1;
+        AlertDone[kWarningShown] = 1;
     }
-    if (options_.OptEnabled[1] != 0 && AlertDone[1] == 0 && remaining <= options_.OptTime[2]) {
+    if (options_.OptEnabled[kWarnWindow] != 0 && AlertDone[kWarningDismissed] == 0 &&
+        remaining <= options_.OptTime[kDismissTime]) {
         warn_.Hide();
-        AlertDone[1] = 1;
+        AlertDone[kWarningDismissed] = 1;
     }
     // Also after the user has closed it with OK: the copy is harmless then.
-    if (AlertDone[0] == 1 && AlertDone[1] == 0) warn_.SetTimeText(timeText);
+    if (AlertDone[kWarningShown] == 1 && AlertDone[kWarningDismissed] == 0) warn_.SetTimeText(timeText);
 }
 
 void TMonitor::AlertSound(std::int32_t remaining) {
-    if (options_.OptEnabled[2] != 0 && remaining <= options_.OptTime[3] && AlertDone[2] == 0) {
-        PlayEventSound(kAlertSound);
-        AlertDone[2] = 1;
+    if (options_.OptEnabled[kAlertSound] != 0 && remaining <= options_.OptTime[kAlertTime] &&
+        AlertDone[kAlertSounded] == 0) {
+        PlayEventSound(kAlertEvent);
+        AlertDone[kAlertSounded] = 1;
     }
 }
 
 // Near the end every other tick shows a blank icon; strictly below the flash time.
 std::int32_t TMonitor::Flash(std::int32_t remaining, std::int32_t stage) {
-    if (FlashToggle == 1 && options_.OptEnabled[0] != 0 && remaining < options_.OptTime[4]) {
+    if (FlashToggle == 1 && options_.OptEnabled[kFlashIcon] != 0 && remaining < options_.OptTime[kFlashTime]) {
         FlashToggle = 0;
         return -1;
     }
@@ -136,24 +142,24 @@ void TMonitor::ShowStage(std::int32_t stage) {
 
 // The event's speaker pattern, or its wave file, path passed unchanged even when empty.
 // Either blocks until the sound has ended.
-void TMonitor::PlayEventSound(std::size_t event) {
+void TMonitor::PlayEventSound(TSoundEvent event) {
     if (options_.OptSounds[event] == 0) {
         sounds_.PlayWave(options_.OptFilenames[event]);
         return;
     }
     switch (event) {
-        case kConnectionSound:  // low, high
-            sounds_.Beep(262, 100);
-            sounds_.Beep(523, 200);
+        case kConnectEvent:  // low, high
+            sounds_.Beep(kLowTone, kShortMs);
+            sounds_.Beep(kHighTone, kLongMs);
             break;
-        case kDisconnectionSound:  // high, low
-            sounds_.Beep(523, 100);
-            sounds_.Beep(262, 200);
+        case kDisconnectEvent:  // high, low
+            sounds_.Beep(kHighTone, kShortMs);
+            sounds_.Beep(kLowTone, kLongMs);
             break;
-        default:  // the alert: two high tones with a pause
-            sounds_.Beep(523, 100);
-            sounds_.Sleep(100);
-            sounds_.Beep(523, 200);
+        case kAlertEvent:  // two high tones with a pause
+            sounds_.Beep(kHighTone, kShortMs);
+            sounds_.Sleep(kShortMs);
+            sounds_.Beep(kHighTone, kLongMs);
             break;
     }
 }
@@ -169,8 +175,8 @@ void TMonitor::KeepAliveNavigate() {
 // Due an interval after the last navigation (or the connect). A Navigate that throws
 // leaves LastKeepAlive alone, so the next tick tries again.
 void TMonitor::KeepAlive() {
-    if (options_.OptEnabled[5] == 0) return;
-    if (std::int64_t{clock_.NowSeconds()} < std::int64_t{LastKeepAlive} + options_.OptTime[5]) return;
+    if (options_.OptEnabled[kKeepAlive] == 0) return;
+    if (std::int64_t{clock_.NowSeconds()} < std::int64_t{LastKeepAlive} + options_.OptTime[kKeepAliveInterval]) return;
     KeepAliveNavigate();
     LastKeepAlive = clock_.NowSeconds();
 }
@@ -178,10 +184,10 @@ void TMonitor::KeepAlive() {
 // A connection that went with less than the threshold left: fetch at once, so that the
 // system's automatic dialling brings up a new one. In 64 bits: no setting can overflow it.
 void TMonitor::ReconnectTest() {
-    if (options_.OptEnabled[6] == 0) return;
+    if (options_.OptEnabled[kReconnect] == 0) return;
     const std::int64_t remaining =
-        std::int64_t{options_.OptTime[0]} - (std::int64_t{clock_.NowSeconds()} - ConnectStart);
-    if (remaining < options_.OptTime[6]) KeepAliveNavigate();
+        std::int64_t{options_.OptTime[kLength]} - (std::int64_t{clock_.NowSeconds()} - ConnectStart);
+    if (remaining < options_.OptTime[kReconnectThreshold]) KeepAliveNavigate();
 }
 
 void TMonitor::GoOffline() {

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "platform/Ports.h"
-#include "settings/Durations.h"
+#include "monitor/Clock.h"
 #include "settings/Options.h"
 
 namespace quorvel {
+
+// AlertDone, by index.
+enum TAlert : std::size_t { kWarningShown, kWarningDismissed, kAlertSounded };
 
 // Where the monitor reaches the system and the windows.
 struct TMonitorPorts {
@@ -42,7 +45,7 @@ public:
     std::uint8_t IsOnline = 0;
     std::int32_t ConnectStart = 0;   // clock seconds of the tick that first saw the connection
     std::int32_t LastKeepAlive = 0;  // clock seconds of the last keep-alive, or of the connect
-    std::array<std::uint8_t, 3> AlertDone{};  // warning shown, warning dismissed, alert sound played
+    std::array<std::uint8_t, 3> AlertDone{};  // by TAlert: each set at most once a connection
     std::int32_t ShownIconStage = 0;
     std::uint8_t FlashToggle = 0;
 
@@ -55,7 +58,7 @@ private:
     void AlertSound(std::int32_t remaining);
     std::int32_t Flash(std::int32_t remaining, std::int32_t stage);
     void ShowStage(std::int32_t stage);
-    void PlayEventSound(std::size_t event);
+    void PlayEventSound(TSoundEvent event);
     void KeepAlive();
     void ReconnectTest();
 

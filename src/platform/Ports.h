@@ -1,18 +1,15 @@
-// Ports: the small interfaces through which the core (settings, monitor) reaches the
-// platform. The core includes no Windows header; platform/win32 implements these, and
-// the tests implement them as recording fakes.
+// Ports: every interface through which the core (settings, monitor) reaches the system and
+// the windows. The core includes no Windows header: platform/win32 and ui implement these,
+// and the tests implement them as recording fakes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quorvel {
 
-// Colours as the system stores them: 0x00BBGGRR.
-using TColor = std::uint32_t;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clGray = 0x808080;
+// ---- the system ----
 
 // The system's millisecond tick count (GetTickCount): wraps every 2^32 ms.
 class ITickSource {
@@ -27,6 +24,81 @@ public:
     virtual ~IConnectionTest() = default;
     virtual bool IsConnected() = 0;
 };
+
+// The PC speaker and wave files. Each call returns when its sound or pause has ended.
+class ISounds {
+public:
+    virtual ~ISounds() = default;
+    virtual void Beep(std::uint32_t frequency, std::uint32_t milliseconds) = 0;
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+    // sndPlaySoundA(path, SND_SYNC): a file that cannot be played gives the system's
+    // default sound; nothing is reported.
+    virtual void PlayWave(const std::string& path) = 0;
+};
+
+// The hidden browser: Navigate starts a fetch of the address and returns at once.
+// A failure to start one is thrown as an exception.
+class IBrowser {
+public:
+    virtual ~IBrowser() = default;
+    virtual void Navigate(const std::string& url) = 0;
+};
+
+// Uniform whole numbers from 0 to n - 1.
+class IRandom {
+public:
+    virtual ~IRandom() = default;
+    virtual int Random(int n) = 0;
+};
+
+// ---- the registry of the current user ----
+
+// Value types, numbered as the registry numbers them.
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegQword = 11;
+
+enum class TRootKey { CurrentUser };
+
+// An open key of a backend; kNoKey stands for none.
+using TKeyHandle = std::uintptr_t;
+inline constexpr TKeyHandle kNoKey = 0;
+
+// A stored value: its type and its bytes exactly as stored (strings in the ANSI code page,
+// with whatever terminating zero they were stored with, or none).
+struct TRegValue {
+    std::uint32_t Type = kRegNone;
+    std::string Data;
+};
+
+// The raw registry: no rules of its own beyond the registry's (settings/Registry.h adds
+// the accessor's). Key paths are relative to the parent and have no leading backslash.
+class IRegistryBackend {
+public:
+    virtual ~IRegistryBackend() = default;
+    // The predefined key; it is never closed.
+    virtual TKeyHandle Root(TRootKey root) = 0;
+    // Opens the key with full access, or with create also creates it when missing.
+    // kNoKey when it is missing (and not to be created) or access is refused.
+    virtual TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, bool create) = 0;
+    virtual void CloseKey(TKeyHandle key) = 0;
+    // The whole value; nullopt when the query fails (missing value, invalid key).
+    virtual std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) = 0;
+    virtual bool SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) = 0;
+    // False when there was nothing to delete or the deletion failed.
+    virtual bool DeleteValue(TKeyHandle key, const std::string& name) = 0;
+};
+
+// ---- the windows ----
+
+// Colours as the system stores them: 0x00BBGGRR.
+using TColor = std::uint32_t;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clGray = 0x808080;
 
 // The status group of the main window and the application title.
 class IStatusView {
@@ -50,17 +122,6 @@ public:
     virtual void Modify() = 0;                         // Shell_NotifyIconA(NIM_MODIFY)
 };
 
-// The PC speaker and wave files. Each call returns when its sound or pause has ended.
-class ISounds {
-public:
-    virtual ~ISounds() = default;
-    virtual void Beep(std::uint32_t frequency, std::uint32_t milliseconds) = 0;
-    virtual void Sleep(std::uint32_t milliseconds) = 0;
-    // sndPlaySoundA(path, SND_SYNC): a file that cannot be played gives the system's
-    // default sound; nothing is reported.
-    virtual void PlayWave(const std::string& path) = 0;
-};
-
 // The cutoff warning window.
 class IWarnView {
 public:
@@ -68,21 +129,6 @@ public:
     virtual void Show() = 0;  // a hidden window appears; a visible one is only raised
     virtual void Hide() = 0;  // hiding a hidden window does nothing
     virtual void SetTimeText(const std::string& text) = 0;  // its LabelTime
-};
-
-// The hidden browser: Navigate starts a fetch of the address and returns at once.
-// A failure to start one is thrown as an exception.
-class IBrowser {
-public:
-    virtual ~IBrowser() = default;
-    virtual void Navigate(const std::string& url) = 0;
-};
-
-// Uniform whole numbers from 0 to n - 1.
-class IRandom {
-public:
-    virtual ~IRandom() = default;
-    virtual int Random(int n) = 0;
 };
 
 }  // namespace quorvel

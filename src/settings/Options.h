@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,31 @@ struct TOptions {
     std::array<std::uint8_t, 3> OptSounds{};    // 1: PC speaker, 0: the wave file at the same index
     std::array<std::string, 3> OptFilenames{};  // wave file paths, ANSI
 };
+
+// OptEnabled, by index: the switch of each optional behaviour.
+enum TSwitch : std::size_t {
+    kFlashIcon,        // flash the tray icon near the end (OptTime[kFlashTime])
+    kWarnWindow,       // open the warning window, later dismiss it (kWarnTime, kDismissTime)
+    kAlertSound,       // the alert sound (kAlertTime, the kAlertEvent sound)
+    kConnectSound,     // a sound when a connection comes up (the kConnectEvent sound)
+    kDisconnectSound,  // a sound when it goes (the kDisconnectEvent sound)
+    kKeepAlive,        // keep-alive navigations (kKeepAliveInterval)
+    kReconnect,        // a navigation when a connection drops near its end (kReconnectThreshold)
+};
+
+// OptTime, by index. R is the remaining time of the connection.
+enum TTime : std::size_t {
+    kLength,              // the connection length: R counts down from it
+    kWarnTime,            // the warning window opens when R <= this
+    kDismissTime,         // and closes again when R <= this
+    kAlertTime,           // the alert sound, when R <= this
+    kFlashTime,           // the tray icon flashes while R < this
+    kKeepAliveInterval,   // a keep-alive navigation at least this often
+    kReconnectThreshold,  // a drop with R < this reconnects
+};
+
+// OptSounds and OptFilenames, by index: the three sound events.
+enum TSoundEvent : std::size_t { kAlertEvent, kConnectEvent, kDisconnectEvent };
 
 // The values when nothing is stored. windowsDir is used as the system reports it, so a root
 // directory ("C:\") gives a doubled backslash.

@@ -60,7 +60,7 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
     });
     reg.CloseKey();
     // The tick divides by the connection length.
-    if (options.OptTime[0] == 0) options.OptTime[0] = 1;
+    if (options.OptTime[kLength] == 0) options.OptTime[kLength] = 1;
     return firstError;
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ports.h"
 #include "toolkit/Handles.h"
 
 namespace quorvel {
@@ -43,6 +42,30 @@ struct TGlyph {
     std::int32_t (*Color)(char c);
 };
 
+class TForm;
+
+// A control's event handler, a member of its form: OnClick of a button, check box or
+// radio button, OnChange of an edit or spin edit. In a form's table it is written
+// On<&TFormMain::CheckBox7Click>: a plain function that calls the member, so that the
+// table stays a constant.
+using THandler = void (*)(TForm& form);
+
+namespace detail {
+template <class Member>
+struct TFormOf;
+template <class Form>
+struct TFormOf<void (Form::*)()> {
+    using Type = Form;
+};
+template <auto Handler>
+void Call(TForm& form) {
+    (static_cast<typename TFormOf<decltype(Handler)>::Type&>(form).*Handler)();
+}
+}  // namespace detail
+
+template <auto Handler>
+inline constexpr THandler On = &detail::Call<Handler>;
+
 struct TControlDef {
     const char* Name;
     TKind Kind;
@@ -50,12 +73,13 @@ struct TControlDef {
     int Left, Top, Width, Height;
     const char* Text;
     unsigned Flags;
-    const TFontDef* Font;           // nullptr: the container's font
-    const char* Hint = nullptr;     // shown as a tooltip
-    const TGlyph* Glyph = nullptr;  // of a bitmap button
-    int Focus = -1;                 // of a label: the control its accelerator focuses
-    int Min = 0, Max = 0;           // of a spin edit: its range
-    int MaxLength = 0;              // of an edit or spin edit: at most this many characters
+    THandler Handler = nullptr;
+    const TFontDef* Font = nullptr;  // nullptr: the container's font
+    const char* Hint = nullptr;      // shown as a tooltip
+    const TGlyph* Glyph = nullptr;   // of a bitmap button
+    int Focus = -1;                  // of a label: the control its accelerator focuses
+    int Min = 0, Max = 0;            // of a spin edit: its range
+    int MaxLength = 0;               // of an edit or spin edit: at most this many characters
 };
 
 // Single: a main window with minimize; Dialog: close only; ToolWindow: a thin caption.
@@ -92,15 +116,15 @@ public:
     HWND Control(int index) const { return controls_[static_cast<size_t>(index)]; }
     int IndexOf(const char* name) const;
     std::string ControlText(int index) const;
-    // A change of an edit's text runs its Change handler; setting the same text runs nothing.
+    // A change of an edit's text runs its handler; setting the same text runs nothing.
     void SetControlText(int index, const std::string& text);
-    void SetControlColor(int index, TColor color);
+    void SetControlColor(int index, COLORREF color);
 
     bool Enabled(int index) const { return IsWindowEnabled(Control(index)) != FALSE; }
     void SetEnabled(int index, bool enabled) { EnableWindow(Control(index), enabled); }
 
-    // Check boxes run Click on every change of their state, by the user or the program;
-    // radio buttons when they become checked, after their partners were unchecked.
+    // Check boxes run their handler on every change of their state, by the user or the
+    // program; radio buttons when they become checked, after their partners were unchecked.
     bool Checked(int index) const { return checked_[static_cast<size_t>(index)]; }
     void SetChecked(int index, bool checked);
 
@@ -133,28 +157,34 @@ protected:
     virtual void FormShow() {}
     virtual void FormHide() {}
     virtual void FormClose(TCloseAction& /*action*/) {}
-    virtual void Click(int /*index*/) {}
-    virtual void Change(int /*index*/) {}
     virtual void Timer(UINT_PTR /*id*/) {}
 
 private:
-    static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR form);
-    void Layout();
-    HFONT Font(const TFontDef& def);
-    const TFontDef& FontOf(size_t index) const;
+    // Form.cpp: the controls and their state.
+    void CreateControl(size_t index);
     int ButtonIndex(unsigned flag) const;
     int Index(HWND control) const;
     bool Owns(HWND control) const;
     int SheetOf(size_t index) const;
     void ShowPages();
+    void RunHandler(size_t index);
+    // FormDispatch.cpp: the messages.
+    static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void Command(int index, WORD code);
-    void DrawItem(const DRAWITEMSTRUCT& item);
     LRESULT Notify(const NMHDR& header, LPARAM lParam);
-    void DpiChanged(WPARAM wParam, LPARAM lParam);
+    void DrawItem(const DRAWITEMSTRUCT& item);
     void RestoreFocus();
+    // FormLayout.cpp: places, fonts and glyphs for the DPI.
+    void Layout();
+    void DpiChanged(WPARAM wParam, LPARAM lParam);
+    HFONT Font(const TFontDef& def);
+    const TFontDef& FontOf(size_t index) const;
     void SetGlyph(size_t index, const TGlyph& glyph);
+    // SpinEdit.cpp: the field of a spin edit.
+    static LRESULT CALLBACK SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR form);
+    void AttachSpin(size_t index);
+    void SpinKillFocus(size_t index);
 
     const TFormDef& def_;
     std::span<const TControlDef> defs_;
@@ -162,7 +192,7 @@ private:
     int dpi_ = 96;
     std::vector<HWND> controls_;
     std::vector<HWND> spins_;  // the arrows of each spin edit
-    std::vector<TColor> colors_;
+    std::vector<COLORREF> colors_;
     std::vector<bool> checked_;
     struct TFontEntry {
         const TFontDef* Def;
@@ -175,5 +205,9 @@ private:
     bool visible_ = false;
     bool shownOnce_ = false;
 };
+
+// The full text as a decimal number, sign allowed; a huge one saturates. False for anything
+// else, the empty text included.
+bool ParseNumber(const std::string& text, long& value);
 
 }  // namespace quorvel

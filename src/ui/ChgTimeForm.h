@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "toolkit/Form.h"
 
@@ -13,17 +14,22 @@ public:
     TFormChgTime();
 
     // Fills the fields with the time's parts (the hours limited to 99) and shows the
-    // dialog; if it is already open it is only raised, now editing this time.
-    void Edit(std::int32_t time);
+    // dialog; if it is already open it is only raised, now editing this time. OK stores the
+    // fields into *time and then runs stored.
+    void Edit(std::int32_t* time, std::function<void()> stored);
 
 protected:
     void FormShow() override;
     void FormHide() override;
-    void Click(int index) override;
 
 private:
+    static const TControlDef Controls[];
+
     void BitBtnOKClick();
     void BitBtnCancelClick() { Hide(); }
+
+    std::int32_t* time_ = nullptr;
+    std::function<void()> stored_;
 };
 
 extern TFormChgTime* FormChgTime;

@@ -1,14 +1,14 @@
 #include "ui/MainForm.h"
 
-#include <algorithm>
-#include <cstring>
+#include <iterator>
 
-#include "app/Instance.h"
 #include "platform/win32/Win32Ports.h"
+#include "settings/Durations.h"
 #include "settings/Store.h"
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
 #include "ui/ChgTimeForm.h"
+#include "ui/Fonts.h"
 #include "ui/Glyphs.h"
 #include "ui/WarnForm.h"
 
@@ -18,29 +18,9 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-// The tray icon record in its first, smallest form: 88 bytes on 32-bit Windows.
-#ifndef _WIN64
-static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
-#endif
-
-constexpr UINT kTrayMessage = WM_USER + 1;  // the icon's callback message, 1025
-constexpr UINT kTrayId = 100;
 constexpr UINT_PTR kTimerMain = 1;
+constexpr UINT kTimerPeriodMs = 1000;          // one monitor tick a second
 constexpr UINT kBrowserMessage = WM_APP + 1;  // a fetch of the hidden browser has ended
-
-// Menu commands have a range of their own, clear of the control ids and of IDOK and
-// IDCANCEL, which the dialog manager sends for Enter and Escape.
-enum : UINT { kShow1 = 0xE000, kHide1, kExit1 };
-const TMenuItemDef kPopupMenu1[] = {
-    {"Show1", "&Show", kShow1},
-    {"Hide1", "&Hide", kHide1},
-    {"N1", "-", 0},
-    {"Exit1", "E&xit", kExit1},
-};
-
-const TFontDef kShellDlg8{"MS Shell Dlg", 11};
-const TFontDef kSansSerif18{"Microsoft Sans Serif", 24};
-const TFontDef kShellDlg12{"MS Shell Dlg", 16};
 
 const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 241, TBorder::Single, kShellDlg8};
 
@@ -67,103 +47,37 @@ enum : int {
 constexpr unsigned kOff = kDisabled;
 constexpr unsigned kLabel = kAutoSize;
 
-// clang-format off
-const TControlDef kControls[] = {
-    {"BitBtnSave", TKind::BitBtn, -1, 432, 208, 75, 25, "&Save", kDefault, nullptr, kSaveHint, &kGlyphOK},
-    {"BitBtnClose", TKind::BitBtn, -1, 352, 208, 75, 25, "&Close", kCancel, nullptr, kCloseHint, &kGlyphClose},
-    {"PageControl1", TKind::PageControl, -1, 8, 8, 497, 193, "", kHotTrack, nullptr},
-
-    {"TabSheet1", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Connection Status/Length", 0, nullptr},
-    {"GroupBox5", TKind::GroupBox, TabSheet1, 8, 8, 233, 105, "Current Connection Status", 0, nullptr},
-    {"PanelCol", TKind::Panel, GroupBox5, 48, 32, 25, 25, "", kRaised, nullptr},
-    {"LabelTime", TKind::Label, GroupBox5, 88, 29, 90, 29, "99:59:59", kCentered, &kSansSerif18},
-    {"LabelStatus", TKind::Label, GroupBox5, 48, 64, 121, 21, "Status unknown", kCentered, &kShellDlg12},
-    {"GroupBox3", TKind::GroupBox, TabSheet1, 248, 8, 233, 105, "Connection Timer", 0, nullptr},
-    {"Label6", TKind::Label, GroupBox3, 8, 24, 80, 13, "My connection is", 0, nullptr},
-    {"SpinEdit4", TKind::SpinEdit, GroupBox3, 96, 24, 41, 22, "", 0, nullptr, nullptr, nullptr, -1, 0, 99, 2},
-    {"Label7", TKind::Label, GroupBox3, 144, 24, 26, 13, "&hours", 0, nullptr, nullptr, nullptr, SpinEdit4},
-    {"SpinEdit5", TKind::SpinEdit, GroupBox3, 96, 48, 41, 22, "", 0, nullptr, nullptr, nullptr, -1, 0, 59, 2},
-    {"Label8", TKind::Label, GroupBox3, 144, 48, 36, 13, "&minutes", 0, nullptr, nullptr, nullptr, SpinEdit5},
-    {"SpinEdit6", TKind::SpinEdit, GroupBox3, 96, 72, 41, 22, "", 0, nullptr, nullptr, nullptr, -1, 0, 59, 2},
-    {"Label9", TKind::Label, GroupBox3, 144, 72, 66, 13, "s&econds long.", 0, nullptr, nullptr, nullptr, SpinEdit6},
-
-    {"TabSheet2", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Alerts/Warnings", 0, nullptr},
-    {"GrpAlert", TKind::GroupBox, TabSheet2, 8, 8, 473, 149, "Alerts/Warnings", 0, nullptr},
-    {"CheckBox7", TKind::CheckBox, GrpAlert, 8, 24, 137, 17, "S&tart flashing icon when", 0, nullptr},
-    {"Button4", TKind::Button, GrpAlert, 144, 24, 57, 17, "Button4", kOff, nullptr, kTimeHint},
-    {"Label2", TKind::Label, GrpAlert, 208, 24, 0, 0, "is re&maining.", kLabel, nullptr, nullptr, nullptr, Button4},
-    {"CheckBox1", TKind::CheckBox, GrpAlert, 8, 48, 89, 17, "&Pop-up alert at", 0, nullptr},
-    {"Button1", TKind::Button, GrpAlert, 104, 48, 57, 17, "Button1", kOff, nullptr, kTimeHint},
-    {"Label1", TKind::Label, GrpAlert, 168, 48, 0, 0, "is &remaining, and dismiss at", kLabel, nullptr, nullptr, nullptr, Button1},
-    {"Button2", TKind::Button, GrpAlert, 304, 48, 57, 17, "Button2", kOff, nullptr, kTimeHint},
-    {"CheckBox2", TKind::CheckBox, GrpAlert, 8, 72, 33, 17, "&At", 0, nullptr},
-    {"Button3", TKind::Button, GrpAlert, 48, 72, 57, 17, "Button3", kOff, nullptr, kTimeHint},
-    {"Panel1", TKind::Panel, GrpAlert, 112, 72, 193, 17, "", 0, nullptr},
-    {"RadioButton2", TKind::RadioButton, Panel1, 8, 0, 97, 17, "S&ound speaker", kOff | kChecked, nullptr},
-    {"RadioButton1", TKind::RadioButton, Panel1, 112, 0, 81, 17, "P&lay sound:", kOff, nullptr},
-    {"Edit1", TKind::Edit, GrpAlert, 312, 72, 129, 21, "Edit1", kOff, nullptr},
-    {"Button7", TKind::Button, GrpAlert, 448, 72, 17, 17, "...", kOff, nullptr},
-    {"CheckBox3", TKind::CheckBox, GrpAlert, 8, 96, 113, 17, "On conn&ection:", 0, nullptr},
-    {"Panel2", TKind::Panel, GrpAlert, 112, 96, 193, 17, "", 0, nullptr},
-    {"RadioButton7", TKind::RadioButton, Panel2, 8, 0, 97, 17, "So&und speaker", kOff | kChecked, nullptr},
-    {"RadioButton8", TKind::RadioButton, Panel2, 112, 0, 81, 17, "Pla&y sound:", kOff, nullptr},
-    {"Edit2", TKind::Edit, GrpAlert, 312, 96, 129, 21, "Edit2", kOff, nullptr},
-    {"Button8", TKind::Button, GrpAlert, 448, 96, 17, 17, "...", kOff, nullptr},
-    {"CheckBox8", TKind::CheckBox, GrpAlert, 8, 120, 113, 17, "On d&isconnection:", 0, nullptr},
-    {"Panel3", TKind::Panel, GrpAlert, 112, 120, 193, 17, "", 0, nullptr},
-    {"RadioButton3", TKind::RadioButton, Panel3, 8, 0, 97, 17, "Sou&nd speaker", kOff | kChecked, nullptr},
-    {"RadioButton4", TKind::RadioButton, Panel3, 112, 0, 81, 17, "Play soun&d:", kOff, nullptr},
-    {"Edit3", TKind::Edit, GrpAlert, 312, 120, 129, 21, "Edit3", kOff, nullptr},
-    {"Button9", TKind::Button, GrpAlert, 448, 120, 17, 17, "...", kOff, nullptr},
-
-    {"TabSheet3", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "KeepAlive", 0, nullptr},
-    {"GroupBox1", TKind::GroupBox, TabSheet3, 8, 8, 473, 73, "KeepAlive", 0, nullptr},
-    {"CheckBox4", TKind::CheckBox, GroupBox1, 8, 24, 161, 17, "&Keep connection alive every", 0, nullptr},
-    {"Button5", TKind::Button, GroupBox1, 168, 24, 57, 17, "Button5", kOff, nullptr, kTimeHint},
-    {"CheckBox5", TKind::CheckBox, GroupBox1, 8, 48, 129, 17, "&Reconnect if less than", 0, nullptr},
-    {"Button6", TKind::Button, GroupBox1, 136, 48, 57, 17, "Button6", kOff, nullptr, kTimeHint},
-    {"Label4", TKind::Label, GroupBox1, 200, 48, 0, 0, "is rem&aining when the connection is broken.", kLabel, nullptr, nullptr, nullptr, Button6},
-
-    {"TabSheet4", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Other Options", 0, nullptr},
-    {"GroupBox4", TKind::GroupBox, TabSheet4, 8, 8, 473, 49, "Other Options", 0, nullptr},
-    {"CheckBox6", TKind::CheckBox, GroupBox4, 8, 24, 457, 17, "Run this pr&ogram when my computer starts up", 0, nullptr},
-
-    {"LabelVersion", TKind::Label, -1, 8, 208, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel, nullptr},
-    {"LabelNote", TKind::Label, -1, 8, 224, 0, 0, "Settings apply at once; Save keeps them.", kLabel, nullptr},
-};
-// clang-format on
-
-// The seven switches: check box, the controls it enables, the switch it stores into.
-struct TSwitch {
+// The seven switches, in the order of TSwitch: the check box and the controls it enables.
+struct TSwitchControls {
     int Box;
     int Dependents[5];
     int Count;
-    int Entry;
 };
-const TSwitch kSwitches[] = {
-    {CheckBox7, {Button4}, 1, 0},
-    {CheckBox1, {Button1, Button2}, 2, 1},
-    {CheckBox2, {Button3, RadioButton2, RadioButton1, Edit1, Button7}, 5, 2},
-    {CheckBox3, {RadioButton7, RadioButton8, Edit2, Button8}, 4, 3},
-    {CheckBox8, {RadioButton3, RadioButton4, Edit3, Button9}, 4, 4},
-    {CheckBox4, {Button5}, 1, 5},
-    {CheckBox5, {Button6}, 1, 6},
-};
-
-// The three sound choices: speaker button, wave-file button, file edit, browse button.
-struct TSound {
-    int Speaker, Wave, Edit, Browse;
-};
-const TSound kSounds[] = {
-    {RadioButton2, RadioButton1, Edit1, Button7},
-    {RadioButton7, RadioButton8, Edit2, Button8},
-    {RadioButton3, RadioButton4, Edit3, Button9},
+const TSwitchControls kSwitches[] = {
+    {CheckBox7, {Button4}, 1},                                             // kFlashIcon
+    {CheckBox1, {Button1, Button2}, 2},                                    // kWarnWindow
+    {CheckBox2, {Button3, RadioButton2, RadioButton1, Edit1, Button7}, 5},  // kAlertSound
+    {CheckBox3, {RadioButton7, RadioButton8, Edit2, Button8}, 4},          // kConnectSound
+    {CheckBox8, {RadioButton3, RadioButton4, Edit3, Button9}, 4},          // kDisconnectSound
+    {CheckBox4, {Button5}, 1},                                             // kKeepAlive
+    {CheckBox5, {Button6}, 1},                                             // kReconnect
 };
 
-const int kTimeButtons[] = {Button1, Button2, Button3, Button4, Button5, Button6};
+// The three sound choices, in the order of TSoundEvent: speaker button, wave-file button,
+// file name edit.
+struct TSoundControls {
+    int Speaker, Wave, Edit;
+};
+const TSoundControls kSounds[] = {
+    {RadioButton2, RadioButton1, Edit1},  // kAlertEvent
+    {RadioButton7, RadioButton8, Edit2},  // kConnectEvent
+    {RadioButton3, RadioButton4, Edit3},  // kDisconnectEvent
+};
+
+// The time buttons by the OptTime entry they show, kWarnTime to kReconnectThreshold.
+const int kTimeButtons[] = {-1, Button1, Button2, Button3, Button4, Button5, Button6};
 
 UINT ShowMainMsg = 0;
-UINT TaskbarCreatedMsg = 0;  // the shell has restarted: every notification icon is gone
 WNDPROC OldWndProc = nullptr;
 
 // In front of the main window's own procedure: the show message of a second start.
@@ -189,16 +103,80 @@ std::string ProgramPath() {
 
 }  // namespace
 
+// clang-format off
+constinit const TControlDef TFormMain::Controls[] = {
+    {"BitBtnSave", TKind::BitBtn, -1, 432, 208, 75, 25, "&Save", kDefault, On<&TFormMain::BitBtnSaveClick>, nullptr, kSaveHint, &kGlyphOK},
+    {"BitBtnClose", TKind::BitBtn, -1, 352, 208, 75, 25, "&Close", kCancel, On<&TFormMain::BitBtnCloseClick>, nullptr, kCloseHint, &kGlyphClose},
+    {"PageControl1", TKind::PageControl, -1, 8, 8, 497, 193, "", kHotTrack},
+
+    {"TabSheet1", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Connection Status/Length", 0},
+    {"GroupBox5", TKind::GroupBox, TabSheet1, 8, 8, 233, 105, "Current Connection Status", 0},
+    {"PanelCol", TKind::Panel, GroupBox5, 48, 32, 25, 25, "", kRaised},
+    {"LabelTime", TKind::Label, GroupBox5, 88, 29, 90, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
+    {"LabelStatus", TKind::Label, GroupBox5, 48, 64, 121, 21, "Status unknown", kCentered, nullptr, &kShellDlg12},
+    {"GroupBox3", TKind::GroupBox, TabSheet1, 248, 8, 233, 105, "Connection Timer", 0},
+    {"Label6", TKind::Label, GroupBox3, 8, 24, 80, 13, "My connection is", 0},
+    {"SpinEdit4", TKind::SpinEdit, GroupBox3, 96, 24, 41, 22, "", 0, On<&TFormMain::SpinEdit4Change>, nullptr, nullptr, nullptr, -1, 0, 99, 2},
+    {"Label7", TKind::Label, GroupBox3, 144, 24, 26, 13, "&hours", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit4},
+    {"SpinEdit5", TKind::SpinEdit, GroupBox3, 96, 48, 41, 22, "", 0, On<&TFormMain::SpinEdit4Change>, nullptr, nullptr, nullptr, -1, 0, 59, 2},
+    {"Label8", TKind::Label, GroupBox3, 144, 48, 36, 13, "&minutes", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit5},
+    {"SpinEdit6", TKind::SpinEdit, GroupBox3, 96, 72, 41, 22, "", 0, On<&TFormMain::SpinEdit4Change>, nullptr, nullptr, nullptr, -1, 0, 59, 2},
+    {"Label9", TKind::Label, GroupBox3, 144, 72, 66, 13, "s&econds long.", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit6},
+
+    {"TabSheet2", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Alerts/Warnings", 0},
+    {"GrpAlert", TKind::GroupBox, TabSheet2, 8, 8, 473, 149, "Alerts/Warnings", 0},
+    {"CheckBox7", TKind::CheckBox, GrpAlert, 8, 24, 137, 17, "S&tart flashing icon when", 0, On<&TFormMain::CheckBox7Click>},
+    {"Button4", TKind::Button, GrpAlert, 144, 24, 57, 17, "Button4", kOff, On<&TFormMain::Button4Click>, nullptr, kTimeHint},
+    {"Label2", TKind::Label, GrpAlert, 208, 24, 0, 0, "is re&maining.", kLabel, nullptr, nullptr, nullptr, nullptr, Button4},
+    {"CheckBox1", TKind::CheckBox, GrpAlert, 8, 48, 89, 17, "&Pop-up alert at", 0, On<&TFormMain::CheckBox1Click>},
+    {"Button1", TKind::Button, GrpAlert, 104, 48, 57, 17, "Button1", kOff, On<&TFormMain::Button1Click>, nullptr, kTimeHint},
+    {"Label1", TKind::Label, GrpAlert, 168, 48, 0, 0, "is &remaining, and dismiss at", kLabel, nullptr, nullptr, nullptr, nullptr, Button1},
+    {"Button2", TKind::Button, GrpAlert, 304, 48, 57, 17, "Button2", kOff, On<&TFormMain::Button2Click>, nullptr, kTimeHint},
+    {"CheckBox2", TKind::CheckBox, GrpAlert, 8, 72, 33, 17, "&At", 0, On<&TFormMain::CheckBox2Click>},
+    {"Button3", TKind::Button, GrpAlert, 48, 72, 57, 17, "Button3", kOff, On<&TFormMain::Button3Click>, nullptr, kTimeHint},
+    {"Panel1", TKind::Panel, GrpAlert, 112, 72, 193, 17, "", 0},
+    {"RadioButton2", TKind::RadioButton, Panel1, 8, 0, 97, 17, "S&ound speaker", kOff | kChecked, On<&TFormMain::RadioButton2Click>},
+    {"RadioButton1", TKind::RadioButton, Panel1, 112, 0, 81, 17, "P&lay sound:", kOff, On<&TFormMain::RadioButton2Click>},
+    {"Edit1", TKind::Edit, GrpAlert, 312, 72, 129, 21, "Edit1", kOff, On<&TFormMain::Edit1Change>},
+    {"Button7", TKind::Button, GrpAlert, 448, 72, 17, 17, "...", kOff, On<&TFormMain::Button7Click>},
+    {"CheckBox3", TKind::CheckBox, GrpAlert, 8, 96, 113, 17, "On conn&ection:", 0, On<&TFormMain::CheckBox3Click>},
+    {"Panel2", TKind::Panel, GrpAlert, 112, 96, 193, 17, "", 0},
+    {"RadioButton7", TKind::RadioButton, Panel2, 8, 0, 97, 17, "So&und speaker", kOff | kChecked, On<&TFormMain::RadioButton7Click>},
+    {"RadioButton8", TKind::RadioButton, Panel2, 112, 0, 81, 17, "Pla&y sound:", kOff, On<&TFormMain::RadioButton7Click>},
+    {"Edit2", TKind::Edit, GrpAlert, 312, 96, 129, 21, "Edit2", kOff, On<&TFormMain::Edit2Change>},
+    {"Button8", TKind::Button, GrpAlert, 448, 96, 17, 17, "...", kOff, On<&TFormMain::Button8Click>},
+    {"CheckBox8", TKind::CheckBox, GrpAlert, 8, 120, 113, 17, "On d&isconnection:", 0, On<&TFormMain::CheckBox8Click>},
+    {"Panel3", TKind::Panel, GrpAlert, 112, 120, 193, 17, "", 0},
+    {"RadioButton3", TKind::RadioButton, Panel3, 8, 0, 97, 17, "Sou&nd speaker", kOff | kChecked, On<&TFormMain::RadioButton3Click>},
+    {"RadioButton4", TKind::RadioButton, Panel3, 112, 0, 81, 17, "Play soun&d:", kOff, On<&TFormMain::RadioButton3Click>},
+    {"Edit3", TKind::Edit, GrpAlert, 312, 120, 129, 21, "Edit3", kOff, On<&TFormMain::Edit3Change>},
+    {"Button9", TKind::Button, GrpAlert, 448, 120, 17, 17, "...", kOff, On<&TFormMain::Button9Click>},
+
+    {"TabSheet3", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "KeepAlive", 0},
+    {"GroupBox1", TKind::GroupBox, TabSheet3, 8, 8, 473, 73, "KeepAlive", 0},
+    {"CheckBox4", TKind::CheckBox, GroupBox1, 8, 24, 161, 17, "&Keep connection alive every", 0, On<&TFormMain::CheckBox4Click>},
+    {"Button5", TKind::Button, GroupBox1, 168, 24, 57, 17, "Button5", kOff, On<&TFormMain::Button5Click>, nullptr, kTimeHint},
+    {"CheckBox5", TKind::CheckBox, GroupBox1, 8, 48, 129, 17, "&Reconnect if less than", 0, On<&TFormMain::CheckBox5Click>},
+    {"Button6", TKind::Button, GroupBox1, 136, 48, 57, 17, "Button6", kOff, On<&TFormMain::Button6Click>, nullptr, kTimeHint},
+    {"Label4", TKind::Label, GroupBox1, 200, 48, 0, 0, "is rem&aining when the connection is broken.", kLabel, nullptr, nullptr, nullptr, nullptr, Button6},
+
+    {"TabSheet4", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Other Options", 0},
+    {"GroupBox4", TKind::GroupBox, TabSheet4, 8, 8, 473, 49, "Other Options", 0},
+    {"CheckBox6", TKind::CheckBox, GroupBox4, 8, 24, 457, 17, "Run this pr&ogram when my computer starts up", 0},
+
+    {"LabelVersion", TKind::Label, -1, 8, 208, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel},
+    {"LabelNote", TKind::Label, -1, 8, 224, 0, 0, "Settings apply at once; Save keeps them.", kLabel},
+};
+// clang-format on
+
 TFormMain::TFormMain(const TMainPorts& ports)
-    : TForm(kFormMain, kControls),
+    : TForm(kFormMain, Controls),
       clock_(ports.Ticks),
       registry_(ports.Registry),
-      Monitor(Options, clock_,
-              {ports.Connection, *this, *this, ports.Sounds, warnLink_, browserLink_, random_}),
-      popupMenu1_(kPopupMenu1, static_cast<int>(std::size(kPopupMenu1)), kExit1),
+      Monitor(Options, clock_, {ports.Connection, *this, Tray, ports.Sounds, warnLink_, browserLink_, random_}),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     CreateHandle();
-    SetControlColor(PanelCol, clGray);
+    SetControlColor(PanelCol, RGB(128, 128, 128));  // clGray at design
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
@@ -206,7 +184,7 @@ TFormMain::TFormMain(const TMainPorts& ports)
         WebBrowser1->OnNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); };
         browserLink_.Target = WebBrowser1.get();
     }
-    SetTimer(Handle(), kTimerMain, 1000, nullptr);
+    SetTimer(Handle(), kTimerMain, kTimerPeriodMs, nullptr);
 }
 
 TFormMain::~TFormMain() {
@@ -221,18 +199,10 @@ void TFormMain::FormCreate() {
     // A load error is reported under the title it happened under: the program's name.
     const std::string startTitle = Application.Title();
     ShowMainMsg = RegisterWindowMessageA(kShowMainMessage);
-    TaskbarCreatedMsg = RegisterWindowMessageA("TaskbarCreated");
     OldWndProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowMainHook)));
 
-    TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    TrayIconData.hWnd = Handle();
-    TrayIconData.uID = kTrayId;
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = kTrayMessage;
-    TrayIconData.hIcon = images_.Icon(kOfflinePicture);
-    SetTip(Application.Title() + " - Starting Up...");
-    Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    Tray.Add(Handle(), Application.Title() + " - Starting Up...");
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.
     SYSTEMTIME now;
@@ -260,11 +230,15 @@ void TFormMain::SaveSettings() { quorvel::SaveSettings(registry_, Options, RunAt
 
 void TFormMain::ShowSettings() {
     SetChecked(CheckBox6, RunAtStartup);
-    for (const TSwitch& s : kSwitches) SetChecked(s.Box, Options.OptEnabled[static_cast<size_t>(s.Entry)] != 0);
-    for (size_t i = 0; i < 3; ++i) SetChecked(kSounds[i].Speaker, Options.OptSounds[i] != 0);
-    for (size_t i = 0; i < 3; ++i) SetChecked(kSounds[i].Wave, Options.OptSounds[i] == 0);
-    for (size_t i = 0; i < 3; ++i) SetControlText(kSounds[i].Edit, Options.OptFilenames[i]);
-    const std::int32_t length = Options.OptTime[0];
+    for (size_t entry = 0; entry < std::size(kSwitches); ++entry)
+        SetChecked(kSwitches[entry].Box, Options.OptEnabled[entry] != 0);
+    for (size_t event = 0; event < std::size(kSounds); ++event)
+        SetChecked(kSounds[event].Speaker, Options.OptSounds[event] != 0);
+    for (size_t event = 0; event < std::size(kSounds); ++event)
+        SetChecked(kSounds[event].Wave, Options.OptSounds[event] == 0);
+    for (size_t event = 0; event < std::size(kSounds); ++event)
+        SetControlText(kSounds[event].Edit, Options.OptFilenames[event]);
+    const std::int32_t length = Options.OptTime[kLength];
     const int h = HoursOf(length), m = MinutesOf(length), s = SecondsOf(length);
     SetSpinValue(SpinEdit4, h);
     SetSpinValue(SpinEdit5, m);
@@ -273,7 +247,8 @@ void TFormMain::ShowSettings() {
 }
 
 void TFormMain::UpdateTimeButtons() {
-    for (size_t n = 1; n <= 6; ++n) SetControlText(kTimeButtons[n - 1], DurationText(Options.OptTime[n]));
+    for (size_t entry = kWarnTime; entry <= kReconnectThreshold; ++entry)
+        SetControlText(kTimeButtons[entry], DurationText(Options.OptTime[entry]));
 }
 
 void TFormMain::TimerMainTimer() { Monitor.Tick(); }
@@ -295,80 +270,66 @@ void TFormMain::BitBtnSaveClick() {
     BitBtnCloseClick();
 }
 
-void TFormMain::RemoveTrayIcon() { Shell_NotifyIconA(NIM_DELETE, &TrayIconData); }
-
 void TFormMain::Exit1Click() { Application.Terminate(); }
 
 void TFormMain::WebBrowser1NavigateComplete2() {
     if (WebBrowser1 != nullptr) WebBrowser1->Stop();
 }
 
-void TFormMain::ShowTrayMenu() {
-    SetForegroundWindow(Handle());
-    POINT pt;
-    GetCursorPos(&pt);
-    popupMenu1_.Popup(Handle(), pt.x, pt.y);
-    // Without this the menu would not close when the user clicks elsewhere.
-    PostMessageA(Handle(), WM_NULL, 0, 0);
+void TFormMain::CheckBox7Click() { SwitchClick(kFlashIcon); }
+void TFormMain::CheckBox1Click() { SwitchClick(kWarnWindow); }
+void TFormMain::CheckBox2Click() { SwitchClick(kAlertSound); }
+void TFormMain::CheckBox3Click() { SwitchClick(kConnectSound); }
+void TFormMain::CheckBox8Click() { SwitchClick(kDisconnectSound); }
+void TFormMain::CheckBox4Click() { SwitchClick(kKeepAlive); }
+void TFormMain::CheckBox5Click() { SwitchClick(kReconnect); }
+void TFormMain::RadioButton2Click() { SoundChoiceClick(kAlertEvent); }
+void TFormMain::RadioButton7Click() { SoundChoiceClick(kConnectEvent); }
+void TFormMain::RadioButton3Click() { SoundChoiceClick(kDisconnectEvent); }
+void TFormMain::Edit1Change() { FileNameChange(kAlertEvent); }
+void TFormMain::Edit2Change() { FileNameChange(kConnectEvent); }
+void TFormMain::Edit3Change() { FileNameChange(kDisconnectEvent); }
+void TFormMain::Button7Click() { BrowseClick(kAlertEvent); }
+void TFormMain::Button8Click() { BrowseClick(kConnectEvent); }
+void TFormMain::Button9Click() { BrowseClick(kDisconnectEvent); }
+
+// A check box enables the controls that depend on it, then stores its switch.
+void TFormMain::SwitchClick(TSwitch entry) {
+    const TSwitchControls& s = kSwitches[entry];
+    const bool on = Checked(s.Box);
+    for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], on);
+    Options.OptEnabled[entry] = on ? 1 : 0;
 }
 
-void TFormMain::CheckBoxClick(int box) {
-    for (const TSwitch& s : kSwitches) {
-        if (s.Box != box) continue;
-        const bool on = Checked(box);
-        for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], on);
-        Options.OptEnabled[static_cast<size_t>(s.Entry)] = on ? 1 : 0;
-    }
+// Both buttons of a pair run this once one of them has become checked.
+void TFormMain::SoundChoiceClick(TSoundEvent event) {
+    Options.OptSounds[event] = Checked(kSounds[event].Speaker) ? 1 : 0;
 }
 
-void TFormMain::BrowseClick(int edit) {
-    if (openDialogWave_.Execute(Handle())) SetControlText(edit, openDialogWave_.FileName());
+void TFormMain::FileNameChange(TSoundEvent event) { Options.OptFilenames[event] = ControlText(kSounds[event].Edit); }
+
+void TFormMain::BrowseClick(TSoundEvent event) {
+    if (openDialogWave_.Execute(Handle())) SetControlText(kSounds[event].Edit, openDialogWave_.FileName());
 }
 
-void TFormMain::TimeButtonClick(int n) {
-    EditedTimeIndex = n;
-    if (FormChgTime != nullptr) FormChgTime->Edit(Options.OptTime[static_cast<size_t>(n)]);
+void TFormMain::TimeButtonClick(TTime entry) {
+    EditedTimeIndex = static_cast<int>(entry);
+    if (FormChgTime != nullptr) FormChgTime->Edit(&Options.OptTime[entry], [this] { UpdateTimeButtons(); });
 }
 
 // The connection length from its three fields; never 0. The check boxes are not copied
-// into the switches here: they already agree, and after a load that stopped early the
-// boxes would switch every alert off.
+// into the switches here: they already agree.
 void TFormMain::SpinEdit4Change() {
-    Options.OptTime[0] = SpinValue(SpinEdit6) + SpinValue(SpinEdit5) * 60 + SpinValue(SpinEdit4) * 3600;
-    if (Options.OptTime[0] == 0) {
+    Options.OptTime[kLength] = SpinValue(SpinEdit6) + SpinValue(SpinEdit5) * 60 + SpinValue(SpinEdit4) * 3600;
+    if (Options.OptTime[kLength] == 0) {
         SetSpinValue(SpinEdit6, 1);
-        Options.OptTime[0] = 1;
+        Options.OptTime[kLength] = 1;
     }
-}
-
-void TFormMain::Click(int index) {
-    switch (index) {
-        case BitBtnSave: BitBtnSaveClick(); return;
-        case BitBtnClose: BitBtnCloseClick(); return;
-        case Button7: BrowseClick(Edit1); return;
-        case Button8: BrowseClick(Edit2); return;
-        case Button9: BrowseClick(Edit3); return;
-        default: break;
-    }
-    for (int n = 1; n <= 6; ++n)
-        if (index == kTimeButtons[n - 1]) TimeButtonClick(n);
-    for (size_t i = 0; i < 3; ++i)
-        if (index == kSounds[i].Speaker || index == kSounds[i].Wave)
-            Options.OptSounds[i] = Checked(kSounds[i].Speaker) ? 1 : 0;
-    CheckBoxClick(index);
-}
-
-void TFormMain::Change(int index) {
-    for (size_t i = 0; i < 3; ++i)
-        if (index == kSounds[i].Edit) Options.OptFilenames[i] = ControlText(index);
-    if (index == SpinEdit4 || index == SpinEdit5 || index == SpinEdit6) SpinEdit4Change();
 }
 
 LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == TaskbarCreatedMsg && msg != 0) {
-        // Back into the new notification area, with the picture and tip of the moment.
-        Shell_NotifyIconA(NIM_ADD, &TrayIconData);
-    } else if (msg == kTrayMessage) {
+    if (Tray.HandleMessage(msg)) return 0;
+    if (msg == kTrayMessage) {
         if (lParam == WM_LBUTTONDBLCLK)
             ShowMain();
         else if (lParam == WM_RBUTTONDOWN)
@@ -386,8 +347,6 @@ LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     } else if (WebBrowser1 != nullptr && WebBrowser1->HandleMessage(msg, wParam, lParam)) {
         return 0;
-    } else if (msg == WM_ENDSESSION && wParam != 0) {
-        ExitProcess(0);
     }
     return Inherited(msg, wParam, lParam);
 }
@@ -407,15 +366,6 @@ void TFormMain::SetTimeText(const std::string& text) { SetControlText(LabelTime,
 void TFormMain::SetStatusText(const std::string& text) { SetControlText(LabelStatus, text); }
 void TFormMain::SetLampColor(TColor color) { SetControlColor(PanelCol, color); }
 void TFormMain::SetTitle(const std::string& title) { Application.SetTitle(title); }
-void TFormMain::SetIcon(int picture) { TrayIconData.hIcon = images_.Icon(picture); }
-
-void TFormMain::SetTip(const std::string& tip) {
-    const size_t n = std::min(tip.size(), sizeof TrayIconData.szTip - 1);
-    std::memcpy(TrayIconData.szTip, tip.data(), n);
-    TrayIconData.szTip[n] = '\0';
-}
-
-void TFormMain::Modify() { Shell_NotifyIconA(NIM_MODIFY, &TrayIconData); }
 
 void TFormMain::TWarnLink::Show() {
     if (FormWarn != nullptr) FormWarn->Show();

@@ -3,24 +3,26 @@
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/Icons.h"
 #include "monitor/Monitor.h"
 #include "monitor/Random.h"
+#include "platform/Ports.h"
 #include "platform/win32/Browser.h"
-#include "settings/Durations.h"
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "ui/TrayIcon.h"
 
 namespace quorvel {
 
-class IRegistryBackend;
+// The main window's class, and the message through which a second start asks the running
+// copy to show it.
+inline constexpr char kMainClassName[] = "QuorvelMainForm";
+inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
 
 // What the main window needs of the system; the program passes the real ones, tests
 // their own.
@@ -32,7 +34,7 @@ struct TMainPorts {
     IBrowser* Browser = nullptr;  // nullptr: the window's own hidden browser
 };
 
-class TFormMain final : public TForm, private IStatusView, private ITray {
+class TFormMain final : public TForm, private IStatusView {
 public:
     explicit TFormMain(const TMainPorts& ports);
     ~TFormMain() override;
@@ -43,7 +45,7 @@ public:
     void ShowMain();          // show (restoring it if minimized), bring to the front
     void BitBtnCloseClick();  // the close action: hides the Change Time dialog and this window
     void BitBtnSaveClick();
-    void RemoveTrayIcon();
+    void RemoveTrayIcon() { Tray.Remove(); }
     void TimerMainTimer();
     void GoOffline() { Monitor.GoOffline(); }
     // The first rejected value's message, if a value was rejected.
@@ -55,7 +57,7 @@ public:
 
     TOptions Options;
     bool RunAtStartup = false;
-    NOTIFYICONDATAA TrayIconData{};
+    TTrayIcon Tray;
 
     // Which of OptTime[1..6] the Change Time dialog edits: 0 until a time button is pressed.
     int EditedTimeIndex = 0;
@@ -89,32 +91,54 @@ protected:
     LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void FormClose(TCloseAction& action) override;
     void FormHide() override;
-    void Click(int index) override;
-    void Change(int index) override;
     void Timer(UINT_PTR id) override;
 
 private:
-    void ShowTrayMenu();
+    // The window's controls, each with its handler (MainForm.cpp).
+    static const TControlDef Controls[];
+
+    void ShowTrayMenu() { Tray.ShowMenu(Handle()); }
     void Show1Click() { ShowMain(); }
     void Hide1Click() { BitBtnCloseClick(); }
     void Exit1Click();
-    void CheckBoxClick(int box);
-    void BrowseClick(int edit);
-    void TimeButtonClick(int n);
+
+    // The option controls' handlers, each as its table row names it.
+    void CheckBox7Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox8Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void RadioButton2Click();
+    void RadioButton7Click();
+    void RadioButton3Click();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button1Click() { TimeButtonClick(kWarnTime); }
+    void Button2Click() { TimeButtonClick(kDismissTime); }
+    void Button3Click() { TimeButtonClick(kAlertTime); }
+    void Button4Click() { TimeButtonClick(kFlashTime); }
+    void Button5Click() { TimeButtonClick(kKeepAliveInterval); }
+    void Button6Click() { TimeButtonClick(kReconnectThreshold); }
     void SpinEdit4Change();
+
+    void SwitchClick(TSwitch entry);
+    void SoundChoiceClick(TSoundEvent event);
+    void FileNameChange(TSoundEvent event);
+    void BrowseClick(TSoundEvent event);
+    void TimeButtonClick(TTime entry);
 
     // IStatusView
     void SetTimeText(const std::string& text) override;
     void SetStatusText(const std::string& text) override;
     void SetLampColor(TColor color) override;
     void SetTitle(const std::string& title) override;
-    // ITray
-    void SetIcon(int picture) override;
-    void SetTip(const std::string& tip) override;
-    void Modify() override;
 
-    TIconSet images_;
-    TPopupMenu popupMenu1_;
     TOpenDialog openDialogWave_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
+#include "ui/Fonts.h"
 
 namespace quorvel {
 
@@ -9,22 +10,21 @@ TFormWarn* FormWarn = nullptr;
 
 namespace {
 
-const TFontDef kSansSerif8{"MS Sans Serif", 11};
-const TFontDef kShellDlg8{"MS Shell Dlg", 11};
-const TFontDef kSansSerif18{"Microsoft Sans Serif", 24};
-
 const TFormDef kFormWarn{"QuorvelWarnForm", "Warning", 137, 121, TBorder::ToolWindow, kSansSerif8};
 
-enum { kGroupBox1, kLabel1, kLabelTime, kBitBtnOK };
-const TControlDef kControls[] = {
-    {"GroupBox1", TKind::GroupBox, -1, 8, 8, 121, 105, "Cutoff Warning", 0, &kShellDlg8},
-    {"Label1", TKind::Label, kGroupBox1, 8, 24, 105, 13, "Time remaining online:", kCentered, nullptr},
-    {"LabelTime", TKind::Label, kGroupBox1, 8, 37, 105, 29, "99:59:59", kCentered, &kSansSerif18},
-    {"BitBtnOK", TKind::BitBtn, kGroupBox1, 24, 72, 75, 25, "&OK", kDefault, nullptr, "Closes this dialog",
-     &kGlyphOK},
-};
+enum : int { GroupBox1, Label1, LabelTime, BitBtnOK };
 
 }  // namespace
+
+// clang-format off
+constinit const TControlDef TFormWarn::Controls[] = {
+    {"GroupBox1", TKind::GroupBox, -1, 8, 8, 121, 105, "Cutoff Warning", 0, nullptr, &kShellDlg8},
+    {"Label1", TKind::Label, GroupBox1, 8, 24, 105, 13, "Time remaining online:", kCentered},
+    {"LabelTime", TKind::Label, GroupBox1, 8, 37, 105, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
+    {"BitBtnOK", TKind::BitBtn, GroupBox1, 24, 72, 75, 25, "&OK", kDefault, On<&TFormWarn::BitBtnOKClick>, nullptr,
+     "Closes this dialog", &kGlyphOK},
+};
+// clang-format on
 
 int HalfRoundEven(int n) {
     int half = n >> 1;  // floor, negative values included
@@ -32,11 +32,11 @@ int HalfRoundEven(int n) {
     return half;
 }
 
-TFormWarn::TFormWarn() : TForm(kFormWarn, kControls) { CreateHandle(); }
+TFormWarn::TFormWarn() : TForm(kFormWarn, Controls) { CreateHandle(); }
 
-void TFormWarn::SetTimeText(const std::string& text) { SetControlText(kLabelTime, text); }
+void TFormWarn::SetTimeText(const std::string& text) { SetControlText(LabelTime, text); }
 
-std::string TFormWarn::TimeText() const { return ControlText(kLabelTime); }
+std::string TFormWarn::TimeText() const { return ControlText(LabelTime); }
 
 // Centred afresh at every show, wherever the user moved it.
 void TFormWarn::FormShow() {
@@ -49,9 +49,5 @@ void TFormWarn::FormShow() {
 }
 
 void TFormWarn::FormHide() { TrimWorkingSet(); }
-
-void TFormWarn::Click(int index) {
-    if (index == kBitBtnOK) BitBtnOKClick();
-}
 
 }  // namespace quorvel

@@ -18,9 +18,10 @@ public:
 protected:
     void FormShow() override;
     void FormHide() override;
-    void Click(int index) override;
 
 private:
+    static const TControlDef Controls[];
+
     void BitBtnOKClick() { Hide(); }
 };
 

@@ -12,6 +12,7 @@
 
 #include "Fakes.h"
 #include "monitor/Random.h"
+#include "settings/Durations.h"
 
 namespace quorvel {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(MonitorTest, ConnectTickStartsTimingSoundsAndCountsDownAtOnce) {
 // The connection sound lies between the start of timing and the countdown, and the
 // keep-alive clock starts after it.
 TEST_F(MonitorTest, ConnectionSoundDelaysTheCountdownByItsLength) {
-    options.OptSounds[1] = 0;
+    options.OptSounds[kConnectEvent] = 0;
     sounds.WaveMs = 3000;
     EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online",
                                       "wave C:\\WINDOWS\\Media\\Ding.wav", "time 1:59:57",
@@ -155,7 +156,7 @@ TEST_F(MonitorTest, DisconnectTickGoesOfflineHidesTheWarningAndSoundsThenOffline
     Start();
     EXPECT_EQ(TickWith(false), TLog{});
 
-    options.OptTime[0] = 30;  // the warning window opens in the connect tick
+    options.OptTime[kLength] = 30;  // the warning window opens in the connect tick
     TickWith(true);
     ASSERT_TRUE(warn.Visible);
     ticks.Advance(5000);
@@ -184,7 +185,7 @@ TEST_F(MonitorTest, CountdownFollowsTheClock) {
         {7201000, "0:00:00"},
         {100000000, "0:00:00"},
     };
-    options.OptEnabled[3] = 0;  // no connection sound: the rows start at the connect tick
+    options.OptEnabled[kConnectSound] = 0;  // no connection sound: the rows start at the connect tick
     Start();
     const std::uint32_t connectTick = ticks.Now;
     for (const Case& c : cases) {
@@ -205,24 +206,24 @@ TEST_F(MonitorTest, ConnectionAcrossTheTickCountWrapCountsDownOneSecondPerTick) 
 
 TEST_F(MonitorTest, LengthChangedWhileOnlineTakesEffectAtTheNextTick) {
     ConnectTick();
-    options.OptTime[0] = 3600;
+    options.OptTime[kLength] = 3600;
     EXPECT_EQ(TickAt(60), CountdownCalls("0:59:00"));
 }
 
 // A negative length can come from the registry; the remaining time wraps as 32-bit
 // arithmetic does rather than overflowing (UBSan would stop the run).
 TEST_F(MonitorTest, RemainingWrapsInsteadOfOverflowing) {
-    options.OptTime[0] = INT32_MIN;
+    options.OptTime[kLength] = INT32_MIN;
     EXPECT_EQ(CountdownPart(ConnectTick()), CountdownCalls("0:00:00"));
     EXPECT_EQ(CountdownPart(TickAt(1)), CountdownCalls(DurationText(INT32_MAX)));
 }
 
 // A whole connection with the default settings, ticked once a second.
 TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
-    constexpr std::uint32_t kLength = 7200;
-    const auto at = [](std::uint32_t remaining) { return kLength - remaining; };
+    constexpr std::uint32_t kDefaultLength = 7200;
+    const auto at = [](std::uint32_t remaining) { return kDefaultLength - remaining; };
     std::vector<TLog> sent = {ConnectTick()};
-    for (std::uint32_t s = 1; s <= kLength + 10; ++s) sent.push_back(TickAt(s));
+    for (std::uint32_t s = 1; s <= kDefaultLength + 10; ++s) sent.push_back(TickAt(s));
 
     // The alert sound: once, at 0:11:00.
     for (std::uint32_t s = 1; s < sent.size(); ++s) {
@@ -242,7 +243,7 @@ TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
     // From 0:04:59 blank and dial alternate; the dial is full once the age reaches the length.
     for (std::uint32_t s = at(299); s < sent.size(); ++s) {
         const bool blank = (s - at(299)) % 2 == 0;
-        const std::string icon = blank ? "icon 0" : s < kLength ? "icon 8" : "icon 9";
+        const std::string icon = blank ? "icon 0" : s < kDefaultLength ? "icon 8" : "icon 9";
         ASSERT_EQ(IconPart(sent[s]), TLog{icon}) << "at " << s << " s";
     }
 
@@ -250,10 +251,10 @@ TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
     for (std::uint32_t s = 0; s < sent.size(); ++s) {
         TLog expected;
         if (s == at(60)) expected.push_back("warn show");
-        if (s >= at(60) && s < kLength) {
-            expected.push_back("warn time " + DurationText(std::int32_t(kLength - s)));
+        if (s >= at(60) && s < kDefaultLength) {
+            expected.push_back("warn time " + DurationText(std::int32_t(kDefaultLength - s)));
         }
-        if (s == kLength) expected.push_back("warn hide");
+        if (s == kDefaultLength) expected.push_back("warn hide");
         ASSERT_EQ(WarnPart(sent[s]), expected) << "at " << s << " s";
     }
     EXPECT_FALSE(warn.Visible);
@@ -262,7 +263,7 @@ TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
 // The alert plays in the connect tick when the length is already below its time, after the
 // connection sound.
 TEST_F(MonitorTest, AlertAlreadyDueSoundsInTheConnectTick) {
-    options.OptTime[0] = 600;
+    options.OptTime[kLength] = 600;
     EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online"}, kConnectionBeeps,
                                      {"time 0:10:00"}, kAlertBeeps,
                                      {"icon 1", "tip Quorvel - 0:10:00 remaining",
@@ -272,9 +273,9 @@ TEST_F(MonitorTest, AlertAlreadyDueSoundsInTheConnectTick) {
 
 // The flash compares the remaining time of the tick's start, not the clock after the alert.
 TEST_F(MonitorTest, AlertSoundDoesNotBringTheFlashForward) {
-    options.OptTime[3] = 300;
-    options.OptTime[4] = 300;
-    options.OptSounds[0] = 0;
+    options.OptTime[kAlertTime] = 300;
+    options.OptTime[kFlashTime] = 300;
+    options.OptSounds[kAlertEvent] = 0;
     ConnectTick();
     sounds.WaveMs = 5000;
     const TLog sent = TickAt(7200 - 300);
@@ -307,8 +308,8 @@ TEST_F(MonitorTest, WarningWindowThresholdsInOddOrders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        options.OptTime[1] = c.showAt;
-        options.OptTime[2] = c.dismissAt;
+        options.OptTime[kWarnTime] = c.showAt;
+        options.OptTime[kDismissTime] = c.dismissAt;
         ticks.Now = 5000;
         warn.Visible = false;
         for (const Step& step : c.steps) {
@@ -343,10 +344,10 @@ TEST_F(MonitorTest, DialAndFlashing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        options.OptTime[0] = c.length;
-        options.OptEnabled[0] = c.flashOn;
-        options.OptTime[4] = c.flashAt;
-        options.OptEnabled[1] = options.OptEnabled[2] = 0;
+        options.OptTime[kLength] = c.length;
+        options.OptEnabled[kFlashIcon] = c.flashOn;
+        options.OptTime[kFlashTime] = c.flashAt;
+        options.OptEnabled[kWarnWindow] = options.OptEnabled[kAlertSound] = 0;
         ticks.Now = 5000;
         for (std::uint32_t age = 0; age < c.icons.size(); ++age) {
             const TLog sent = age == 0 ? ConnectTick() : TickAt(age);
@@ -361,7 +362,7 @@ TEST_F(MonitorTest, DialAndFlashing) {
 // wrapping the tick count every other tick. With the longest length the dial reaches its
 // first eighth exactly when the product reaches 2^31.
 TEST_F(MonitorTest, DialStageProductDoesNotOverflow) {
-    options.OptTime[0] = INT32_MAX;
+    options.OptTime[kLength] = INT32_MAX;
     ConnectTick();
     for (std::uint32_t half = 1; half < 125; ++half) {
         ticks.Now = connectMs + half * 0x80000000u;
@@ -396,8 +397,8 @@ TEST_F(MonitorTest, EachSwitchSilencesItsOwnEvent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options = DefaultOptions("C:\\WINDOWS");
-        options.OptTime[0] = 30;
-        options.OptTime[2] = 30;
+        options.OptTime[kLength] = 30;
+        options.OptTime[kDismissTime] = 30;
         for (const std::size_t i : c.off) options.OptEnabled[i] = 0;
         ticks.Now = 5000;
         const TLog sent = Concat({ConnectTick(), TickAt(1), TickAt(2), TickWith(false)});
@@ -410,7 +411,7 @@ TEST_F(MonitorTest, EachSwitchSilencesItsOwnEvent) {
 TEST_F(MonitorTest, EachEventPlaysItsOwnSoundChoice) {
     options.OptSounds = {0, 1, 0};
     options.OptFilenames = {"", "D:\\unused.wav", "D:\\My Sounds\\chord.WAV"};
-    options.OptTime[0] = 600;  // the alert is due in the connect tick
+    options.OptTime[kLength] = 600;  // the alert is due in the connect tick
     const TLog connect = ConnectTick();
     ticks.Advance(1000);
     const TLog disconnect = TickWith(false);
@@ -454,10 +455,10 @@ TEST_F(MonitorTest, KeepAliveWithTheDefaultsEvery540SecondsFromTheConnect) {
 }
 
 TEST_F(MonitorTest, KeepAliveIntervalZeroNavigatesOnEveryTickTheConnectTickIncluded) {
-    options.OptTime[5] = 0;
+    options.OptTime[kKeepAliveInterval] = 0;
     EXPECT_EQ(NavigatePart(ConnectTick()).size(), 1u);
     for (std::uint32_t s = 1; s <= 3; ++s) EXPECT_EQ(NavigatePart(TickAt(s)).size(), 1u) << s;
-    options.OptEnabled[5] = 0;
+    options.OptEnabled[kKeepAlive] = 0;
     EXPECT_TRUE(NavigatePart(TickAt(4)).empty()) << "switched off";
 }
 
@@ -490,9 +491,9 @@ TEST_F(MonitorTest, ReconnectOnADropWithLessThanTheThresholdLeft) {
         {60, true, false, 0},
     };
     for (const auto& c : cases) {
-        options.OptEnabled[6] = c.reconnectOn;
-        options.OptEnabled[5] = c.keepAliveOn;
-        options.OptTime[5] = 1000000;  // no keep-alive falls due in these connections
+        options.OptEnabled[kReconnect] = c.reconnectOn;
+        options.OptEnabled[kKeepAlive] = c.keepAliveOn;
+        options.OptTime[kKeepAliveInterval] = 1000000;  // no keep-alive falls due in these connections
         ConnectTick();
         TickAt(c.dropAfter);
         ticks.Now = connectMs + c.dropAfter * 1000u;
@@ -510,7 +511,7 @@ TEST_F(MonitorTest, DropKeepsLastKeepAliveAndTheNextConnectSetsIt) {
     TickWith(false);
     EXPECT_EQ(monitor.LastKeepAlive, last);
     ticks.Now = connectMs + 700000;
-    options.OptEnabled[3] = 0;  // no connection sound: the connect and its keep-alive time agree
+    options.OptEnabled[kConnectSound] = 0;  // no connection sound: the connect and its keep-alive time agree
     TickWith(true);
     EXPECT_EQ(monitor.LastKeepAlive, 705);
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <type_traits>
 
-#include "../monitor/Fakes.h"
 #include "settings/Options.h"
 
 namespace quorvel {
@@ -80,32 +79,6 @@ TEST(NowSeconds, DropsTheFraction) {
     for (const Case& c : cases) {
         EXPECT_EQ(NowSeconds(c.tick), c.seconds) << "tick = " << c.tick;
     }
-}
-
-TEST(TClock, EqualsTheTickCountInSecondsBeforeTheWrap) {
-    test::FakeTicks ticks;
-    TClock clock(ticks);
-    for (std::uint32_t tick : {0u, 999u, 1000u, 123456789u, 0xFFFFFFFFu}) {
-        ticks.Now = tick;
-        EXPECT_EQ(clock.NowSeconds(), NowSeconds(tick)) << "tick = " << tick;
-    }
-}
-
-TEST(TClock, KeepsCountingUpAcrossTheWrap) {
-    test::FakeTicks ticks;
-    ticks.Now = 0xFFFFFFFFu - 4500;  // 4.5 s before the wrap
-    TClock clock(ticks);
-    const std::int32_t start = clock.NowSeconds();
-    EXPECT_EQ(start, NowSeconds(ticks.Now));
-    for (std::int32_t step = 1; step <= 10; ++step) {
-        ticks.Advance(1000);
-        EXPECT_EQ(clock.NowSeconds(), start + step) << "tick = " << ticks.Now;
-    }
-    // A second wrap adds on the same way.
-    ticks.Now = 0xFFFFFFFFu - 500;
-    const std::int32_t beforeSecond = clock.NowSeconds();
-    ticks.Advance(1000);
-    EXPECT_EQ(clock.NowSeconds(), beforeSecond + 1);
 }
 
 TEST(DefaultOptions, Values) {

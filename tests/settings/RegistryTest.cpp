@@ -7,18 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "settings/MemoryRegistry.h"
+#include "../support/MemoryRegistry.h"
+#include "../support/RegistryValues.h"
 
 namespace quorvel {
 namespace {
 
 using namespace std::string_literals;
 
-TRegValue Dword(std::uint32_t v) {
-    std::string bytes(4, '\0');
-    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return {kRegDword, bytes};
-}
+using test::Dword;
 
 // The message of the ERegistryError that f throws, or "" when it throws none.
 template <class F>

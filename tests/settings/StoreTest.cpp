@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "settings/MemoryRegistry.h"
+#include "../support/MemoryRegistry.h"
+#include "../support/RegistryValues.h"
 
 namespace quorvel {
 namespace {
@@ -22,12 +23,8 @@ const std::string kWinDir = "C:\\WINDOWS";
 const char* const kSettings = "Software\\Quorvel";
 const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-TRegValue Dword(std::uint32_t v) {
-    std::string bytes(4, '\0');
-    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return {kRegDword, bytes};
-}
-TRegValue Sz(const std::string& s) { return {kRegSz, s + '\0'}; }
+using test::Dword;
+using test::Sz;
 
 // The twenty value names in the order they are read and written.
 std::vector<std::string> ValueNames() {
@@ -159,10 +156,10 @@ TEST(StoreTest, LoadAndSaveGoInTheirOrder) {
 TEST(StoreTest, SaveWritesTheTwentyValuesWithTheirTypes) {
     TMemoryRegistry backend;
     TOptions o = Stored();
-    o.OptEnabled[1] = 1;
-    o.OptTime[2] = -1;
-    o.OptSounds[2] = 1;
-    o.OptFilenames[1] = "";
+    o.OptEnabled[kWarnWindow] = 1;
+    o.OptTime[kDismissTime] = -1;
+    o.OptSounds[kDisconnectEvent] = 1;
+    o.OptFilenames[kConnectEvent] = "";
     ASSERT_EQ(Save(backend, o, true), "");
     const auto values = Values(o);
     for (std::size_t i = 0; i < 20; ++i) {
@@ -207,12 +204,12 @@ TEST(StoreTest, StoredValuesAndRejections) {
     };
     const auto none = [](TOptions&) {};
     const Case cases[] = {
-        {"switch stored as 5", {{"OptEnabled3", Dword(5)}}, "", {}, [](TOptions& o) { o.OptEnabled[3] = 1; }},
-        {"OptTime0 as 0", {{"OptTime0", Dword(0)}}, "", {}, [](TOptions& o) { o.OptTime[0] = 1; }},
-        {"OptTime0 as -5", {{"OptTime0", Dword(0xFFFFFFFBu)}}, "", {}, [](TOptions& o) { o.OptTime[0] = -5; }},
-        {"no OptFilenames1", {{"OptFilenames1", std::nullopt}}, "", {}, [](TOptions& o) { o.OptFilenames[1] = ""; }},
+        {"switch stored as 5", {{"OptEnabled3", Dword(5)}}, "", {}, [](TOptions& o) { o.OptEnabled[kConnectSound] = 1; }},
+        {"OptTime0 as 0", {{"OptTime0", Dword(0)}}, "", {}, [](TOptions& o) { o.OptTime[kLength] = 1; }},
+        {"OptTime0 as -5", {{"OptTime0", Dword(0xFFFFFFFBu)}}, "", {}, [](TOptions& o) { o.OptTime[kLength] = -5; }},
+        {"no OptFilenames1", {{"OptFilenames1", std::nullopt}}, "", {}, [](TOptions& o) { o.OptFilenames[kConnectEvent] = ""; }},
         {"expandable path", {{"OptFilenames2", TRegValue{kRegExpandSz, "%SystemRoot%\\x.wav\0"s}}}, "", {},
-         [](TOptions& o) { o.OptFilenames[2] = "%SystemRoot%\\x.wav"; }},
+         [](TOptions& o) { o.OptFilenames[kDisconnectEvent] = "%SystemRoot%\\x.wav"; }},
         {"no OptTime3", {{"OptTime3", std::nullopt}}, "Failed to get data for 'OptTime3'", {"OptTime3"}, none},
         {"OptTime4 a short REG_SZ", {{"OptTime4", Sz("12")}}, "Invalid data type for 'OptTime4'", {"OptTime4"}, none},
         {"OptTime4 a long REG_SZ", {{"OptTime4", Sz("12345")}}, "Failed to get data for 'OptTime4'", {"OptTime4"},
@@ -223,7 +220,7 @@ TEST(StoreTest, StoredValuesAndRejections) {
          none},
         {"no OptTime0", {{"OptTime0", std::nullopt}}, "Failed to get data for 'OptTime0'", {"OptTime0"}, none},
         {"OptTime0 as 0, no OptTime1", {{"OptTime0", Dword(0)}, {"OptTime1", std::nullopt}},
-         "Failed to get data for 'OptTime1'", {"OptTime1"}, [](TOptions& o) { o.OptTime[0] = 1; }},
+         "Failed to get data for 'OptTime1'", {"OptTime1"}, [](TOptions& o) { o.OptTime[kLength] = 1; }},
         {"two rejected: the first is reported", {{"OptSounds1", Sz("")}, {"OptEnabled6", std::nullopt}},
          "Failed to get data for 'OptEnabled6'", {"OptSounds1", "OptEnabled6"}, none},
         {"OptFilenames0 a dword", {{"OptFilenames0", Dword(1)}}, "Invalid data type for 'OptFilenames0'",

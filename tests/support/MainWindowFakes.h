@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "../monitor/Fakes.h"
-#include "settings/MemoryRegistry.h"
+#include "MemoryRegistry.h"
 #include "ui/MainForm.h"
 
 namespace quorvel::test {

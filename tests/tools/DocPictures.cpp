@@ -10,9 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Icons.h"
+#include "ui/DialArt.h"
+#include "ui/TrayIcon.h"
 #include "platform/win32/Win32Ports.h"
-#include "settings/MemoryRegistry.h"
+#include "../support/MemoryRegistry.h"
 #include "settings/Store.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
@@ -24,7 +25,7 @@ using namespace quorvel;
 namespace {
 
 int SaveIcons(const char* path) {
-    const int zoom = 8, size = kIconSize * zoom, gap = 16;
+    const int zoom = 8, size = dial::kSize * zoom, gap = 16;
     const int width = gap + 10 * (size + gap), height = size + 2 * gap;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -83,9 +84,9 @@ int ShowMain(int page, int seconds, bool chgTime) {
     TWinSounds sounds;
     TMemoryRegistry registry;
     TOptions options = DefaultOptions(WindowsDirectory());
-    options.OptEnabled[4] = 0;
-    options.OptSounds[1] = 0;
-    options.OptFilenames[1] = "C:\\Sounds\\online.wav";
+    options.OptEnabled[kDisconnectSound] = 0;
+    options.OptSounds[kConnectEvent] = 0;
+    options.OptFilenames[kConnectEvent] = "C:\\Sounds\\online.wav";
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
     TNoBrowser browser;
     TFormMain main({ticks, connection, sounds, registry, &browser});

@@ -1,4 +1,5 @@
-// The ten tray pictures as built at start-up, read back pixel by pixel from the icons.
+// The ten tray pictures as the program draws them, read back pixel by pixel from the icons
+// and held against pictures written out here by hand.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -6,87 +7,120 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Icons.h"
+#include "ui/TrayIcon.h"
 
 namespace quorvel {
 namespace {
 
-// What the pixel table says, with its palette written out here on its own.
-std::int32_t Expected(int picture, char c) {
+constexpr int kSize = 16;
+
+// Colours by letter: '.' transparent, K black, W white, S light grey, G dark grey, B blue,
+// R red.
+std::int32_t Colour(char c) {
     switch (c) {
-        case '.': return -1;
         case 'K': return 0x000000;
         case 'W': return 0xFFFFFF;
         case 'S': return 0xC0C0C0;
         case 'G': return 0x808080;
-        default: {
-            const int eighth = c - '0';
-            if (picture == 10) return 0xFF0000;
-            return eighth <= picture - 1 ? 0x0000FF : 0xC0C0C0;
-        }
+        case 'B': return 0x0000FF;
+        case 'R': return 0xFF0000;
+        default: return -1;
     }
 }
 
-struct TPixels {
-    std::vector<std::uint32_t> color, mask;  // 0x00RRGGBB; mask 0xFFFFFF where transparent
+// Image5: four eighths of the dial blue, clockwise from twelve o'clock.
+const char* const kImage5[kSize] = {
+    ".......KKKKKKKK.", "......KWWWWWWWSK", "......KWSSSSSSGK", "......KWSSSSSSGK",
+    "......KWSSKKSSGK", "....KKKWSKGSKSGK", "..KKGGGKKKSWKSGK", ".KGGSBBSSKKKSSGK",
+    ".KGSSBBBSKSSSSGK", "KGSSSBBBBWKSSSGK", "KGSSSBBBBWKGGGGK", "KGSSSBBBBWKKKKK.",
+    ".KSSSBBBWK......", ".KSSSBBWWK......", "..KKWWWKK.......", "....KKK.........",
 };
+
+// Image10, offline: the whole dial red.
+const char* const kImage10[kSize] = {
+    ".......KKKKKKKK.", "......KWWWWWWWSK", "......KWSSSSSSGK", "......KWSSSSSSGK",
+    "......KWSSKKSSGK", "....KKKWSKGSKSGK", "..KKGGGKKKSWKSGK", ".KGGRRRSSKKKSSGK",
+    ".KGRRRRRSKSSSSGK", "KGRRRRRRRWKSSSGK", "KGRRRRRRRWKGGGGK", "KGRRRRRRRWKKKKK.",
+    ".KSRRRRRWK......", ".KSSRRRWWK......", "..KKWWWKK.......", "....KKK.........",
+};
+
+// A picture as read back: 0x00RRGGBB, or -1 where the mask makes it transparent.
+using TPicture = std::vector<std::int32_t>;
 
 std::vector<std::uint32_t> ReadBitmap(HBITMAP bmp) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kIconSize;
-    bi.bmiHeader.biHeight = -kIconSize;
+    bi.bmiHeader.biWidth = kSize;
+    bi.bmiHeader.biHeight = -kSize;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> px(kIconSize * kIconSize);
+    std::vector<std::uint32_t> px(kSize * kSize);
     HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bmp, 0, kIconSize, px.data(), &bi, DIB_RGB_COLORS);
+    GetDIBits(dc, bmp, 0, kSize, px.data(), &bi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     for (auto& p : px) p &= 0xFFFFFF;
     return px;
 }
 
-TPixels Read(HICON icon) {
+TPicture Read(HICON icon) {
     ICONINFO ii{};
     EXPECT_TRUE(GetIconInfo(icon, &ii));
-    TPixels p{ReadBitmap(ii.hbmColor), ReadBitmap(ii.hbmMask)};
+    const auto color = ReadBitmap(ii.hbmColor), mask = ReadBitmap(ii.hbmMask);
     DeleteObject(ii.hbmColor);
     DeleteObject(ii.hbmMask);
-    return p;
+    TPicture picture(color.size());
+    for (size_t i = 0; i < color.size(); ++i) picture[i] = mask[i] != 0 ? -1 : static_cast<std::int32_t>(color[i]);
+    return picture;
 }
 
-TEST(IconsTest, EveryPixelOfTheTenPicturesMatchesTheTable) {
+int Count(const TPicture& p, std::int32_t colour) {
+    int n = 0;
+    for (std::int32_t c : p) n += c == colour;
+    return n;
+}
+
+TEST(IconsTest, PicturesAsDrawnByHand) {
     TIconSet icons;
-    for (int n = 1; n <= 10; ++n) {
-        ASSERT_NE(icons.Icon(n), nullptr) << n;
-        const TPixels p = Read(icons.Icon(n));
-        for (int row = 0; row < kIconSize; ++row) {
-            for (int col = 0; col < kIconSize; ++col) {
-                const std::int32_t want = Expected(n, kIconRows[row][col]);
-                const size_t i = static_cast<size_t>(row * kIconSize + col);
-                SCOPED_TRACE(::testing::Message() << "Image" << n << " row " << row << " column " << col);
-                EXPECT_EQ(p.mask[i] != 0, want < 0) << "transparency";
-                if (want >= 0) {
-                    EXPECT_EQ(p.color[i], static_cast<std::uint32_t>(want));
-                }
-            }
-        }
+    const struct {
+        int picture;
+        const char* const* rows;
+    } cases[] = {{5, kImage5}, {10, kImage10}};
+    for (const auto& c : cases) {
+        ASSERT_NE(icons.Icon(c.picture), nullptr);
+        const TPicture p = Read(icons.Icon(c.picture));
+        for (int row = 0; row < kSize; ++row)
+            for (int col = 0; col < kSize; ++col)
+                EXPECT_EQ(p[static_cast<size_t>(row * kSize + col)], Colour(c.rows[row][col]))
+                    << "Image" << c.picture << " row " << row << " column " << col;
     }
     EXPECT_EQ(icons.Icon(0), nullptr) << "picture 0 is no picture";
 }
 
-// The dial's face gains 8, 5, 4, 5, 4, 5, 4 and 2 pixels, stage by stage.
+// From Image1 (empty) to Image9 (full) the dial's face turns blue clockwise, gaining 8, 5,
+// 4, 5, 4, 5, 4 and 2 pixels; nothing else of the picture changes.
 TEST(IconsTest, DialFillsByTheEighths) {
+    TIconSet icons;
     const int gained[] = {8, 5, 4, 5, 4, 5, 4, 2};
-    int blue = 0;
-    for (int n = 1; n <= 9; ++n) {
-        int count = 0;
-        for (int row = 0; row < kIconSize; ++row)
-            for (int col = 0; col < kIconSize; ++col) count += Expected(n, kIconRows[row][col]) == 0x0000FF;
-        EXPECT_EQ(count, blue) << "Image" << n;
-        if (n <= 8) blue += gained[n - 1];
+    const TPicture empty = Read(icons.Icon(1));
+    EXPECT_EQ(Count(empty, 0x0000FF), 0);
+    TPicture last = empty;
+    for (int n = 2; n <= 9; ++n) {
+        const TPicture p = Read(icons.Icon(n));
+        EXPECT_EQ(Count(p, 0x0000FF), Count(last, 0x0000FF) + gained[n - 2]) << "Image" << n;
+        for (size_t i = 0; i < p.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "Image" << n << " pixel " << i);
+            if (last[i] == 0x0000FF) {
+                EXPECT_EQ(p[i], 0x0000FF) << "turned back";
+            } else if (p[i] == 0x0000FF) {
+                EXPECT_EQ(empty[i], 0xC0C0C0) << "a new blue pixel was not on the empty face";
+            } else {
+                EXPECT_EQ(p[i], empty[i]);
+            }
+        }
+        last = p;
     }
+    EXPECT_EQ(Count(last, 0x0000FF), Count(Read(icons.Icon(10)), 0xFF0000)) << "the full dial is the whole face";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../support/MainWindowFakes.h"
-#include "settings/MemoryRegistry.h"
+#include "../support/MemoryRegistry.h"
 #include "settings/Registry.h"
 #include "settings/Store.h"
 #include "toolkit/Application.h"
@@ -114,19 +114,19 @@ TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
 
 TEST_F(OptionPagesTest, StoredSettingsShowInTheControls) {
     TOptions o = DefaultOptions("C:\\WINDOWS");
-    o.OptTime[0] = 2 * 3600 + 5 * 60 + 5;
-    o.OptSounds[1] = 0;
-    o.OptEnabled[2] = 0;
-    o.OptFilenames[0] = "D:\\alert.wav";
-    o.OptTime[3] = 600;
+    o.OptTime[kLength] = 2 * 3600 + 5 * 60 + 5;
+    o.OptSounds[kConnectEvent] = 0;
+    o.OptEnabled[kAlertSound] = 0;
+    o.OptFilenames[kAlertEvent] = "D:\\alert.wav";
+    o.OptTime[kAlertTime] = 600;
     StartWith(o);
     EXPECT_EQ(Text("SpinEdit4"), "2");
     EXPECT_EQ(Text("SpinEdit5"), "5");
     EXPECT_EQ(Text("SpinEdit6"), "5");
-    EXPECT_EQ(form->Options.OptTime[0], 7505);
+    EXPECT_EQ(form->Options.OptTime[kLength], 7505);
     EXPECT_TRUE(Checked("RadioButton8"));
     EXPECT_FALSE(Checked("RadioButton7"));
-    EXPECT_EQ(form->Options.OptSounds[1], 0);
+    EXPECT_EQ(form->Options.OptSounds[kConnectEvent], 0);
     // The alert sound is off: its controls are disabled and still show what is stored.
     for (const char* name : {"Button3", "RadioButton2", "RadioButton1", "Edit1", "Button7"})
         EXPECT_FALSE(Enabled(name)) << name;
@@ -149,12 +149,12 @@ TEST_F(OptionPagesTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
     };
     for (const auto& c : cases) {
         TOptions o = DefaultOptions("C:\\WINDOWS");
-        o.OptTime[0] = c.stored;
+        o.OptTime[kLength] = c.stored;
         StartWith(o);
         EXPECT_EQ(Text("SpinEdit4"), c.h) << c.stored;
         EXPECT_EQ(Text("SpinEdit5"), c.m) << c.stored;
         EXPECT_EQ(Text("SpinEdit6"), c.s) << c.stored;
-        EXPECT_EQ(form->Options.OptTime[0], c.shown) << c.stored;
+        EXPECT_EQ(form->Options.OptTime[kLength], c.shown) << c.stored;
     }
 }
 
@@ -164,19 +164,19 @@ TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
     Type("SpinEdit5", "0");
     Type("SpinEdit6", "0");
     EXPECT_EQ(Text("SpinEdit6"), "1");
-    EXPECT_EQ(form->Options.OptTime[0], 1);
+    EXPECT_EQ(form->Options.OptTime[kLength], 1);
 
     form->Show();
     SetFocus(Ctl("SpinEdit5"));
     Type("SpinEdit5", "75");
-    EXPECT_EQ(form->Options.OptTime[0], 59 * 60 + 1) << "75 minutes count as 59 at once";
+    EXPECT_EQ(form->Options.OptTime[kLength], 59 * 60 + 1) << "75 minutes count as 59 at once";
     SetFocus(Ctl("SpinEdit4"));
     EXPECT_EQ(Text("SpinEdit5"), "59") << "and show as 59 once the field is left";
 
     Type("SpinEdit4", "");
     SetFocus(Ctl("SpinEdit6"));
     EXPECT_EQ(Text("SpinEdit4"), "") << "an emptied field stays empty";
-    EXPECT_EQ(form->Options.OptTime[0], 59 * 60 + 1);
+    EXPECT_EQ(form->Options.OptTime[kLength], 59 * 60 + 1);
 
     // The arrow keys step within the range.
     Type("SpinEdit5", "58");
@@ -185,7 +185,7 @@ TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
     EXPECT_EQ(Text("SpinEdit5"), "59");
     Key("SpinEdit5", VK_DOWN);
     EXPECT_EQ(Text("SpinEdit5"), "58");
-    EXPECT_EQ(form->Options.OptTime[0], 58 * 60 + 1);
+    EXPECT_EQ(form->Options.OptTime[kLength], 58 * 60 + 1);
 
     // The fields keep Enter and Escape.
     Key("SpinEdit6", VK_RETURN);
@@ -199,20 +199,20 @@ TEST_F(OptionPagesTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     form->Show();
     form->SetActivePage(At("PageControl1"), 1);
     Type("Edit1", "E:\\first.wav");
-    EXPECT_EQ(form->Options.OptFilenames[0], "E:\\first.wav") << "live at once";
+    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\first.wav") << "live at once";
     Key("Edit1", VK_RETURN);
     EXPECT_FALSE(form->Visible());
-    EXPECT_EQ(Saved().OptFilenames[0], "E:\\first.wav");
+    EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav");
 
     form->Show();
     Type("Edit1", "E:\\second.wav");
     Key("Edit1", VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
-    EXPECT_EQ(form->Options.OptFilenames[0], "E:\\second.wav") << "kept in force";
-    EXPECT_EQ(Saved().OptFilenames[0], "E:\\first.wav") << "but not saved";
+    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\second.wav") << "kept in force";
+    EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav") << "but not saved";
 
     Start();  // a restart brings the saved value back
-    EXPECT_EQ(form->Options.OptFilenames[0], "E:\\first.wav");
+    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\first.wav");
     EXPECT_EQ(Text("Edit1"), "E:\\first.wav");
 }
 
@@ -230,7 +230,7 @@ TEST_F(OptionPagesTest, AcceleratorsReachTheirControls) {
     form->SetActivePage(At("PageControl1"), 1);
     alt('t');
     EXPECT_FALSE(Checked("CheckBox7")) << "S&tart flashing";
-    EXPECT_EQ(form->Options.OptEnabled[0], 0);
+    EXPECT_EQ(form->Options.OptEnabled[kFlashIcon], 0);
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
 }
@@ -282,20 +282,20 @@ private:
 TEST_F(OptionPagesTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
-    const std::string before = form->Options.OptFilenames[2];
+    const std::string before = form->Options.OptFilenames[kDisconnectEvent];
     {
         TDialogAnswer cancel("");
         Click("Button9");
         EXPECT_TRUE(cancel.seen);
     }
-    EXPECT_EQ(form->Options.OptFilenames[2], before);
+    EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], before);
     {
         TDialogAnswer choose("C:\\windows\\new.wav");
         Click("Button9");
         EXPECT_TRUE(choose.seen);
     }
     EXPECT_EQ(Text("Edit3"), "C:\\windows\\new.wav");
-    EXPECT_EQ(form->Options.OptFilenames[2], "C:\\windows\\new.wav");
+    EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
 }
 
 TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
@@ -312,8 +312,8 @@ TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
 // show what is in force and the monitor is offline, before the first tick.
 TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     TOptions stored = DefaultOptions("C:\\WINDOWS");
-    stored.OptEnabled[5] = 0;
-    stored.OptTime[1] = 90;
+    stored.OptEnabled[kKeepAlive] = 0;
+    stored.OptTime[kWarnTime] = 90;
     SaveSettings(registry, stored, false, kExe);
     registry.Put("Software\\Quorvel", "OptEnabled0", {kRegSz, std::string("1\0", 2)});
     fakes.connection.Up = true;  // the first tick would change the title
@@ -323,7 +323,7 @@ TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     } seen;
     Application.SetTitle("Quorvel");
     Application.OnError = [&](const std::string& text, const std::string& caption) {
-        seen = {text, caption, form->TrayIconData.szTip, Application.Title(), Text("Button1"),
+        seen = {text, caption, form->Tray.TrayIconData().szTip, Application.Title(), Text("Button1"),
                 Checked("CheckBox7"), Checked("CheckBox4")};
     };
     form = std::make_unique<TFormMain>(fakes.Ports());
@@ -395,7 +395,7 @@ TEST_F(ChangeTimeTest, CancelEscapeAndCloseStoreNothing) {
         }
         if (way == 2) SendMessageA(chgTime->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_FALSE(chgTime->Visible()) << way;
-        EXPECT_EQ(form->Options.OptTime[4], 300) << way;
+        EXPECT_EQ(form->Options.OptTime[kFlashTime], 300) << way;
         EXPECT_EQ(Text("Button4"), "0:05:00") << way;
         Click("Button4");
         EXPECT_EQ(FieldText(1) + ":" + FieldText(2) + ":" + FieldText(3), "0:5:0") << "reopened with the stored value";
@@ -410,8 +410,8 @@ TEST_F(ChangeTimeTest, AnotherTimeButtonRetargetsTheOpenDialog) {
     EXPECT_EQ(FieldText(2), "0") << "the fields show the new entry";
     Enter("0", "0", "30");
     Press("BitBtnOK");
-    EXPECT_EQ(form->Options.OptTime[1], 60);
-    EXPECT_EQ(form->Options.OptTime[2], 30);
+    EXPECT_EQ(form->Options.OptTime[kWarnTime], 60);
+    EXPECT_EQ(form->Options.OptTime[kDismissTime], 30);
 }
 
 TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) {
@@ -419,17 +419,17 @@ TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) 
     Enter("0", "1", "0");
     Click("BitBtnClose");
     EXPECT_FALSE(chgTime->Visible());
-    EXPECT_EQ(form->Options.OptTime[5], 540);
+    EXPECT_EQ(form->Options.OptTime[kKeepAliveInterval], 540);
     form->Show();
     Click("Button5");
     Enter("0", "1", "0");
     Click("BitBtnSave");
     EXPECT_FALSE(chgTime->Visible());
-    EXPECT_EQ(Saved().OptTime[5], 540);
+    EXPECT_EQ(Saved().OptTime[kKeepAliveInterval], 540);
 }
 
 TEST_F(ChangeTimeTest, HoursBeyondTheFieldOpenAs99) {
-    form->Options.OptTime[5] = 200 * 3600;
+    form->Options.OptTime[kKeepAliveInterval] = 200 * 3600;
     Click("Button5");
     EXPECT_EQ(FieldText(1), "99");
 }

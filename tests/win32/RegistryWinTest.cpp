@@ -10,6 +10,8 @@
 #include "platform/win32/Win32Registry.h"
 #include "settings/Store.h"
 
+#include "../support/RegistryValues.h"
+
 namespace quorvel {
 namespace {
 
@@ -47,7 +49,7 @@ void Put(const char* key, const char* name, DWORD type, const std::string& data)
     RegCloseKey(k);
 }
 
-std::string Dword(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+using test::DwordBytes;
 
 std::string Name(const char* prefix, std::size_t i) { return prefix + std::to_string(i); }
 
@@ -100,14 +102,14 @@ TEST_F(RegistryWinTest, SaveWritesTheTwentyValuesAndLoadGivesThemBack) {
     }
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(Query(kSettings, Name("OptEnabled", i).c_str()).value_or(TRegValue{}).Type, kRegDword);
-        EXPECT_EQ(Query(kSettings, Name("OptEnabled", i).c_str())->Data, Dword(saved.OptEnabled[i]));
+        EXPECT_EQ(Query(kSettings, Name("OptEnabled", i).c_str())->Data, DwordBytes(saved.OptEnabled[i]));
         EXPECT_EQ(Query(kSettings, Name("OptTime", i).c_str()).value_or(TRegValue{}).Type, kRegDword);
         EXPECT_EQ(Query(kSettings, Name("OptTime", i).c_str())->Data,
-                  Dword(static_cast<std::uint32_t>(saved.OptTime[i])));
+                  DwordBytes(static_cast<std::uint32_t>(saved.OptTime[i])));
     }
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Query(kSettings, Name("OptSounds", i).c_str()).value_or(TRegValue{}).Type, kRegDword);
-        EXPECT_EQ(Query(kSettings, Name("OptSounds", i).c_str())->Data, Dword(saved.OptSounds[i]));
+        EXPECT_EQ(Query(kSettings, Name("OptSounds", i).c_str())->Data, DwordBytes(saved.OptSounds[i]));
         EXPECT_EQ(Query(kSettings, Name("OptFilenames", i).c_str()).value_or(TRegValue{}).Type, kRegSz);
         EXPECT_EQ(Query(kSettings, Name("OptFilenames", i).c_str())->Data, saved.OptFilenames[i] + '\0');
     }
@@ -191,7 +193,7 @@ TEST_F(RegistryWinTest, ReadsWhateverIsStored) {
         {"expandable", REG_EXPAND_SZ, "%SystemRoot%\\x.wav\0"s, "%SystemRoot%\\x.wav", "Failed to get data for 'V'"},
         {"short string", REG_SZ, "1\0"s, "1", "Invalid data type for 'V'"},
         {"8 bytes", REG_QWORD, std::string(8, '\1'), nullptr, "Failed to get data for 'V'"},
-        {"dword", REG_DWORD, Dword(0xFFFFFFFBu), nullptr, ""},
+        {"dword", REG_DWORD, DwordBytes(0xFFFFFFFBu), nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

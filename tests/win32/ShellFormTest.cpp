@@ -8,7 +8,6 @@
 
 #include "../support/MainWindowFakes.h"
 #include "../support/TrayProbe.h"
-#include "app/Instance.h"
 #include "toolkit/Application.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
@@ -38,7 +37,7 @@ protected:
 };
 
 TEST_F(MainFormTest, TrayRecordAfterCreation) {
-    const NOTIFYICONDATAA& tray = form->TrayIconData;
+    const NOTIFYICONDATAA& tray = form->Tray.TrayIconData();
     EXPECT_EQ(tray.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
     EXPECT_EQ(tray.hWnd, form->Handle());
     EXPECT_EQ(tray.uID, 100u);
@@ -63,11 +62,11 @@ TEST_F(MainFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
     connection.Up = true;
     ticks.Now = 5000;
     form->TimerMainTimer();
-    EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - 2:00:00 remaining");
+    EXPECT_STREQ(form->Tray.TrayIconData().szTip, "Quorvel - 2:00:00 remaining");
     EXPECT_EQ(Application.Title(), "2:00:00 remaining");
     ticks.Advance(61000);
     form->TimerMainTimer();
-    EXPECT_STREQ(form->TrayIconData.szTip, "Quorvel - 1:58:59 remaining");
+    EXPECT_STREQ(form->Tray.TrayIconData().szTip, "Quorvel - 1:58:59 remaining");
 }
 
 // The monitor drives the real warning window and the tray picture.
@@ -77,12 +76,12 @@ TEST_F(MainFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
     connection.Up = true;
     ticks.Now = 1000;
     form->TimerMainTimer();  // connect: the dial's first picture
-    const HICON emptyDial = form->TrayIconData.hIcon;
+    const HICON emptyDial = form->Tray.TrayIconData().hIcon;
     ticks.Now = 1000 + (7200 - 60) * 1000;
     form->TimerMainTimer();
     EXPECT_TRUE(warn.Visible());
     EXPECT_EQ(warn.TimeText(), "0:01:00");
-    EXPECT_NE(form->TrayIconData.hIcon, emptyDial);
+    EXPECT_NE(form->Tray.TrayIconData().hIcon, emptyDial);
     ticks.Now += 1000;
     form->TimerMainTimer();
     EXPECT_EQ(warn.TimeText(), "0:00:59");

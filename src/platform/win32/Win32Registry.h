@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "settings/Registry.h"
+#include "platform/Ports.h"
 
 namespace quorvel {
 

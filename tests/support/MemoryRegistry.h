@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/Registry.h"
+#include "platform/Ports.h"
 
 namespace quorvel {
 

@@ -1,0 +1,163 @@
+// The form's messages: one window procedure, each message handed to a named member.
+#include "toolkit/Form.h"
+
+#include <commctrl.h>
+#include "toolkit/Application.h"
+#include "toolkit/FormParts.h"
+
+namespace quorvel {
+
+LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* form = static_cast<TForm*>(cs->lpCreateParams);
+        form->handle_ = wnd;
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcA(wnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    Guarded([&] { result = form->WndProc(msg, wParam, lParam); });
+    return result;
+}
+
+LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) { return Inherited(msg, wParam, lParam); }
+
+// The toolkit's own handling of a form's messages.
+LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CLOSE: {
+            TCloseAction action = TCloseAction::caHide;
+            FormClose(action);
+            if (action == TCloseAction::caHide) Hide();
+            return 0;
+        }
+        case WM_COMMAND: {
+            // Enter and Escape arrive as IDOK and IDCANCEL: the default and the cancel
+            // button, where the form has them.
+            int id = LOWORD(wParam);
+            if (id == IDOK) id = kControlIdBase + ButtonIndex(kDefault);
+            if (id == IDCANCEL) id = kControlIdBase + ButtonIndex(kCancel);
+            if (id < kControlIdBase || id >= kControlIdBase + static_cast<int>(defs_.size()))
+                return DefWindowProcA(handle_, msg, wParam, lParam);
+            Command(id - kControlIdBase, HIWORD(wParam));
+            return 0;
+        }
+        case WM_NOTIFY:
+            // Notifications come from the form's own controls, sent on this thread; the
+            // same message from anywhere else carries a pointer that means nothing here.
+            if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
+            return Notify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+        case DM_GETDEFID: {
+            // Enter presses the focused push button, otherwise the default button.
+            const int focused = Index(GetFocus());
+            if (focused >= 0 && Traits(defs_[static_cast<size_t>(focused)].Kind).PushButton)
+                return MAKELRESULT(kControlIdBase + focused, DC_HASDEFID);
+            const int def = ButtonIndex(kDefault);
+            return def < 0 ? 0 : MAKELRESULT(kControlIdBase + def, DC_HASDEFID);
+        }
+        case WM_TIMER:
+            Timer(wParam);
+            return 0;
+        case WM_ACTIVATE:
+            // As a dialog box does: the focus goes back where it was when the form
+            // was left, or to the first control that takes it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(handle_, focus)) focus_ = focus;
+            } else {
+                RestoreFocus();
+            }
+            return 0;
+        case WM_SETFOCUS:
+            RestoreFocus();
+            return 0;
+        case WM_DRAWITEM: {
+            // Only the form's own owner-drawn controls, on this thread, are drawn.
+            if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return FALSE;
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
+            if (item.CtlType != ODT_STATIC || index >= controls_.size() || controls_[index] != item.hwndItem)
+                return FALSE;
+            DrawItem(item);
+            return TRUE;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DPICHANGED:
+            DpiChanged(wParam, lParam);
+            return 0;
+        default:
+            return DefWindowProcA(handle_, msg, wParam, lParam);
+    }
+}
+
+void TForm::Command(int index, WORD code) {
+    const size_t i = static_cast<size_t>(index);
+    const TKindTraits& kind = Traits(defs_[i].Kind);
+    if (kind.TakesText) {
+        if (code == EN_CHANGE) RunHandler(i);
+        return;
+    }
+    if (code != BN_CLICKED) return;
+    if (kind.Toggle) {
+        // Only a change of state counts; a radio button's partners were unchecked by it.
+        const bool now = SendMessageA(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
+        if (now == checked_[i]) return;
+        const bool radio = defs_[i].Kind == TKind::RadioButton;
+        if (radio)
+            for (size_t j = 0; j < defs_.size(); ++j)
+                if (defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == defs_[i].Parent) checked_[j] = false;
+        checked_[i] = now;
+        if (!radio || now) RunHandler(i);
+        return;
+    }
+    if (kind.PushButton) RunHandler(i);
+}
+
+LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
+    if (!Owns(n.hwndFrom)) return 0;
+    if (n.code == TCN_SELCHANGE) ShowPages();
+    if (n.code == UDN_DELTAPOS) {
+        // The arrows (and the arrow keys) step the field's value within its range; the
+        // arrows keep no value of their own.
+        for (size_t i = 0; i < spins_.size(); ++i)
+            if (spins_[i] == n.hwndFrom) {
+                const auto* d = reinterpret_cast<const NMUPDOWN*>(lParam);
+                SetSpinValue(static_cast<int>(i), SpinValue(static_cast<int>(i)) + d->iDelta);
+            }
+        return 1;
+    }
+    return 0;
+}
+
+// Labels and panels. A label is one line of text, centred or from the left, cut at
+// its edges; a panel is a coloured square, raised where it says so.
+void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
+    RECT r = item.rcItem;
+    const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
+    SetDCBrushColor(item.hDC, colors_[index]);
+    FillRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    const TControlDef& c = defs_[index];
+    if (c.Kind == TKind::Panel) {
+        if (c.Flags & kRaised) DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
+        return;
+    }
+    if (c.Kind != TKind::Label) return;
+    const std::string text = ControlText(static_cast<int>(index));
+    HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_SINGLELINE | DT_EXPANDTABS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
+    SelectObject(item.hDC, old);
+}
+
+void TForm::RestoreFocus() {
+    HWND target = focus_ != nullptr && IsWindowVisible(focus_) ? focus_ : GetNextDlgTabItem(handle_, nullptr, FALSE);
+    if (target != nullptr) SetFocus(target);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+#include "toolkit/NotifyIcon.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvel {
+
+// The record in its first, smallest form: 88 bytes on 32-bit Windows.
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
+#endif
+
+TNotifyIcon::TNotifyIcon(UINT id, UINT callbackMessage)
+    : taskbarCreated_(RegisterWindowMessageA("TaskbarCreated")) {
+    record_.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record_.uID = id;
+    record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    record_.uCallbackMessage = callbackMessage;
+}
+
+void TNotifyIcon::Add(HWND owner, HICON icon, const std::string& tip) {
+    record_.hWnd = owner;
+    record_.hIcon = icon;
+    SetTip(tip);
+    Shell_NotifyIconA(NIM_ADD, &record_);
+}
+
+void TNotifyIcon::SetTip(const std::string& tip) {
+    const size_t n = std::min(tip.size(), sizeof record_.szTip - 1);
+    std::memcpy(record_.szTip, tip.data(), n);
+    record_.szTip[n] = '\0';
+}
+
+void TNotifyIcon::Modify() { Shell_NotifyIconA(NIM_MODIFY, &record_); }
+
+void TNotifyIcon::Delete() { Shell_NotifyIconA(NIM_DELETE, &record_); }
+
+bool TNotifyIcon::HandleMessage(UINT msg) {
+    if (msg != taskbarCreated_ || taskbarCreated_ == 0) return false;
+    if (record_.hWnd != nullptr) Shell_NotifyIconA(NIM_ADD, &record_);
+    return true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+// A notification-area icon: its record, added, changed and removed, and added again when
+// the shell restarts and has forgotten every icon.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace quorvel {
+
+class TNotifyIcon {
+public:
+    // The icon's id among its owner's, and the message the shell sends the owner for it.
+    TNotifyIcon(UINT id, UINT callbackMessage);
+
+    // The record in its first, smallest form; only the icon and the tip change after Add.
+    const NOTIFYICONDATAA& Record() const { return record_; }
+
+    void Add(HWND owner, HICON icon, const std::string& tip);
+    void SetIcon(HICON icon) { record_.hIcon = icon; }
+    void SetTip(const std::string& tip);  // cut to what the record holds
+    void Modify();                        // sends icon, tip and callback message again
+    void Delete();
+
+    // The owner offers its messages here first: the shell's restart message adds the icon
+    // again, with its picture and tip of the moment. True when msg was that message.
+    bool HandleMessage(UINT msg);
+
+private:
+    NOTIFYICONDATAA record_{};
+    UINT taskbarCreated_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,62 @@
+// The program's notification-area icon, in one place: its ten pictures, its record, its
+// menu. The main window owns it; the monitor changes its picture and tip through ITray.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "platform/Ports.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Handles.h"
+#include "toolkit/NotifyIcon.h"
+
+namespace quorvel {
+
+inline constexpr UINT kTrayMessage = WM_USER + 1;  // the icon's callback message, 1025
+inline constexpr UINT kTrayId = 100;
+
+// The tray menu's commands, sent to the menu's owner. They have a range of their own,
+// clear of the control ids and of IDOK and IDCANCEL (Enter and Escape in a form).
+enum : UINT { kShow1 = 0xE000, kHide1, kExit1 };
+
+// The pictures Image1..Image10, drawn when first asked for.
+class TIconSet {
+public:
+    HICON Icon(int picture);  // 1..10; 0 (or any other) is no picture
+
+private:
+    std::array<TIconHandle, 10> icons_;
+};
+
+class TTrayIcon final : public ITray {
+public:
+    TTrayIcon();
+
+    // Into the notification area, with the offline picture.
+    void Add(HWND owner, const std::string& tip);
+    void Remove();  // RemoveTrayIcon
+
+    // ITray: the record's picture and tip, and sending it to the shell.
+    void SetIcon(int picture) override;
+    void SetTip(const std::string& tip) override;
+    void Modify() override;
+
+    // The owner offers its messages here first (the shell's restart adds the icon again).
+    bool HandleMessage(UINT msg) { return icon_.HandleMessage(msg); }
+
+    // The menu at the cursor, its items going to the owner as WM_COMMAND; returns when the
+    // menu closes.
+    void ShowMenu(HWND owner);
+
+    const NOTIFYICONDATAA& TrayIconData() const { return icon_.Record(); }
+    HICON Picture(int picture) { return pictures_.Icon(picture); }
+
+private:
+    TIconSet pictures_;
+    TNotifyIcon icon_;
+    TPopupMenu popupMenu1_;
+};
+
+}  // namespace quorvel
