@@ -23,6 +23,13 @@ start_xvfb() {
     echo $! > "$h/xvfb.pid"
     for _ in $(seq 100); do [ -s "$h/display.tmp" ] && break; sleep 0.1; done
     exec 3>&-
+    # Xvfb writes its display number once it serves it; no number, or no server, is a
+    # start that failed.
+    if [ ! -s "$h/display.tmp" ] || ! kill -0 "$(cat "$h/xvfb.pid")" 2> /dev/null; then
+        echo "Xvfb did not come up:" >&2
+        cat "$h/xvfb.log" >&2
+        return 1
+    fi
     tr -d '\n' < "$h/display.tmp" > "$h/display"
     export DISPLAY=":$(cat "$h/display")"
 }
