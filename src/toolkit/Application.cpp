@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "toolkit/Form.h"
+#include "toolkit/SystemLibrary.h"
 
 namespace quorvel {
 
@@ -17,12 +18,23 @@ const char kAppClass[] = "QuorvelApplication";
 
 TApplication::~TApplication() {
     if (handle_ != nullptr) DestroyWindow(handle_);
-    if (comInitialized_) CoUninitialize();
+    if (comInitialized_) {
+        if (const auto uninitialize = SystemFunction<decltype(&CoUninitialize)>("ole32.dll", "CoUninitialize"))
+            uninitialize();
+    }
+}
+
+// COM is needed by the file dialog alone, and ole32 with what it brings is no small load:
+// it comes with the first dialog, not with the start.
+void TApplication::UseCom() {
+    if (comAsked_) return;
+    comAsked_ = true;
+    const auto initialize = SystemFunction<decltype(&CoInitialize)>("ole32.dll", "CoInitialize");
+    comInitialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr));
 }
 
 void TApplication::Initialize() {
     if (handle_ != nullptr) return;
-    comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
                                              ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
@@ -79,7 +91,7 @@ void TApplication::SyncDefaultButton() {
     if (focus == nullptr) return;
     HWND root = GetAncestor(focus, GA_ROOT);
     for (TForm* form : forms_)
-        if (form->Handle() == root) form->UpdateDefaultButton(focus);
+        if (form->HandleAllocated() && form->Handle() == root) form->UpdateDefaultButton(focus);
 }
 
 // Tab, Enter and Escape in a form work as in a dialog box.
@@ -87,7 +99,7 @@ bool TApplication::IsFormMessage(MSG& msg) {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) return false;
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     for (TForm* form : forms_) {
-        if (form->Handle() != root) continue;
+        if (!form->HandleAllocated() || form->Handle() != root) continue;
         // Accelerators: Alt+letter anywhere, a plain letter where the focus takes no text.
         const bool letter = msg.message == WM_SYSCHAR ||
                             (msg.message == WM_CHAR &&

@@ -20,8 +20,10 @@ public:
     TApplication& operator=(const TApplication&) = delete;
     ~TApplication();
 
-    // COM for the GUI thread, common controls, the application window.
+    // Common controls and the application window.
     void Initialize();
+    // COM for the GUI thread, once: for what needs it (the file dialog).
+    void UseCom();
 
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
@@ -71,6 +73,7 @@ private:
 
     std::string title_;
     HWND handle_ = nullptr;
+    bool comAsked_ = false;
     bool comInitialized_ = false;
     std::vector<TForm*> forms_;
     bool errorBoxOpen_ = false;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/Application.h"
+#include "toolkit/SystemLibrary.h"
+
 namespace quorvel {
 
 TPopupMenu::TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId) : menu_(CreatePopupMenu()) {
@@ -22,6 +25,9 @@ void TPopupMenu::Popup(HWND owner, int x, int y) const {
 }
 
 bool TOpenDialog::Execute(HWND owner) {
+    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    if (getOpenFileName == nullptr) return false;
+    Application.UseCom();
     std::string filter = filter_;
     for (char& c : filter)
         if (c == '|') c = '\0';
@@ -37,7 +43,7 @@ bool TOpenDialog::Execute(HWND owner) {
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrTitle = title_;
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&ofn)) return false;
+    if (!getOpenFileName(&ofn)) return false;
     fileName_ = file.c_str();
     return true;
 }

@@ -66,8 +66,13 @@ bool ParseNumber(const std::string& text, long& value) {
 }
 
 TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(def), defs_(controls) {
+    for (const TControlDef& c : defs_) {
+        texts_.emplace_back(c.Kind == TKind::SpinEdit ? "0" : c.Text);
+        checked_.push_back((c.Flags & kChecked) != 0);
+        enabled_.push_back((c.Flags & kDisabled) == 0);
+    }
     colors_.assign(defs_.size(), GetSysColor(COLOR_BTNFACE));
-    checked_.assign(defs_.size(), false);
+    pages_.assign(defs_.size(), 0);
     Application.RegisterForm(this);
 }
 
@@ -79,7 +84,8 @@ TForm::~TForm() {
     }
 }
 
-void TForm::CreateHandle() {
+HWND TForm::Handle() {
+    if (handle_ != nullptr) return handle_;
     HINSTANCE inst = GetModuleHandleA(nullptr);
     WNDCLASSA wc{};
     if (!GetClassInfoA(inst, def_.ClassName, &wc)) {
@@ -92,13 +98,24 @@ void TForm::CreateHandle() {
         wc.lpszClassName = def_.ClassName;
         RegisterClassA(&wc);
     }
-    handle_ = CreateWindowExA(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, def_.ClassName, def_.Caption,
-                              FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(),
-                              nullptr, inst, this);
+    CreateWindowExA(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, def_.ClassName, def_.Caption,
+                    FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(), nullptr,
+                    inst, this);  // sets handle_ on its first message
     dpi_ = WindowDpi(handle_);
+    SizeWindow();
+    return handle_;
+}
 
-    // Every control is a child of the form itself, in table order, which is the tab
-    // order; containers only shift the positions of what they hold.
+HWND TForm::Control(int index) {
+    CreateControls();
+    return controls_[static_cast<size_t>(index)];
+}
+
+// Every control is a child of the form itself, in table order, which is the tab order;
+// containers only shift the positions of what they hold.
+void TForm::CreateControls() {
+    Handle();
+    if (!controls_.empty() || defs_.empty()) return;
     controls_.reserve(defs_.size());
     spins_.assign(defs_.size(), nullptr);
     for (size_t i = 0; i < defs_.size(); ++i) CreateControl(i);
@@ -117,16 +134,12 @@ void TForm::CreateControl(size_t i) {
         if (first) style |= WS_GROUP | WS_TABSTOP;
     }
     if (c.Kind == TKind::PageControl && (c.Flags & kHotTrack)) style |= TCS_HOTTRACK;
-    const char* text = c.Kind == TKind::SpinEdit ? "0" : c.Text;
-    HWND ctl = CreateWindowExA(kind.ExStyle, kind.Class, text, style, 0, 0, 0, 0, handle_,
+    if (!enabled_[i]) style |= WS_DISABLED;
+    HWND ctl = CreateWindowExA(kind.ExStyle, kind.Class, texts_[i].c_str(), style, 0, 0, 0, 0, handle_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)),
                                GetModuleHandleA(nullptr), nullptr);
     controls_.push_back(ctl);
-    if (c.Flags & kDisabled) EnableWindow(ctl, FALSE);
-    if (c.Flags & kChecked) {
-        SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
-        checked_[i] = true;
-    }
+    if (checked_[i]) SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
     if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
     // Pages in the window's own colour, as the labels and panels on them are.
     if (c.Kind == TKind::PageControl) SetWindowTheme(ctl, L"", L"");
@@ -137,6 +150,7 @@ void TForm::CreateControl(size_t i) {
         HWND pc = controls_[static_cast<size_t>(c.Parent)];
         SendMessageA(pc, TCM_INSERTITEMA, static_cast<WPARAM>(SendMessageA(pc, TCM_GETITEMCOUNT, 0, 0)),
                      reinterpret_cast<LPARAM>(&item));
+        SendMessageA(pc, TCM_SETCURSEL, static_cast<WPARAM>(pages_[static_cast<size_t>(c.Parent)]), 0);
     }
     if (c.Kind == TKind::SpinEdit) AttachSpin(i);
     if (c.Hint != nullptr) {
@@ -176,12 +190,10 @@ int TForm::SheetOf(size_t index) const {
     return -1;
 }
 
-int TForm::ActivePage(int pageControl) const {
-    return static_cast<int>(SendMessageA(Control(pageControl), TCM_GETCURSEL, 0, 0));
-}
-
 void TForm::SetActivePage(int pageControl, int page) {
-    SendMessageA(Control(pageControl), TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    pages_[static_cast<size_t>(pageControl)] = page;
+    if (controls_.empty()) return;
+    SendMessageA(controls_[static_cast<size_t>(pageControl)], TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     ShowPages();
 }
 
@@ -204,6 +216,7 @@ void TForm::ShowPages() {
 }
 
 void TForm::Show() {
+    CreateControls();
     if (!visible_) {
         FormShow();
         // The toolkit's screen centring, at the first show only.
@@ -232,36 +245,44 @@ void TForm::Hide() {
     Application.FormVisibilityChanged();
 }
 
-std::string TForm::ControlText(int index) const {
-    HWND ctl = Control(index);
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(ctl)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(ctl, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
+// An edit whose window exists reports the change itself (EN_CHANGE, then Command); before
+// that the form runs its handler, as the edit would.
 void TForm::SetControlText(int index, const std::string& text) {
-    if (ControlText(index) == text) return;
-    SetWindowTextA(Control(index), text.c_str());  // an edit reports the change itself
-    InvalidateRect(Control(index), nullptr, TRUE);
+    const size_t i = static_cast<size_t>(index);
+    if (texts_[i] == text) return;
+    if (controls_.empty()) {
+        texts_[i] = text;
+        if (Traits(defs_[i].Kind).TakesText) RunHandler(i);
+        return;
+    }
+    if (!Traits(defs_[i].Kind).TakesText) texts_[i] = text;
+    SetWindowTextA(controls_[i], text.c_str());
+    InvalidateRect(controls_[i], nullptr, TRUE);
 }
 
 void TForm::SetControlColor(int index, COLORREF color) {
     colors_[static_cast<size_t>(index)] = color;
-    InvalidateRect(Control(index), nullptr, TRUE);
+    if (!controls_.empty()) InvalidateRect(controls_[static_cast<size_t>(index)], nullptr, TRUE);
+}
+
+void TForm::SetEnabled(int index, bool enabled) {
+    enabled_[static_cast<size_t>(index)] = enabled;
+    if (!controls_.empty()) EnableWindow(controls_[static_cast<size_t>(index)], enabled);
 }
 
 void TForm::SetChecked(int index, bool checked) {
     const size_t i = static_cast<size_t>(index);
     if (checked_[i] == checked) return;
+    const bool made = !controls_.empty();
     if (defs_[i].Kind == TKind::RadioButton && checked) {
         for (size_t j = 0; j < defs_.size(); ++j)
             if (j != i && defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == defs_[i].Parent && checked_[j]) {
                 checked_[j] = false;
-                SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
+                if (made) SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
             }
     }
     checked_[i] = checked;
-    SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (made) SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     if (defs_[i].Kind == TKind::CheckBox || checked) RunHandler(i);
 }
 
@@ -288,6 +309,7 @@ int TForm::ButtonIndex(unsigned flag) const {
 }
 
 void TForm::UpdateDefaultButton(HWND focus) {
+    if (controls_.empty()) return;
     const int focused = Index(focus);
     const int def = focused >= 0 && Traits(defs_[static_cast<size_t>(focused)].Kind).PushButton
                         ? focused
@@ -301,6 +323,7 @@ void TForm::UpdateDefaultButton(HWND focus) {
 }
 
 bool TForm::Accelerator(char key) {
+    if (controls_.empty()) return false;
     key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];

@@ -95,6 +95,10 @@ struct TFormDef {
 
 enum class TCloseAction { caNone, caHide };
 
+// A form keeps the state of its controls (texts, checks, enabled states, colours, pages)
+// itself, so that the program reads and writes it, and handlers run, before any window
+// exists. Its window is made when first needed (Handle), its controls when it is first shown
+// (or a control's window is asked for); both then start from the state of the moment.
 class TForm {
 public:
     TForm(const TFormDef& def, std::span<const TControlDef> controls);
@@ -102,7 +106,9 @@ public:
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();
 
-    HWND Handle() const { return handle_; }
+    // The form's window, made now if it does not exist yet (hidden, sized for its DPI).
+    HWND Handle();
+    bool HandleAllocated() const { return handle_ != nullptr; }
     // Whether the form is shown. While the application is minimized a visible form is out
     // of sight, and comes back with the restore.
     bool Visible() const { return visible_; }
@@ -113,15 +119,16 @@ public:
     void Show();
     void Hide();
 
-    HWND Control(int index) const { return controls_[static_cast<size_t>(index)]; }
+    // A control's window, made now with the others if they do not exist yet.
+    HWND Control(int index);
     int IndexOf(const char* name) const;
-    std::string ControlText(int index) const;
+    const std::string& ControlText(int index) const { return texts_[static_cast<size_t>(index)]; }
     // A change of an edit's text runs its handler; setting the same text runs nothing.
     void SetControlText(int index, const std::string& text);
     void SetControlColor(int index, COLORREF color);
 
-    bool Enabled(int index) const { return IsWindowEnabled(Control(index)) != FALSE; }
-    void SetEnabled(int index, bool enabled) { EnableWindow(Control(index), enabled); }
+    bool Enabled(int index) const { return enabled_[static_cast<size_t>(index)]; }
+    void SetEnabled(int index, bool enabled);
 
     // Check boxes run their handler on every change of their state, by the user or the
     // program; radio buttons when they become checked, after their partners were unchecked.
@@ -132,14 +139,10 @@ public:
     int SpinValue(int index) const;
     void SetSpinValue(int index, int value);
 
-    int ActivePage(int pageControl) const;
+    int ActivePage(int pageControl) const { return pages_[static_cast<size_t>(pageControl)]; }
     void SetActivePage(int pageControl, int page);
 
     int Scale(int px) const { return MulDiv(px, dpi_, 96); }
-
-    // Creates the window and its controls (hidden). Called once by the owner after
-    // construction, so that the creation runs with the derived class in place.
-    void CreateHandle();
 
     // Alt+letter, or a letter where the focus takes no text: the control whose caption
     // has that accelerator. True when one took it.
@@ -161,6 +164,7 @@ protected:
 
 private:
     // Form.cpp: the controls and their state.
+    void CreateControls();
     void CreateControl(size_t index);
     int ButtonIndex(unsigned flag) const;
     int Index(HWND control) const;
@@ -175,6 +179,7 @@ private:
     void DrawItem(const DRAWITEMSTRUCT& item);
     void RestoreFocus();
     // FormLayout.cpp: places, fonts and glyphs for the DPI.
+    void SizeWindow();
     void Layout();
     void DpiChanged(WPARAM wParam, LPARAM lParam);
     HFONT Font(const TFontDef& def);
@@ -192,8 +197,12 @@ private:
     int dpi_ = 96;
     std::vector<HWND> controls_;
     std::vector<HWND> spins_;  // the arrows of each spin edit
-    std::vector<COLORREF> colors_;
+    // The controls' state, by table index.
+    std::vector<std::string> texts_;
     std::vector<bool> checked_;
+    std::vector<bool> enabled_;
+    std::vector<COLORREF> colors_;
+    std::vector<int> pages_;  // of a page control: its active page
     struct TFontEntry {
         const TFontDef* Def;
         TFontHandle Handle;

@@ -2,6 +2,9 @@
 #include "toolkit/Form.h"
 
 #include <commctrl.h>
+
+#include <string>
+#include <utility>
 #include "toolkit/Application.h"
 #include "toolkit/FormParts.h"
 
@@ -98,7 +101,13 @@ void TForm::Command(int index, WORD code) {
     const size_t i = static_cast<size_t>(index);
     const TKindTraits& kind = Traits(defs_[i].Kind);
     if (kind.TakesText) {
-        if (code == EN_CHANGE) RunHandler(i);
+        if (code == EN_CHANGE) {
+            HWND edit = controls_[i];
+            std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+            text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+            texts_[i] = std::move(text);
+            RunHandler(i);
+        }
         return;
     }
     if (code != BN_CLICKED) return;

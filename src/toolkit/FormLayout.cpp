@@ -58,20 +58,23 @@ int WindowDpi(HWND wnd) {
     return dpi > 0 ? dpi : 96;
 }
 
-// Places the window and its controls for the current DPI. The fonts and glyphs of the
-// last layout stay alive until the controls hold the new ones.
-void TForm::Layout() {
-    const std::vector<TFontEntry> oldFonts = std::move(fonts_);
-    const std::vector<TImageListHandle> oldGlyphs = std::move(glyphs_);
-    fonts_.clear();
-    glyphs_.clear();
-
+// The window's size for its client area at the current DPI.
+void TForm::SizeWindow() {
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(handle_, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(handle_, GWL_EXSTYLE));
     RECT r{0, 0, Scale(def_.ClientWidth), Scale(def_.ClientHeight)};
     AdjustRect(r, style, exStyle, dpi_);
     SetWindowPos(handle_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Places the controls for the current DPI. The fonts and glyphs of the last layout stay
+// alive until the controls hold the new ones.
+void TForm::Layout() {
+    const std::vector<TFontEntry> oldFonts = std::move(fonts_);
+    const std::vector<TImageListHandle> oldGlyphs = std::move(glyphs_);
+    fonts_.clear();
+    glyphs_.clear();
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(def_.Font)), FALSE);
 
     // Device positions of each control's top-left corner, parents before children.
@@ -126,7 +129,8 @@ void TForm::DpiChanged(WPARAM wParam, LPARAM lParam) {
     if (dpi == 0) dpi = asked >= kMinDpi && asked <= kMaxDpi ? asked : dpi_;
     if (dpi != dpi_) {
         dpi_ = dpi;
-        Layout();
+        SizeWindow();
+        if (!controls_.empty()) Layout();
     }
     // The suggested place, where the system suggests one.
     if (lParam != 0 && InSendMessageEx(nullptr) == ISMEX_NOSEND) {
@@ -155,17 +159,15 @@ const TFontDef& TForm::FontOf(size_t index) const {
 void TForm::SetGlyph(size_t index, const TGlyph& g) {
     // Whole multiples keep the pixel art crisp.
     const int scale = std::max(1, (dpi_ + 48) / 96);
+    // One image a button state, in one strip: normal, hot, pressed, disabled, default,
+    // stylus hot.
+    constexpr int kDisabledState = 3;
+    const TPixelBitmaps strip = PixelStrip(g.Width, g.Height, scale, 6, [&](int state, int row, int column) {
+        const std::int32_t c = g.Color(g.Rows[row][column]);
+        return state == kDisabledState ? Greyed(c) : c;
+    });
     TImageListHandle list(ImageList_Create(g.Width * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0));
-    auto image = [&](bool disabled) {
-        return PixelIcon(g.Width, g.Height, scale, [&](int row, int column) {
-            const std::int32_t c = g.Color(g.Rows[row][column]);
-            return disabled ? Greyed(c) : c;
-        });
-    };
-    const TIconHandle normal(image(false)), disabled(image(true));
-    // One image a button state: normal, hot, pressed, disabled, default, stylus hot.
-    for (HICON icon : {normal.get(), normal.get(), normal.get(), disabled.get(), normal.get(), normal.get()})
-        ImageList_AddIcon(list.get(), icon);
+    ImageList_Add(list.get(), strip.Color.get(), strip.Mask.get());
     BUTTON_IMAGELIST bil{list.get(), {Scale(2), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
     SendMessageA(controls_[index], BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
     glyphs_.push_back(std::move(list));

@@ -35,7 +35,7 @@ constinit const TControlDef TFormChgTime::Controls[] = {
 };
 // clang-format on
 
-TFormChgTime::TFormChgTime() : TForm(kFormChgTime, Controls) { CreateHandle(); }
+TFormChgTime::TFormChgTime() : TForm(kFormChgTime, Controls) {}
 
 void TFormChgTime::Edit(std::int32_t* time, std::function<void()> stored) {
     time_ = time;

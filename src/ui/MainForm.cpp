@@ -175,7 +175,6 @@ TFormMain::TFormMain(const TMainPorts& ports)
       registry_(ports.Registry),
       Monitor(Options, clock_, {ports.Connection, *this, Tray, ports.Sounds, warnLink_, browserLink_, random_}),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
-    CreateHandle();
     SetControlColor(PanelCol, RGB(128, 128, 128));  // clGray at design
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;

@@ -32,7 +32,7 @@ int HalfRoundEven(int n) {
     return half;
 }
 
-TFormWarn::TFormWarn() : TForm(kFormWarn, Controls) { CreateHandle(); }
+TFormWarn::TFormWarn() : TForm(kFormWarn, Controls) {}
 
 void TFormWarn::SetTimeText(const std::string& text) { SetControlText(LabelTime, text); }
 

@@ -9,6 +9,7 @@
 #include "../support/MainWindowFakes.h"
 #include "../support/TrayProbe.h"
 #include "toolkit/Application.h"
+#include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
 
@@ -35,6 +36,24 @@ protected:
     test::FakeConnection& connection = fakes.connection;
     std::unique_ptr<TFormMain> form;
 };
+
+// Start-up makes what the first title needs and no more: the main window's controls come
+// with its first show, the two other windows when they are first needed.
+TEST_F(MainFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
+    TFormChgTime chgTime;
+    TFormWarn warn;
+    EXPECT_EQ(FindWindowExA(form->Handle(), nullptr, nullptr, nullptr), nullptr) << "a control before the first show";
+    EXPECT_FALSE(chgTime.HandleAllocated());
+    EXPECT_FALSE(warn.HandleAllocated());
+    warn.SetTimeText("0:00:42");  // state set before the window exists is there once it does
+    form->ShowMain();
+    EXPECT_NE(FindWindowExA(form->Handle(), nullptr, "Button", "&Save"), nullptr);
+    warn.Show();
+    EXPECT_TRUE(IsWindowVisible(warn.Handle()));
+    EXPECT_NE(FindWindowExA(warn.Handle(), nullptr, "Static", "0:00:42"), nullptr);
+    warn.Hide();
+    form->BitBtnCloseClick();
+}
 
 TEST_F(MainFormTest, TrayRecordAfterCreation) {
     const NOTIFYICONDATAA& tray = form->Tray.TrayIconData();

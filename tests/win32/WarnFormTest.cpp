@@ -19,7 +19,7 @@ TEST(HalfRoundEvenTest, HalvesGoToTheEvenNeighbour) {
 const TFormDef kCountingDef{"QuorvelTestForm", "Test", 100, 50, TBorder::ToolWindow, {"MS Shell Dlg", 11}};
 class TCountingForm final : public TForm {
 public:
-    TCountingForm() : TForm(kCountingDef, {}) { CreateHandle(); }
+    TCountingForm() : TForm(kCountingDef, {}) {}
     int shows = 0, hides = 0;
 
 protected:
@@ -46,15 +46,6 @@ class WarnFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Application.Initialize(); }
 
-    RECT Bounds() const {
-        RECT r;
-        GetWindowRect(warn.Handle(), &r);
-        return r;
-    }
-    void SetOuterWidth(int width) {
-        const RECT r = Bounds();
-        SetWindowPos(warn.Handle(), nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
-    }
     void Key(WPARAM key) {
         HWND focus = GetFocus();
         ASSERT_NE(focus, nullptr);

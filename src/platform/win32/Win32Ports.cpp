@@ -4,6 +4,8 @@
 #include <mmsystem.h>
 #include <wininet.h>
 
+#include <cstring>
+
 namespace quorvel {
 
 std::uint32_t TWinTickSource::TickCount() { return GetTickCount(); }
@@ -15,8 +17,19 @@ void TWinSounds::Beep(std::uint32_t frequency, std::uint32_t milliseconds) { ::B
 void TWinSounds::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 // Synchronous; without SND_NODEFAULT a file that cannot be found plays the system's
-// default sound in its place.
-void TWinSounds::PlayWave(const std::string& path) { sndPlaySoundA(path.c_str(), SND_SYNC); }
+// default sound in its place. winmm comes with the first wave file, from the system folder
+// only: many never play one.
+void TWinSounds::PlayWave(const std::string& path) {
+    static const auto play = [] {
+        char dll[MAX_PATH];
+        const UINT n = GetSystemDirectoryA(dll, MAX_PATH - 11);
+        HMODULE winmm = n != 0 && n < MAX_PATH - 11 ? LoadLibraryA(std::strcat(dll, "\\winmm.dll")) : nullptr;
+        return winmm == nullptr ? nullptr
+                                : reinterpret_cast<decltype(&sndPlaySoundA)>(
+                                      reinterpret_cast<void*>(GetProcAddress(winmm, "sndPlaySoundA")));
+    }();
+    if (play != nullptr) play(path.c_str(), SND_SYNC);
+}
 
 std::string WindowsDirectory() {
     char buffer[MAX_PATH + 1] = {};
