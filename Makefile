@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESETS := native win64 win32
 
-.PHONY: all deps build run stop test clean
+.PHONY: all deps build run stop test bench clean
 
 all: build
 
@@ -24,6 +24,10 @@ stop:
 test: build
 	ctest --preset native
 	ctest --preset win64
+
+# Every performance figure, beside a minimal tray program: a table, also in docs/bench.md.
+bench:
+	@scripts/bench
 
 clean:
 	rm -rf build

@@ -1,0 +1,112 @@
+// The core's tick, natively, on ports that do nothing: what one tick costs online and
+// offline, and a whole run of ticks over 49.7 days, the tick count's wrap included.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "monitor/Monitor.h"
+#include "settings/Options.h"
+
+namespace quorvel {
+namespace {
+
+class TTicks final : public ITickSource {
+public:
+    std::uint32_t Now = 0;
+    std::uint32_t TickCount() override { return Now; }
+};
+class TConnection final : public IConnectionTest {
+public:
+    bool Up = false;
+    bool IsConnected() override { return Up; }
+};
+class TNoStatus final : public IStatusView {
+public:
+    void SetTimeText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+    void SetStatusText(const std::string&) override {}
+    void SetLampColor(TColor) override {}
+    void SetTitle(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+};
+class TNoTray final : public ITray {
+public:
+    void SetIcon(int) override {}
+    void SetTip(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+    void Modify() override {}
+};
+class TNoSounds final : public ISounds {
+public:
+    void Beep(std::uint32_t, std::uint32_t) override {}
+    void Sleep(std::uint32_t) override {}
+    void PlayWave(const std::string&) override {}
+};
+class TNoWarn final : public IWarnView {
+public:
+    void Show() override {}
+    void Hide() override {}
+    void SetTimeText(const std::string&) override {}
+};
+class TNoBrowser final : public IBrowser {
+public:
+    void Navigate(const std::string&) override {}
+};
+class TNoRandom final : public IRandom {
+public:
+    int Random(int) override { return 0; }
+};
+
+// A monitor on the default settings, as the main window runs it.
+struct TRig {
+    TOptions options = DefaultOptions("C:\\WINDOWS");
+    TTicks ticks;
+    TClock clock{ticks};
+    TConnection connection;
+    TNoStatus status;
+    TNoTray tray;
+    TNoSounds sounds;
+    TNoWarn warn;
+    TNoBrowser browser;
+    TNoRandom random;
+    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random}};
+    TRig() { monitor.GoOffline(); }
+};
+
+void TickOffline(benchmark::State& state) {
+    TRig rig;
+    for (auto _ : state) {
+        rig.ticks.Now += 1000;
+        rig.monitor.Tick();
+    }
+}
+BENCHMARK(TickOffline);
+
+void TickOnline(benchmark::State& state) {
+    TRig rig;
+    rig.connection.Up = true;
+    rig.options.OptTime[kLength] = 1 << 30;  // a connection that never runs out
+    for (auto _ : state) {
+        rig.ticks.Now += 1000;
+        rig.monitor.Tick();
+    }
+}
+BENCHMARK(TickOnline);
+
+// 2^32 ms of ticks, one a second, online throughout and across the wrap.
+void FiftyDaysOfTicks(benchmark::State& state) {
+    for (auto _ : state) {
+        TRig rig;
+        rig.connection.Up = true;
+        rig.options.OptTime[kLength] = 1 << 30;
+        rig.ticks.Now = 0xFFFFFFFFu - 1000 * 3600;  // the wrap an hour in
+        for (std::uint32_t i = 0; i < 4294967u; ++i) {
+            rig.ticks.Now += 1000;
+            rig.monitor.Tick();
+        }
+    }
+}
+BENCHMARK(FiftyDaysOfTicks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace quorvel
+
+BENCHMARK_MAIN();
