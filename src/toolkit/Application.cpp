@@ -35,9 +35,6 @@ void TApplication::UseCom() {
 
 void TApplication::Initialize() {
     if (handle_ != nullptr) return;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
-                                             ICC_UPDOWN_CLASS | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = AppWndProc;

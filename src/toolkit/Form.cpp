@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "toolkit/Application.h"
+#include "toolkit/CommonControls.h"
 #include "toolkit/FormParts.h"
 
 namespace quorvel {
@@ -116,6 +117,7 @@ HWND TForm::Control(int index) {
 void TForm::CreateControls() {
     Handle();
     if (!controls_.empty() || defs_.empty()) return;
+    CommonControls();
     controls_.reserve(defs_.size());
     spins_.assign(defs_.size(), nullptr);
     for (size_t i = 0; i < defs_.size(); ++i) CreateControl(i);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/CommonControls.h"
 #include "toolkit/FormParts.h"
 #include "toolkit/PixelArt.h"
 
@@ -166,8 +167,9 @@ void TForm::SetGlyph(size_t index, const TGlyph& g) {
         const std::int32_t c = g.Color(g.Rows[row][column]);
         return state == kDisabledState ? Greyed(c) : c;
     });
-    TImageListHandle list(ImageList_Create(g.Width * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0));
-    ImageList_Add(list.get(), strip.Color.get(), strip.Mask.get());
+    const TCommonControls& cc = CommonControls();
+    TImageListHandle list(cc.ImageListCreate(g.Width * scale, g.Height * scale, ILC_COLOR32 | ILC_MASK, 6, 0));
+    cc.ImageListAdd(list.get(), strip.Color.get(), strip.Mask.get());
     BUTTON_IMAGELIST bil{list.get(), {Scale(2), 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
     SendMessageA(controls_[index], BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
     glyphs_.push_back(std::move(list));

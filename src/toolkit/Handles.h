@@ -17,7 +17,7 @@ struct TDestroyIcon {
     void operator()(HICON h) const { DestroyIcon(h); }
 };
 struct TDestroyImageList {
-    void operator()(HIMAGELIST h) const { ImageList_Destroy(h); }
+    void operator()(HIMAGELIST h) const;  // CommonControls.cpp
 };
 struct TDestroyMenu {
     void operator()(HMENU h) const { DestroyMenu(h); }

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include "toolkit/Application.h"
+#include "toolkit/CommonControls.h"
 
 namespace quorvel {
 
@@ -12,7 +13,7 @@ constexpr UINT_PTR kSpinSubclass = 1;
 
 void TForm::AttachSpin(size_t index) {
     const TControlDef& c = defs_[index];
-    SetWindowSubclass(controls_[index], SpinEditProc, kSpinSubclass, reinterpret_cast<DWORD_PTR>(this));
+    CommonControls().SetSubclass(controls_[index], SpinEditProc, kSpinSubclass, reinterpret_cast<DWORD_PTR>(this));
     spins_[index] = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
                                     0, 0, 0, 0, handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(spins_[index], UDM_SETRANGE32, static_cast<WPARAM>(c.Min), c.Max);
@@ -37,7 +38,7 @@ LRESULT CALLBACK TForm::SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
                 if (lParam != 0) {
                     const auto* m = reinterpret_cast<const MSG*>(lParam);
                     if (m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE)) {
-                        result = DLGC_WANTMESSAGE | DefSubclassProc(wnd, msg, wParam, lParam);
+                        result = DLGC_WANTMESSAGE | CommonControls().DefSubclass(wnd, msg, wParam, lParam);
                         return;
                     }
                 }
@@ -57,12 +58,12 @@ LRESULT CALLBACK TForm::SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
                 if (const int index = form->Index(wnd); index >= 0) form->SpinKillFocus(static_cast<size_t>(index));
                 break;
             case WM_NCDESTROY:
-                RemoveWindowSubclass(wnd, SpinEditProc, id);
+                CommonControls().RemoveSubclass(wnd, SpinEditProc, id);
                 break;
             default:
                 break;
         }
-        result = DefSubclassProc(wnd, msg, wParam, lParam);
+        result = CommonControls().DefSubclass(wnd, msg, wParam, lParam);
     });
     return result;
 }
