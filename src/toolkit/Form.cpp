@@ -3,7 +3,6 @@
 #include "toolkit/Form.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <cctype>
@@ -51,9 +50,7 @@ DWORD FormStyle(TBorder border) {
     }
 }
 
-DWORD FormExStyle(TBorder border) {
-    return border == TBorder::ToolWindow ? WS_EX_TOOLWINDOW : border == TBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
-}
+DWORD FormExStyle(TBorder border) { return border == TBorder::ToolWindow ? WS_EX_TOOLWINDOW : 0; }
 
 }  // namespace
 
@@ -72,7 +69,7 @@ TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(
         checked_.push_back((c.Flags & kChecked) != 0);
         enabled_.push_back((c.Flags & kDisabled) == 0);
     }
-    colors_.assign(defs_.size(), GetSysColor(COLOR_BTNFACE));
+    colors_.assign(defs_.size(), CLR_INVALID);
     pages_.assign(defs_.size(), 0);
     Application.RegisterForm(this);
 }
@@ -103,6 +100,12 @@ HWND TForm::Handle() {
                     FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(), nullptr,
                     inst, this);  // sets handle_ on its first message
     dpi_ = WindowDpi(handle_);
+    if (def_.Border == TBorder::Dialog) {
+        // A dialog's system menu holds Close alone.
+        HMENU menu = GetSystemMenu(handle_, FALSE);
+        for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
+            if (GetMenuItemID(menu, i) != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    }
     SizeWindow();
     return handle_;
 }
@@ -120,6 +123,7 @@ void TForm::CreateControls() {
     CommonControls();
     controls_.reserve(defs_.size());
     spins_.assign(defs_.size(), nullptr);
+    pageBrushes_.resize(defs_.size());
     for (size_t i = 0; i < defs_.size(); ++i) CreateControl(i);
     Layout();
     ShowPages();
@@ -143,8 +147,6 @@ void TForm::CreateControl(size_t i) {
     controls_.push_back(ctl);
     if (checked_[i]) SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
     if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
-    // Pages in the window's own colour, as the labels and panels on them are.
-    if (c.Kind == TKind::PageControl) SetWindowTheme(ctl, L"", L"");
     if (c.Kind == TKind::TabSheet) {
         TCITEMA item{};
         item.mask = TCIF_TEXT;

@@ -122,9 +122,12 @@ public:
     // A control's window, made now with the others if they do not exist yet.
     HWND Control(int index);
     int IndexOf(const char* name) const;
+    // The form's table.
+    std::span<const TControlDef> Table() const { return defs_; }
     const std::string& ControlText(int index) const { return texts_[static_cast<size_t>(index)]; }
     // A change of an edit's text runs its handler; setting the same text runs nothing.
     void SetControlText(int index, const std::string& text);
+    // A label or panel in a colour of its own; without one it shows what lies behind it.
     void SetControlColor(int index, COLORREF color);
 
     bool Enabled(int index) const { return enabled_[static_cast<size_t>(index)]; }
@@ -177,6 +180,12 @@ private:
     void Command(int index, WORD code);
     LRESULT Notify(const NMHDR& header, LPARAM lParam);
     void DrawItem(const DRAWITEMSTRUCT& item);
+    // What lies behind a control: the page's own background on a tab page (themed or not),
+    // the form's elsewhere. The brush is aligned for drawing in dc, the control's.
+    HBRUSH Background(size_t index, HDC dc);
+    HBRUSH PageBrush(size_t pageControl, HDC dc, HWND drawnIn);
+    void PaintBackground(HDC dc);
+    void DropPageBrushes();
     void RestoreFocus();
     // FormLayout.cpp: places, fonts and glyphs for the DPI.
     void SizeWindow();
@@ -201,8 +210,9 @@ private:
     std::vector<std::string> texts_;
     std::vector<bool> checked_;
     std::vector<bool> enabled_;
-    std::vector<COLORREF> colors_;
-    std::vector<int> pages_;  // of a page control: its active page
+    std::vector<COLORREF> colors_;  // CLR_INVALID: what lies behind
+    std::vector<int> pages_;        // of a page control: its active page
+    std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background
     struct TFontEntry {
         const TFontDef* Def;
         TFontHandle Handle;

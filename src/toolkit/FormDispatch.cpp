@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include "toolkit/Application.h"
@@ -86,9 +87,28 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_CTLCOLORBTN: {
+            // Labels, check boxes, radio buttons and group boxes show what lies behind
+            // them; an edit (read-only or disabled, it asks here too) keeps its own look.
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            const int index = Index(reinterpret_cast<HWND>(lParam));
+            if (index < 0 || Traits(defs_[static_cast<size_t>(index)].Kind).TakesText)
+                return DefWindowProcA(handle_, msg, wParam, lParam);
+            SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(Background(static_cast<size_t>(index), dc));
+        }
+        case WM_ERASEBKGND:
+            PaintBackground(reinterpret_cast<HDC>(wParam));
+            return TRUE;
+        case WM_PRINTCLIENT:
+            // Themed controls ask for what lies behind them this way.
+            if (lParam & PRF_ERASEBKGND) PaintBackground(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_THEMECHANGED:
+        case WM_SYSCOLORCHANGE:
+            DropPageBrushes();
+            RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            return DefWindowProcA(handle_, msg, wParam, lParam);
         case WM_DPICHANGED:
             DpiChanged(wParam, lParam);
             return 0;
@@ -142,13 +162,18 @@ LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
     return 0;
 }
 
-// Labels and panels. A label is one line of text, centred or from the left, cut at
-// its edges; a panel is a coloured square, raised where it says so.
+// Labels and panels. A label is one line of text, centred or from the left, ending in an
+// ellipsis where it does not fit; a panel is a square of its colour, raised where it says
+// so. Either shows what lies behind it where it has no colour of its own.
 void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
-    SetDCBrushColor(item.hDC, colors_[index]);
-    FillRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    if (colors_[index] == CLR_INVALID) {
+        FillRect(item.hDC, &r, Background(index, item.hDC));
+    } else {
+        SetDCBrushColor(item.hDC, colors_[index]);
+        FillRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    }
     const TControlDef& c = defs_[index];
     if (c.Kind == TKind::Panel) {
         if (c.Flags & kRaised) DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
@@ -160,8 +185,59 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
     DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_SINGLELINE | DT_EXPANDTABS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
+              DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
     SelectObject(item.hDC, old);
+}
+
+HBRUSH TForm::Background(size_t index, HDC dc) {
+    const int sheet = SheetOf(index);
+    if (sheet < 0) return GetSysColorBrush(COLOR_BTNFACE);
+    return PageBrush(static_cast<size_t>(defs_[static_cast<size_t>(sheet)].Parent), dc, controls_[index]);
+}
+
+// The page's background as its page control paints it, themed or classic: the control
+// drawn once into a bitmap, used as a brush whose pattern starts at the control's corner.
+HBRUSH TForm::PageBrush(size_t pageControl, HDC dc, HWND drawnIn) {
+    HWND tab = controls_[pageControl];
+    TBrushHandle& brush = pageBrushes_[pageControl];
+    if (brush == nullptr) {
+        RECT r;
+        GetClientRect(tab, &r);
+        HDC screen = GetDC(tab);
+        HDC memory = CreateCompatibleDC(screen);
+        const TBitmapHandle bitmap(CreateCompatibleBitmap(screen, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1)));
+        const HGDIOBJ old = SelectObject(memory, bitmap.get());
+        FillRect(memory, &r, GetSysColorBrush(COLOR_BTNFACE));  // where it paints nothing of its own
+        SendMessageA(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        ReleaseDC(tab, screen);
+        brush.reset(CreatePatternBrush(bitmap.get()));  // copies the bitmap
+    }
+    POINT corner{0, 0};
+    MapWindowPoints(tab, drawnIn, &corner, 1);
+    LPtoDP(dc, &corner, 1);
+    SetBrushOrgEx(dc, corner.x, corner.y, nullptr);
+    return brush.get();
+}
+
+// The form's face, and over each page control's area its page: what themed controls ask
+// for when they draw what lies behind them.
+void TForm::PaintBackground(HDC dc) {
+    RECT r;
+    GetClientRect(handle_, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (defs_[i].Kind != TKind::PageControl) continue;
+        RECT tab;
+        GetWindowRect(controls_[i], &tab);
+        MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tab), 2);
+        FillRect(dc, &tab, PageBrush(i, dc, handle_));
+    }
+}
+
+void TForm::DropPageBrushes() {
+    for (TBrushHandle& brush : pageBrushes_) brush.reset();
 }
 
 void TForm::RestoreFocus() {

@@ -72,6 +72,7 @@ void TForm::SizeWindow() {
 // Places the controls for the current DPI. The fonts and glyphs of the last layout stay
 // alive until the controls hold the new ones.
 void TForm::Layout() {
+    DropPageBrushes();
     const std::vector<TFontEntry> oldFonts = std::move(fonts_);
     const std::vector<TImageListHandle> oldGlyphs = std::move(glyphs_);
     fonts_.clear();
@@ -112,10 +113,9 @@ void TForm::Layout() {
         }
         SetWindowPos(ctl, nullptr, origin[i].x, origin[i].y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         if (spins_[i] != nullptr) {
-            // The arrows sit inside the right end of the field, as one control.
-            const int arrows = std::min(Scale(16), w / 2);
-            SetWindowPos(ctl, nullptr, 0, 0, w - arrows, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            SetWindowPos(spins_[i], ctl, origin[i].x + w - arrows, origin[i].y, arrows, h, SWP_NOACTIVATE);
+            // The arrows take the right end of the field, inside its frame, as in every
+            // Windows spin edit: set as its buddy, they narrow the field to make room.
+            SetWindowPos(spins_[i], ctl, 0, 0, std::min(Scale(16), w / 2), h, SWP_NOMOVE | SWP_NOACTIVATE);
             SendMessageA(spins_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(ctl), 0);
         }
         if (c.Glyph != nullptr) SetGlyph(i, *c.Glyph);

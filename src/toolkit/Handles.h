@@ -28,6 +28,7 @@ using TOwned = std::unique_ptr<std::remove_pointer_t<Handle>, Free>;
 
 using TFontHandle = TOwned<HFONT, TDeleteObject>;
 using TBitmapHandle = TOwned<HBITMAP, TDeleteObject>;
+using TBrushHandle = TOwned<HBRUSH, TDeleteObject>;
 using TIconHandle = TOwned<HICON, TDestroyIcon>;
 using TImageListHandle = TOwned<HIMAGELIST, TDestroyImageList>;
 using TMenuHandle = TOwned<HMENU, TDestroyMenu>;

@@ -14,7 +14,7 @@ constexpr UINT_PTR kSpinSubclass = 1;
 void TForm::AttachSpin(size_t index) {
     const TControlDef& c = defs_[index];
     CommonControls().SetSubclass(controls_[index], SpinEditProc, kSpinSubclass, reinterpret_cast<DWORD_PTR>(this));
-    spins_[index] = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+    spins_[index] = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
                                     0, 0, 0, 0, handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(spins_[index], UDM_SETRANGE32, static_cast<WPARAM>(c.Min), c.Max);
 }

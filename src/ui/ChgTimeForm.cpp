@@ -29,9 +29,9 @@ constinit const TControlDef TFormChgTime::Controls[] = {
     {"SpinEdit3", TKind::SpinEdit, GroupBox1, 8, 72, 49, 22, "", 0, nullptr, nullptr, nullptr, nullptr, -1, 0, 59, 2},
     {"BitBtnCancel", TKind::BitBtn, GroupBox1, 120, 40, 75, 25, "&Cancel", kCancel, On<&TFormChgTime::BitBtnCancelClick>,
      nullptr, "Discards any changes and closes this dialog", &kGlyphCancel},
-    {"Label1", TKind::Label, GroupBox1, 64, 32, 26, 13, "&hours", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit1},
-    {"Label2", TKind::Label, GroupBox1, 64, 56, 36, 13, "&minutes", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit2},
-    {"Label3", TKind::Label, GroupBox1, 64, 80, 40, 13, "&seconds", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit3},
+    {"Label1", TKind::Label, GroupBox1, 64, 32, 32, 13, "&hours", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit1},
+    {"Label2", TKind::Label, GroupBox1, 64, 56, 44, 13, "&minutes", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit2},
+    {"Label3", TKind::Label, GroupBox1, 64, 80, 46, 13, "&seconds", 0, nullptr, nullptr, nullptr, nullptr, SpinEdit3},
 };
 // clang-format on
 

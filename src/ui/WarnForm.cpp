@@ -10,7 +10,7 @@ TFormWarn* FormWarn = nullptr;
 
 namespace {
 
-const TFormDef kFormWarn{"QuorvelWarnForm", "Warning", 137, 121, TBorder::ToolWindow, kSansSerif8};
+const TFormDef kFormWarn{"QuorvelWarnForm", "Warning", 157, 121, TBorder::ToolWindow, kSansSerif8};
 
 enum : int { GroupBox1, Label1, LabelTime, BitBtnOK };
 
@@ -18,10 +18,10 @@ enum : int { GroupBox1, Label1, LabelTime, BitBtnOK };
 
 // clang-format off
 constinit const TControlDef TFormWarn::Controls[] = {
-    {"GroupBox1", TKind::GroupBox, -1, 8, 8, 121, 105, "Cutoff Warning", 0, nullptr, &kShellDlg8},
-    {"Label1", TKind::Label, GroupBox1, 8, 24, 105, 13, "Time remaining online:", kCentered},
-    {"LabelTime", TKind::Label, GroupBox1, 8, 37, 105, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
-    {"BitBtnOK", TKind::BitBtn, GroupBox1, 24, 72, 75, 25, "&OK", kDefault, On<&TFormWarn::BitBtnOKClick>, nullptr,
+    {"GroupBox1", TKind::GroupBox, -1, 8, 8, 141, 105, "Cutoff Warning", 0, nullptr, &kShellDlg8},
+    {"Label1", TKind::Label, GroupBox1, 8, 24, 125, 13, "Time remaining online:", kCentered},
+    {"LabelTime", TKind::Label, GroupBox1, 8, 37, 125, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
+    {"BitBtnOK", TKind::BitBtn, GroupBox1, 33, 72, 75, 25, "&OK", kDefault, On<&TFormWarn::BitBtnOKClick>, nullptr,
      "Closes this dialog", &kGlyphOK},
 };
 // clang-format on

@@ -1,0 +1,274 @@
+// How the windows look: text that fits, arrows inside their fields, the dialog's frame, and
+// pages on which no control paints a box of another colour. Run at 96 DPI and, by a second
+// test entry, at 144 DPI, with the harness's fonts (those Windows maps the dialog font to).
+#include <windows.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "../support/MainWindowFakes.h"
+#include "toolkit/Application.h"
+#include "ui/ChgTimeForm.h"
+#include "ui/MainForm.h"
+#include "ui/WarnForm.h"
+
+namespace quorvel {
+namespace {
+
+class LookTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application.Initialize(); }
+    void SetUp() override {
+        Application.SetTitle("Quorvel");
+        form = std::make_unique<TFormMain>(fakes.Ports());
+        FormMain = form.get();
+        form->FormCreate();
+        FormChgTime = &chgTime;
+        FormWarn = &warn;
+    }
+    void TearDown() override {
+        form->RemoveTrayIcon();
+        FormWarn = nullptr;
+        FormChgTime = nullptr;
+    }
+
+    test::TMainWindowFakes fakes;
+    std::unique_ptr<TFormMain> form;
+    TFormChgTime chgTime;
+    TFormWarn warn;
+};
+
+// The text as drawn: without the accelerator's ampersand.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+int TextWidth(HWND control, const std::string& text) {
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+int ClientWidth(HWND control) {
+    RECT r;
+    GetClientRect(control, &r);
+    return r.right;
+}
+
+// Every label's text, and every text the program writes into a label, fits its rectangle.
+TEST_F(LookTest, EveryLabelsTextFits) {
+    struct TExtra {
+        const char* name;
+        std::vector<std::string> texts;
+    };
+    const std::vector<TExtra> mainTexts = {{"LabelTime", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
+                                           {"LabelStatus", {"Online", "Offline"}}};
+    const std::vector<TExtra> warnTexts = {{"LabelTime", {"0:00:00", "0:00:59", "99:59:59"}}};
+    const struct {
+        const char* form;
+        TForm* f;
+        const std::vector<TExtra>* extra;
+    } forms[] = {{"main window", form.get(), &mainTexts},
+                 {"Change Time", &chgTime, nullptr},
+                 {"warning window", &warn, &warnTexts}};
+    for (const auto& f : forms) {
+        const auto table = f.f->Table();
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Kind != TKind::Label) continue;
+            HWND label = f.f->Control(static_cast<int>(i));
+            std::vector<std::string> texts{Shown(table[i].Text)};
+            if (f.extra != nullptr)
+                for (const TExtra& e : *f.extra)
+                    if (std::string(e.name) == table[i].Name) texts.insert(texts.end(), e.texts.begin(), e.texts.end());
+            for (const std::string& text : texts)
+                EXPECT_LE(TextWidth(label, text), ClientWidth(label))
+                    << f.form << ": " << table[i].Name << " \"" << text << "\" at " << f.f->Scale(96) << " DPI";
+        }
+    }
+}
+
+// Every check box and radio button holds its caption: after the theme's box and a gap, the
+// text fits the room the theme leaves it (and the button's own ideal width fits too).
+TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
+    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&chgTime), static_cast<TForm*>(&warn)}) {
+        const auto table = f->Table();
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Kind != TKind::CheckBox && table[i].Kind != TKind::RadioButton) continue;
+            HWND box = f->Control(static_cast<int>(i));
+            SIZE ideal{};
+            SendMessageA(box, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
+            RECT client;
+            GetClientRect(box, &client);
+            RECT content = client;
+            SIZE part{GetSystemMetrics(SM_CXMENUCHECK), 0};
+            if (HTHEME theme = OpenThemeData(box, L"BUTTON")) {
+                const int kind = table[i].Kind == TKind::CheckBox ? BP_CHECKBOX : BP_RADIOBUTTON;
+                HDC dc = GetDC(box);
+                GetThemePartSize(theme, dc, kind, 1, nullptr, TS_DRAW, &part);
+                GetThemeBackgroundContentRect(theme, dc, kind, 1, &client, &content);
+                ReleaseDC(box, dc);
+                CloseThemeData(theme);
+            }
+            const int text = TextWidth(box, Shown(table[i].Text));
+            const int room = static_cast<int>(content.right) - (part.cx + f->Scale(6));
+            SCOPED_TRACE(::testing::Message() << table[i].Name << " at " << f->Scale(96) << " DPI: box " << part.cx
+                                              << ", text " << text << ", room " << room);
+            EXPECT_LE(text, room);
+            EXPECT_LE(ideal.cx, client.right);
+        }
+    }
+}
+
+// No control covers another of the same container, so none paints over another's text.
+TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
+    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&chgTime), static_cast<TForm*>(&warn)}) {
+        const auto table = f->Table();
+        auto screenRect = [&](size_t i) {
+            RECT r;
+            GetWindowRect(f->Control(static_cast<int>(i)), &r);
+            return r;
+        };
+        for (size_t i = 0; i < table.size(); ++i)
+            for (size_t j = i + 1; j < table.size(); ++j) {
+                if (table[i].Parent != table[j].Parent || table[i].Kind == TKind::TabSheet) continue;
+                const RECT a = screenRect(i), b = screenRect(j);
+                RECT both;
+                EXPECT_FALSE(IntersectRect(&both, &a, &b))
+                    << table[i].Name << " and " << table[j].Name << " at " << f->Scale(96) << " DPI";
+            }
+    }
+}
+
+// The arrows of every spin edit lie inside the field's rectangle of its table.
+TEST_F(LookTest, SpinArrowsLieInsideTheirField) {
+    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&chgTime)}) {
+        const auto table = f->Table();
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Kind != TKind::SpinEdit) continue;
+            HWND field = f->Control(static_cast<int>(i));
+            // The table's rectangle, where the field stands.
+            RECT cell;
+            GetWindowRect(field, &cell);
+            MapWindowPoints(nullptr, f->Handle(), reinterpret_cast<POINT*>(&cell), 2);
+            cell.right = cell.left + f->Scale(table[i].Width);
+            cell.bottom = cell.top + f->Scale(table[i].Height);
+            HWND arrows = nullptr;
+            for (HWND w = GetWindow(f->Handle(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+                if (SendMessageA(w, UDM_GETBUDDY, 0, 0) == reinterpret_cast<LRESULT>(field)) arrows = w;
+            ASSERT_NE(arrows, nullptr) << table[i].Name;
+            RECT r;
+            GetWindowRect(arrows, &r);
+            MapWindowPoints(nullptr, f->Handle(), reinterpret_cast<POINT*>(&r), 2);
+            SCOPED_TRACE(table[i].Name);
+            EXPECT_GE(r.left, cell.left);
+            EXPECT_GE(r.top, cell.top);
+            EXPECT_LE(r.right, cell.right);
+            EXPECT_LE(r.bottom, cell.bottom);
+            EXPECT_GT(r.right - r.left, 0);
+        }
+    }
+}
+
+// Whether the control stands on a tab page, at any depth.
+bool OnAPage(std::span<const TControlDef> table, size_t i) {
+    for (int c = table[i].Parent; c >= 0; c = table[static_cast<size_t>(c)].Parent)
+        if (table[static_cast<size_t>(c)].Kind == TKind::TabSheet) return true;
+    return false;
+}
+
+// The colour of a pixel of the screen.
+COLORREF ScreenPixel(POINT p) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// A control's rectangle on the screen, inset by a pixel on each side.
+RECT Inside(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return {r.left + 1, r.top + 1, r.right - 2, r.bottom - 2};
+}
+
+// Under a theme the pages are the tab control's own colour; nothing on them paints a box of
+// another: the corners of every label, check box, radio button and plain panel, and the
+// background of every group box's caption, are the page's colour.
+TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
+    ASSERT_TRUE(IsThemeActive()) << "the harness runs with Wine's theme";
+    form->ShowMain();
+    SetForegroundWindow(form->Handle());
+    const auto table = form->Table();
+    const int pageControl = form->IndexOf("PageControl1");
+    HWND tab = form->Control(pageControl);
+    for (int page = 0; page < 4; ++page) {
+        form->SetActivePage(pageControl, page);
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Application.ProcessMessages();
+        // An empty spot of the page: just inside the bottom-left of its display area.
+        RECT area;
+        GetClientRect(tab, &area);
+        SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        POINT empty{area.left + 3, area.bottom - 3};
+        ClientToScreen(tab, &empty);
+        const COLORREF pageColour = ScreenPixel(empty);
+        for (size_t i = 0; i < table.size(); ++i) {
+            HWND c = form->Control(static_cast<int>(i));
+            if (!IsWindowVisible(c) || !OnAPage(table, i)) continue;
+            std::vector<POINT> samples;
+            const RECT r = Inside(c);
+            switch (table[i].Kind) {
+                case TKind::Label:
+                case TKind::CheckBox:
+                case TKind::RadioButton:
+                    samples = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}};
+                    break;
+                case TKind::Panel:
+                    if (table[i].Flags & kRaised) continue;  // the status lamp has its colour
+                    samples = {{r.left, r.top}, {r.right, r.bottom}, {(r.left + r.right) / 2, r.top}};
+                    break;
+                case TKind::GroupBox:
+                    // Above its caption's letters and below the top of its frame.
+                    samples = {{r.left + form->Scale(10), r.top}, {r.left + form->Scale(20), r.top}};
+                    break;
+                default:
+                    continue;
+            }
+            for (const POINT& p : samples)
+                EXPECT_EQ(ScreenPixel(p), pageColour)
+                    << "page " << page + 1 << ": " << table[i].Name << " at " << p.x - r.left << "," << p.y - r.top;
+        }
+    }
+    form->BitBtnCloseClick();
+}
+
+// A single fixed frame with its caption icon, and a system menu that holds Close alone.
+TEST_F(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
+    HWND dialog = chgTime.Handle();
+    const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE), ex = GetWindowLongPtrA(dialog, GWL_EXSTYLE);
+    EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(ex & WS_EX_DLGMODALFRAME) << "that frame shows no caption icon";
+    HMENU menu = GetSystemMenu(dialog, FALSE);
+    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_CLOSE));
+}
+
+}  // namespace
+}  // namespace quorvel
