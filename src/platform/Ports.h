@@ -51,6 +51,29 @@ public:
     virtual int Random(int n) = 0;
 };
 
+// What the router (an Internet gateway, asked by UPnP) says of the Internet connection. A
+// worker asks it every few seconds; Latest returns the last answer at once and never waits.
+struct TRouterStatus {
+    enum class TState {
+        Unknown,       // not asked yet, or still looking for the router
+        NoAnswer,      // the router cannot be found, does not answer, or answers nonsense
+        Connected,     // its Internet connection is up
+        Disconnected,  // its Internet connection is down
+    };
+    TState State = TState::Unknown;
+    std::int64_t Uptime = 0;         // Connected: seconds the connection had been up at the answer
+    std::uint32_t AnswerTick = 0;    // the system tick count (ms) when the answer came
+    std::uint32_t Answers = 0;       // counts the answers: a new answer has a new count
+    std::string Name;                // the router's name, once known
+    std::string Detail;              // one line for the window: what was asked and what came back
+};
+
+class IRouter {
+public:
+    virtual ~IRouter() = default;
+    virtual TRouterStatus Latest() = 0;
+};
+
 // ---- the registry of the current user ----
 
 // Value types, numbered as the registry numbers them.
