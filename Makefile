@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESETS := native win64 win32
 
-.PHONY: all deps build run stop test bench clean
+.PHONY: all deps build run stop test bench dist clean
 
 all: build
 
@@ -21,7 +21,11 @@ run: deps
 stop:
 	@scripts/stop
 
-test: build
+# The installer and the zips, into dist/.
+dist: build
+	@scripts/dist
+
+test: build dist
 	ctest --preset native
 	ctest --preset win64
 

@@ -10,6 +10,24 @@ bool ClaimInstance() {
     return GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
+namespace {
+// Long enough for a copy busy with a long wave file; the caller goes on after it regardless.
+constexpr DWORD kExitWaitMs = 15000;
+}  // namespace
+
+void AskToExit() {
+    HWND main = FindWindowA(kMainClassName, nullptr);
+    if (main == nullptr) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageA(main, RegisterWindowMessageA(kExitMessage), 0, 0);
+    if (process != nullptr) {
+        WaitForSingleObject(process, kExitWaitMs);
+        CloseHandle(process);
+    }
+}
+
 void HandOver() {
     const UINT msg = RegisterWindowMessageA(kShowMainMessage);
     // Let the running instance bring its window to the front: only the foreground

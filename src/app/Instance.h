@@ -15,4 +15,8 @@ bool ClaimInstance();
 // busy running copy nor a hung program elsewhere on the desktop holds this start.
 void HandOver();
 
+// Asks the running instance, if there is one, to end as its tray menu's Exit ends it, and
+// waits until it has (bounded): then its tray icon is gone and its file is free.
+void AskToExit();
+
 }  // namespace quorvel

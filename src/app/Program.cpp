@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <string>
+
 #include "app/Instance.h"
 #include "platform/win32/Win32Ports.h"
 #include "platform/win32/Win32Registry.h"
@@ -12,7 +15,19 @@
 
 namespace quorvel {
 
-int RunProgram(IBrowser* browser) {
+bool IsExitCommand(const char* commandLine) {
+    std::string args = commandLine != nullptr ? commandLine : "";
+    const size_t first = args.find_first_not_of(" \t"), last = args.find_last_not_of(" \t");
+    args = first == std::string::npos ? "" : args.substr(first, last - first + 1);
+    for (char& c : args) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return args == "/exit" || args == "-exit";
+}
+
+int RunProgram(const char* commandLine, IBrowser* browser) {
+    if (IsExitCommand(commandLine)) {
+        AskToExit();
+        return 0;
+    }
     Application.Initialize();
     Application.SetTitle("Quorvel");
     if (!ClaimInstance()) {

@@ -5,8 +5,14 @@
 
 namespace quorvel {
 
-// Runs the program to its end and returns its exit code (0 on every path). browser:
-// nullptr for the real hidden browser; the tests give one of their own.
-int RunProgram(IBrowser* browser = nullptr);
+// Runs the program to its end and returns its exit code (0 on every path). commandLine:
+// the program's arguments; "/exit" asks a running copy to end and ends this one at once,
+// anything else is ignored. browser: nullptr for the real hidden browser; the tests give
+// one of their own.
+int RunProgram(const char* commandLine, IBrowser* browser = nullptr);
+
+// Whether the arguments are the request to end the running copy ("/exit" or "-exit", in
+// any case, with blanks around it).
+bool IsExitCommand(const char* commandLine);
 
 }  // namespace quorvel

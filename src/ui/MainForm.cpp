@@ -78,6 +78,7 @@ const TSoundControls kSounds[] = {
 const int kTimeButtons[] = {-1, Button1, Button2, Button3, Button4, Button5, Button6};
 
 UINT ShowMainMsg = 0;
+UINT ExitMsg = 0;
 WNDPROC OldWndProc = nullptr;
 
 // In front of the main window's own procedure: the show message of a second start.
@@ -198,6 +199,7 @@ void TFormMain::FormCreate() {
     // A load error is reported under the title it happened under: the program's name.
     const std::string startTitle = Application.Title();
     ShowMainMsg = RegisterWindowMessageA(kShowMainMessage);
+    ExitMsg = RegisterWindowMessageA(kExitMessage);
     OldWndProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowMainHook)));
 
@@ -328,6 +330,10 @@ void TFormMain::SpinEdit4Change() {
 
 LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (Tray.HandleMessage(msg)) return 0;
+    if (msg == ExitMsg && msg != 0) {
+        Exit1Click();  // as the tray menu's Exit: the installer asks so before it replaces the program
+        return 0;
+    }
     if (msg == kTrayMessage) {
         if (lParam == WM_LBUTTONDBLCLK)
             ShowMain();

@@ -19,10 +19,11 @@
 
 namespace quorvel {
 
-// The main window's class, and the message through which a second start asks the running
-// copy to show it.
+// The main window's class; the message through which a second start asks the running copy
+// to show it, and the one through which "Quorvel.exe /exit" asks it to end.
 inline constexpr char kMainClassName[] = "QuorvelMainForm";
 inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
+inline constexpr char kExitMessage[] = "Quorvel_Exit";
 
 // What the main window needs of the system; the program passes the real ones, tests
 // their own.

@@ -87,10 +87,10 @@ HWND TopWindowOf(DWORD pid, const char* cls) {
 // A started copy of the program; ended on the way out if the test did not end it.
 class TProgram {
 public:
-    explicit TProgram(const std::string& exe = QUORVEL_EXE) {
+    explicit TProgram(const std::string& exe = QUORVEL_EXE, const std::string& args = "") {
         STARTUPINFOA si{};
         si.cb = sizeof si;
-        std::string cmd = "\"" + WindowsPath(exe) + "\"";
+        std::string cmd = "\"" + WindowsPath(exe) + "\"" + (args.empty() ? "" : " " + args);
         if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
             ADD_FAILURE() << "cannot start " << cmd << ": " << GetLastError();
     }
@@ -538,6 +538,29 @@ TEST_F(ShellTest, RestoreBringsBackOnlyWindowsStillMeantToBeVisible) {
     EXPECT_FALSE(IsIconic(app));
     EXPECT_FALSE(IsWindowVisible(warn)) << "the dismissed warning came back";
     EXPECT_FALSE(IsWindowVisible(main));
+}
+
+// "Quorvel.exe /exit" ends a running copy as its tray menu's Exit does, and ends itself
+// with exit code 0 whether or not a copy was running; it never becomes the running copy.
+TEST_F(ShellTest, ExitCommandEndsTheRunningCopy) {
+    for (const char* args : {"/exit", " -EXIT "}) {
+        TProgram alone(QUORVEL_EXE, args);
+        DWORD code = 1;
+        ASSERT_TRUE(alone.Ended(code)) << args << " started a copy of its own";
+        EXPECT_EQ(code, 0u);
+    }
+
+    TProgram running;
+    HWND main = running.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    TProgram exit(QUORVEL_EXE, "/exit");
+    DWORD code = 1;
+    ASSERT_TRUE(exit.Ended(code));
+    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(running.Ended(code)) << "the running copy goes on";
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(TrayHasIcon(main));
 }
 
 // Start, change a time with the dialog, save, exit, start again: the time is kept.

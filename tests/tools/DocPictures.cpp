@@ -3,11 +3,15 @@
 //   doc_pictures warn SECONDS     the warning window on screen for a screenshot
 //   doc_pictures main PAGE SECONDS  the main window on one of its pages (1 to 4)
 //   doc_pictures chgtime SECONDS  the Change Time dialog over the main window
+//   doc_pictures installer SETUP DIR  the installer's pages, one at a time: for each page it
+//       writes DIR/<page>.ready, waits for DIR/<page>.done (the screenshot) and goes on;
+//       it installs without starting the program
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ui/DialArt.h"
@@ -119,6 +123,93 @@ int ShowWarning(int seconds) {
     return 0;
 }
 
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The page inside the installer's window.
+HWND InstallerPage(HWND outer) { return FindWindowExA(outer, nullptr, "#32770", nullptr); }
+
+// The visible dialog window of a process.
+HWND DialogOf(DWORD pid) {
+    struct TQuery {
+        DWORD pid;
+        HWND found;
+    } q{pid, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* query = reinterpret_cast<TQuery*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            char cls[16] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (owner != query->pid || std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
+            query->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+template <class Pred>
+bool WaitFor(Pred pred, DWORD timeoutMs = 30000) {
+    const DWORD start = GetTickCount();
+    while (!pred()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+// The page is on screen: say so, and wait until its picture is taken.
+bool Photograph(const std::string& dir, const char* page) {
+    Sleep(500);
+    const std::string ready = dir + "\\" + page + ".ready", done = dir + "\\" + page + ".done";
+    CloseHandle(CreateFileA(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    return WaitFor([&] { return FileExists(done); });
+}
+
+void Next(HWND outer) { SendMessageA(GetDlgItem(outer, IDOK), BM_CLICK, 0, 0); }
+
+std::string NextText(HWND outer) {
+    char text[64] = {};
+    GetWindowTextA(GetDlgItem(outer, IDOK), text, sizeof text);
+    return text;
+}
+
+// Clicks through the installer, photographing the welcome, the choices and the finish.
+int ShowInstaller(const std::string& setup, const std::string& dir) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = "\"" + setup + "\"";
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1;
+    HWND outer = nullptr;
+    // The page whose Next button reads nextText and which holds a window of that class and text.
+    auto page = [&](const char* nextText, const char* cls, const char* text) {
+        return WaitFor([&] {
+            outer = DialogOf(pi.dwProcessId);
+            return outer != nullptr && NextText(outer) == nextText && InstallerPage(outer) != nullptr &&
+                   FindWindowExA(InstallerPage(outer), nullptr, cls, text) != nullptr;
+        });
+    };
+    bool ok = page("&Next >", nullptr, "Welcome to Quorvel Setup") && Photograph(dir, "welcome");
+    if (ok) Next(outer);
+    ok = ok && page("I &Agree", nullptr, nullptr);
+    if (ok) Next(outer);
+    ok = ok && page("&Next >", "SysTreeView32", nullptr) && Photograph(dir, "components");
+    if (ok) Next(outer);
+    ok = ok && page("&Install", "Edit", nullptr);
+    if (ok) Next(outer);
+    ok = ok && page("&Finish", "Button", "Start Quorvel now") && Photograph(dir, "finish");
+    // Nothing is started here.
+    if (ok) SendMessageA(FindWindowExA(InstallerPage(outer), nullptr, "Button", "Start Quorvel now"), BM_SETCHECK,
+                         BST_UNCHECKED, 0);
+    if (ok) Next(outer);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +218,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "main") == 0)
         return ShowMain(std::atoi(argv[2]), std::atoi(argv[3]), false);
     if (argc == 3 && std::strcmp(argv[1], "chgtime") == 0) return ShowMain(2, std::atoi(argv[2]), true);
+    if (argc == 4 && std::strcmp(argv[1], "installer") == 0) return ShowInstaller(argv[2], argv[3]);
     std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | warn SECONDS | main PAGE SECONDS | chgtime SECONDS\n");
     return 2;
 }
