@@ -27,6 +27,8 @@ public:
     void SetStatusText(const std::string&) override {}
     void SetLampColor(TColor) override {}
     void SetTitle(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+    void SetSourceText(const std::string&) override {}
+    void SetRouterText(const std::string&) override {}
 };
 class TNoTray final : public ITray {
 public:
@@ -54,6 +56,10 @@ class TNoRandom final : public IRandom {
 public:
     int Random(int) override { return 0; }
 };
+class TNoRouter final : public IRouter {
+public:
+    TRouterStatus Latest() override { return {}; }
+};
 
 // A monitor on the default settings, as the main window runs it.
 struct TRig {
@@ -67,7 +73,8 @@ struct TRig {
     TNoWarn warn;
     TNoBrowser browser;
     TNoRandom random;
-    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random}};
+    TNoRouter router;
+    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router}};
     TRig() { monitor.GoOffline(); }
 };
 

@@ -42,7 +42,7 @@ int RunProgram(const char* commandLine, IBrowser* browser) {
     // The windows live until the end of the program; the last created goes first.
     // All three exist before the main window's creation runs its first tick, which may
     // already have to show the warning window.
-    TFormMain formMain({ticks, connection, sounds, registry, browser});
+    TFormMain formMain({ticks, connection, sounds, registry, browser, {}});
     FormMain = &formMain;
     TFormChgTime formChgTime;
     FormChgTime = &formChgTime;

@@ -16,4 +16,8 @@ std::int32_t TClock::NowSeconds() {
     return static_cast<std::int32_t>((wrapped_ + tick) / 1000u);
 }
 
+std::int32_t TClock::SecondsSince(std::uint32_t tickCount) {
+    return static_cast<std::int32_t>((ticks_.TickCount() - tickCount) / 1000u);
+}
+
 }  // namespace quorvel

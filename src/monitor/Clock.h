@@ -18,6 +18,8 @@ public:
     TClock& operator=(const TClock&) = delete;
 
     std::int32_t NowSeconds();
+    // Whole seconds since the system's tick count read tickCount (earlier), across a wrap.
+    std::int32_t SecondsSince(std::uint32_t tickCount);
 
 private:
     ITickSource& ticks_;

@@ -1,5 +1,6 @@
 #include "monitor/Monitor.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "settings/Durations.h"
@@ -7,6 +8,10 @@
 namespace quorvel {
 
 namespace {
+
+// How far the router's start of a connection may lie from the one timed before it is taken:
+// more than the rounding of two clocks to whole seconds.
+constexpr std::int64_t kResyncSeconds = 2;
 
 // The speaker's two tones (Hz) and their lengths (ms).
 constexpr std::uint32_t kLowTone = 262;   // C4
@@ -33,14 +38,22 @@ TMonitor::TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports)
       sounds_(ports.Sounds),
       warn_(ports.Warn),
       browser_(ports.Browser),
-      random_(ports.Random) {}
+      random_(ports.Random),
+      router_(ports.Router) {}
 
 void TMonitor::Tick() {
-    const bool connected = connection_.IsConnected();
-    if (connected && IsOnline == 0) {
-        Connect();
-    } else if (!connected && IsOnline == 1) {
+    const TSample sample = Sample();
+    // A reconnect that the router saw between two answers: the disconnect steps, then the
+    // connect steps, as if a tick had seen each.
+    if (sample.Reconnected && IsOnline == 1) Disconnect();
+    if (sample.Connected && IsOnline == 0) {
+        Connect(sample);
+    } else if (!sample.Connected && IsOnline == 1) {
         Disconnect();
+    } else if (sample.Known && IsOnline == 1 && std::abs(std::int64_t{sample.Start} - ConnectStart) > kResyncSeconds) {
+        // The router knows better when this connection began (it answers again, or was
+        // only now chosen as the source): the countdown follows it.
+        ConnectStart = sample.Start;
     }
     if (IsOnline == 0) {
         return;  // offline: nothing beyond the connection test
@@ -60,8 +73,63 @@ void TMonitor::Tick() {
     tray_.Modify();  // every tick while online, changed or not
 }
 
-void TMonitor::Connect() {
-    ConnectStart = clock_.NowSeconds();
+TMonitor::TSample TMonitor::Sample() {
+    if (options_.ConnectionSource == kTheRouter) {
+        if (const std::optional<TSample> sample = AskTheRouter()) return *sample;
+    } else {
+        ShowSource("", "");
+    }
+    TSample sample;
+    sample.Connected = connection_.IsConnected();
+    return sample;
+}
+
+// The router's last answer. Connected with an uptime: the connection began that long before
+// the answer came. Not connected: offline. No answer: nothing, and the computer's own test
+// decides until the router answers again. Not asked yet (the router was only now chosen,
+// or is still being looked for): no change either way.
+std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
+    const TRouterStatus status = router_.Latest();
+    const std::string router = status.Name.empty() ? status.Detail : status.Name + ": " + status.Detail;
+    TSample sample;
+    switch (status.State) {
+        case TRouterStatus::TState::Connected: {
+            sample.Connected = true;
+            sample.Known = true;
+            const std::int64_t age = status.Uptime + clock_.SecondsSince(status.AnswerTick);
+            sample.Start = static_cast<std::int32_t>(std::int64_t{clock_.NowSeconds()} - age);
+            if (status.Answers != routerAnswers_) {
+                sample.Reconnected = routerUp_ && status.Uptime < routerUptime_;
+                routerAnswers_ = status.Answers;
+                routerUp_ = true;
+                routerUptime_ = status.Uptime;
+            }
+            ShowSource(status.Name.empty() ? "Timed by the router" : "Timed by " + status.Name, router);
+            return sample;
+        }
+        case TRouterStatus::TState::Disconnected:
+            routerAnswers_ = status.Answers;
+            routerUp_ = false;
+            ShowSource("The router has no connection", router);
+            return sample;
+        case TRouterStatus::TState::NoAnswer:
+            ShowSource("No answer: timed by this computer", router);
+            break;
+        case TRouterStatus::TState::Unknown:
+            ShowSource("Looking for the router...", router);
+            sample.Connected = IsOnline == 1;
+            return sample;
+    }
+    return std::nullopt;
+}
+
+void TMonitor::ShowSource(const std::string& source, const std::string& router) {
+    if (source != sourceText_) status_.SetSourceText(sourceText_ = source);
+    if (router != routerText_) status_.SetRouterText(routerText_ = router);
+}
+
+void TMonitor::Connect(const TSample& sample) {
+    ConnectStart = sample.Known ? sample.Start : clock_.NowSeconds();
     IsOnline = 1;
     status_.SetLampColor(clGreen);
     status_.SetStatusText("Online");

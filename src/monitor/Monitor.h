@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Ports.h"
@@ -25,6 +26,7 @@ struct TMonitorPorts {
     IWarnView& Warn;
     IBrowser& Browser;
     IRandom& Random;
+    IRouter& Router;
 };
 
 class TMonitor {
@@ -50,7 +52,18 @@ public:
     std::uint8_t FlashToggle = 0;
 
 private:
-    void Connect();
+    // What the tick's connection test says: up or not, since when where the router tells,
+    // and whether the router saw a reconnect since its last answer.
+    struct TSample {
+        bool Connected = false;
+        bool Known = false;  // Start holds the connection's start
+        std::int32_t Start = 0;
+        bool Reconnected = false;
+    };
+    TSample Sample();
+    std::optional<TSample> AskTheRouter();
+    void ShowSource(const std::string& source, const std::string& router);
+    void Connect(const TSample& sample);
     void Disconnect();
     std::int32_t Remaining();
     std::int32_t DialStage();
@@ -71,6 +84,12 @@ private:
     IWarnView& warn_;
     IBrowser& browser_;
     IRandom& random_;
+    IRouter& router_;
+    // The router's last answer that the tick has looked at.
+    std::uint32_t routerAnswers_ = 0;
+    bool routerUp_ = false;
+    std::int64_t routerUptime_ = 0;
+    std::string sourceText_, routerText_;
 };
 
 }  // namespace quorvel

@@ -131,6 +131,10 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;  // LabelStatus
     virtual void SetLampColor(TColor color) = 0;              // PanelCol
     virtual void SetTitle(const std::string& title) = 0;      // Application.Title
+    // With the router as the connection source: what times the connection, on the status
+    // page, and what the router said, beside the source's choice.
+    virtual void SetSourceText(const std::string& text) = 0;
+    virtual void SetRouterText(const std::string& text) = 0;
 };
 
 // The notification-area icon record. Pictures are numbered as the icon set:

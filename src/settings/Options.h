@@ -13,7 +13,16 @@ struct TOptions {
     std::array<std::int32_t, 7> OptTime{};      // durations; OptTime[0], the connection length, is never 0
     std::array<std::uint8_t, 3> OptSounds{};    // 1: PC speaker, 0: the wave file at the same index
     std::array<std::string, 3> OptFilenames{};  // wave file paths, ANSI
+    // What tells whether a connection is up: kThisComputer, or kTheRouter. Kept as stored,
+    // so that a value this version does not know (it counts as this computer) survives a save.
+    std::uint32_t ConnectionSource = 0;
+    // The router's device description URL, as SSDP's LOCATION gives it; empty: look for it.
+    std::string RouterLocation;
 };
+
+// ConnectionSource, by value.
+inline constexpr std::uint32_t kThisComputer = 0;
+inline constexpr std::uint32_t kTheRouter = 1;
 
 // OptEnabled, by index: the switch of each optional behaviour.
 enum TSwitch : std::size_t {

@@ -45,6 +45,10 @@ void TRegistry::CloseKey() {
     current_ = kNoKey;
 }
 
+bool TRegistry::ValueExists(const std::string& name) {
+    return current_ != kNoKey && backend_.QueryValue(current_, name).has_value();
+}
+
 bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
 
 // As a query into a 4-byte buffer: longer data fails before its type is looked at.

@@ -40,6 +40,7 @@ public:
     bool OpenKey(const std::string& path, bool canCreate);
     void CloseKey();
 
+    bool ValueExists(const std::string& name);
     bool ReadBool(const std::string& name);
     std::int32_t ReadInteger(const std::string& name);
     std::string ReadString(const std::string& name);

@@ -10,6 +10,9 @@ namespace {
 constexpr const char* kSettingsKey = "\\Software\\Quorvel";
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kRunValue = "Quorvel";
+// Beside the twenty values of the settings.
+constexpr const char* kSourceValue = "ConnectionSource";
+constexpr const char* kLocationValue = "RouterLocation";
 
 std::string Name(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -48,6 +51,11 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
         for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
             read([&] { options.OptFilenames[i] = reg.ReadString(Name("OptFilenames", i)); });
         }
+        // Stores of older versions lack these two: their defaults, without a word.
+        if (reg.ValueExists(kSourceValue)) {
+            read([&] { options.ConnectionSource = static_cast<std::uint32_t>(reg.ReadInteger(kSourceValue)); });
+        }
+        read([&] { options.RouterLocation = reg.ReadString(kLocationValue); });
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
@@ -80,6 +88,8 @@ void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAt
         for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
             reg.WriteString(Name("OptFilenames", i), options.OptFilenames[i]);
         }
+        reg.WriteInteger(kSourceValue, static_cast<std::int32_t>(options.ConnectionSource));
+        reg.WriteString(kLocationValue, options.RouterLocation);
     }
     reg.CloseKey();
     if (reg.OpenKey(kRunKey, true)) {

@@ -27,11 +27,12 @@ const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 241, TBorder::Single, k
 const char kSaveHint[] = "Saves any changes and closes this dialog";
 const char kCloseHint[] = "Closes this dialog without saving any changes";
 const char kTimeHint[] = "Click this button to adjust the timer";
+const char kLocationHint[] = "The address of the router's device description; empty: Quorvel looks for the router";
 
 // Table order is tab order, container by container.
 enum : int {
     BitBtnSave, BitBtnClose, PageControl1,
-    TabSheet1, GroupBox5, PanelCol, LabelTime, LabelStatus,
+    TabSheet1, GroupBox5, PanelCol, LabelTime, LabelStatus, LabelSource,
     GroupBox3, Label6, SpinEdit4, Label7, SpinEdit5, Label8, SpinEdit6, Label9,
     TabSheet2, GrpAlert,
     CheckBox7, Button4, Label2,
@@ -41,6 +42,7 @@ enum : int {
     CheckBox8, Panel3, RadioButton3, RadioButton4, Edit3, Button9,
     TabSheet3, GroupBox1, CheckBox4, Button5, CheckBox5, Button6, Label4,
     TabSheet4, GroupBox4, CheckBox6,
+    GroupBox2, RadioButton5, RadioButton6, Label5, Edit4, LabelRouter,
     LabelVersion, LabelNote,
 };
 
@@ -115,6 +117,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"PanelCol", TKind::Panel, GroupBox5, 48, 32, 25, 25, "", kRaised},
     {"LabelTime", TKind::Label, GroupBox5, 88, 29, 90, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
     {"LabelStatus", TKind::Label, GroupBox5, 48, 64, 121, 21, "Status unknown", kCentered, nullptr, &kShellDlg12},
+    {"LabelSource", TKind::Label, GroupBox5, 8, 86, 217, 13, "", kCentered},
     {"GroupBox3", TKind::GroupBox, TabSheet1, 248, 8, 233, 105, "Connection Timer", 0},
     {"Label6", TKind::Label, GroupBox3, 8, 24, 90, 13, "My connection is", 0},
     {"SpinEdit4", TKind::SpinEdit, GroupBox3, 100, 24, 41, 22, "", 0, On<&TFormMain::SpinEdit4Change>, nullptr, nullptr, nullptr, -1, 0, 99, 2},
@@ -164,6 +167,12 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"TabSheet4", TKind::TabSheet, PageControl1, 0, 0, 0, 0, "Other Options", 0},
     {"GroupBox4", TKind::GroupBox, TabSheet4, 8, 8, 473, 49, "Other Options", 0},
     {"CheckBox6", TKind::CheckBox, GroupBox4, 8, 24, 457, 17, "Run this pr&ogram when my computer starts up", 0},
+    {"GroupBox2", TKind::GroupBox, TabSheet4, 8, 64, 473, 89, "Connection Source", 0},
+    {"RadioButton5", TKind::RadioButton, GroupBox2, 8, 20, 225, 17, "&This computer's own connection test", kChecked, On<&TFormMain::RadioButton5Click>},
+    {"RadioButton6", TKind::RadioButton, GroupBox2, 8, 42, 225, 17, "The router, asked through &UPnP", 0, On<&TFormMain::RadioButton5Click>},
+    {"Label5", TKind::Label, GroupBox2, 240, 22, 0, 0, "Router a&ddress:", kLabel, nullptr, nullptr, nullptr, nullptr, Edit4},
+    {"Edit4", TKind::Edit, GroupBox2, 240, 38, 225, 21, "", kOff, On<&TFormMain::Edit4Change>, nullptr, kLocationHint},
+    {"LabelRouter", TKind::Label, GroupBox2, 8, 66, 457, 13, "", 0},
 
     {"LabelVersion", TKind::Label, -1, 8, 208, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel},
     {"LabelNote", TKind::Label, -1, 8, 224, 0, 0, "Settings apply at once; Save keeps them.", kLabel},
@@ -173,8 +182,10 @@ constinit const TControlDef TFormMain::Controls[] = {
 TFormMain::TFormMain(const TMainPorts& ports)
     : TForm(kFormMain, Controls),
       clock_(ports.Ticks),
+      makeRouter_(ports.MakeRouter),
       registry_(ports.Registry),
-      Monitor(Options, clock_, {ports.Connection, *this, Tray, ports.Sounds, warnLink_, browserLink_, random_}),
+      Monitor(Options, clock_,
+              {ports.Connection, *this, Tray, ports.Sounds, warnLink_, browserLink_, random_, routerLink_}),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     SetControlColor(PanelCol, RGB(128, 128, 128));  // clGray at design
     if (ports.Browser != nullptr) {
@@ -239,6 +250,9 @@ void TFormMain::ShowSettings() {
         SetChecked(kSounds[event].Wave, Options.OptSounds[event] == 0);
     for (size_t event = 0; event < std::size(kSounds); ++event)
         SetControlText(kSounds[event].Edit, Options.OptFilenames[event]);
+    SetChecked(RadioButton5, Options.ConnectionSource != kTheRouter);
+    SetChecked(RadioButton6, Options.ConnectionSource == kTheRouter);
+    SetControlText(Edit4, Options.RouterLocation);
     const std::int32_t length = Options.OptTime[kLength];
     const int h = HoursOf(length), m = MinutesOf(length), s = SecondsOf(length);
     SetSpinValue(SpinEdit4, h);
@@ -252,7 +266,22 @@ void TFormMain::UpdateTimeButtons() {
         SetControlText(kTimeButtons[entry], DurationText(Options.OptTime[entry]));
 }
 
-void TFormMain::TimerMainTimer() { Monitor.Tick(); }
+void TFormMain::TimerMainTimer() {
+    SyncRouter();
+    Monitor.Tick();
+}
+
+void TFormMain::SyncRouter() {
+    const bool wanted = Options.ConnectionSource == kTheRouter;
+    if (!wanted) {
+        routerLink_.Target.reset();
+        return;
+    }
+    if (routerLink_.Target != nullptr && routerLink_.Location == Options.RouterLocation) return;
+    routerLink_.Target.reset();  // the old client ends before the new one begins
+    routerLink_.Location = Options.RouterLocation;
+    if (makeRouter_) routerLink_.Target = makeRouter_(Options.RouterLocation);
+}
 
 void TFormMain::ShowMain() {
     Application.Restore();
@@ -276,6 +305,15 @@ void TFormMain::Exit1Click() { Application.Terminate(); }
 void TFormMain::WebBrowser1NavigateComplete2() {
     if (WebBrowser1 != nullptr) WebBrowser1->Stop();
 }
+
+// The source's pair: the address matters only with the router.
+void TFormMain::RadioButton5Click() {
+    const bool router = Checked(RadioButton6);
+    SetEnabled(Edit4, router);
+    Options.ConnectionSource = router ? kTheRouter : kThisComputer;
+}
+
+void TFormMain::Edit4Change() { Options.RouterLocation = ControlText(Edit4); }
 
 void TFormMain::CheckBox7Click() { SwitchClick(kFlashIcon); }
 void TFormMain::CheckBox1Click() { SwitchClick(kWarnWindow); }
@@ -371,6 +409,8 @@ void TFormMain::SetTimeText(const std::string& text) { SetControlText(LabelTime,
 void TFormMain::SetStatusText(const std::string& text) { SetControlText(LabelStatus, text); }
 void TFormMain::SetLampColor(TColor color) { SetControlColor(PanelCol, color); }
 void TFormMain::SetTitle(const std::string& title) { Application.SetTitle(title); }
+void TFormMain::SetSourceText(const std::string& text) { SetControlText(LabelSource, text); }
+void TFormMain::SetRouterText(const std::string& text) { SetControlText(LabelRouter, text); }
 
 void TFormMain::TWarnLink::Show() {
     if (FormWarn != nullptr) FormWarn->Show();

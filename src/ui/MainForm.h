@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ struct TMainPorts {
     ISounds& Sounds;
     IRegistryBackend& Registry;
     IBrowser* Browser = nullptr;  // nullptr: the window's own hidden browser
+    // The router's client for a location (empty: look for the router); none given: the
+    // window's own, over UPnP.
+    std::function<std::unique_ptr<IRouter>(const std::string& location)> MakeRouter;
 };
 
 class TFormMain final : public TForm, private IStatusView {
@@ -78,9 +82,20 @@ private:
         void Navigate(const std::string& url) override;
     };
 
+    // The monitor's way to the router: a client only while the router is the source, made
+    // anew when the location changes. Without one the router has said nothing.
+    class TRouterLink final : public IRouter {
+    public:
+        std::unique_ptr<IRouter> Target;
+        std::string Location;
+        TRouterStatus Latest() override { return Target != nullptr ? Target->Latest() : TRouterStatus{}; }
+    };
+
     TClock clock_;
     TWarnLink warnLink_;
     TBrowserLink browserLink_;
+    TRouterLink routerLink_;
+    std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
     TRandom random_;
     IRegistryBackend& registry_;
     std::unique_ptr<TWebBrowser> WebBrowser1;
@@ -127,7 +142,11 @@ private:
     void Button5Click() { TimeButtonClick(kKeepAliveInterval); }
     void Button6Click() { TimeButtonClick(kReconnectThreshold); }
     void SpinEdit4Change();
+    void RadioButton5Click();
+    void Edit4Change();
 
+    // The router's client follows the settings: made, remade or dropped before a tick.
+    void SyncRouter();
     void SwitchClick(TSwitch entry);
     void SoundChoiceClick(TSoundEvent event);
     void FileNameChange(TSoundEvent event);
@@ -139,6 +158,8 @@ private:
     void SetStatusText(const std::string& text) override;
     void SetLampColor(TColor color) override;
     void SetTitle(const std::string& title) override;
+    void SetSourceText(const std::string& text) override;
+    void SetRouterText(const std::string& text) override;
 
     TOpenDialog openDialogWave_;
 };

@@ -39,6 +39,8 @@ public:
         log_.push_back(text);
     }
     void SetTitle(const std::string& title) override { log_.push_back("title " + title); }
+    void SetSourceText(const std::string& text) override { log_.push_back("source " + text); }
+    void SetRouterText(const std::string& text) override { log_.push_back("router " + text); }
 
 private:
     TLog& log_;
@@ -112,6 +114,25 @@ public:
 
 private:
     TLog& log_;
+};
+
+// The router's answers, as the test sets them.
+class FakeRouter : public IRouter {
+public:
+    TRouterStatus Status;
+    TRouterStatus Latest() override { return Status; }
+
+    // A new answer: connected for uptime seconds, answered at tick.
+    void Up(std::int64_t uptime, std::uint32_t tick) {
+        Status.State = TRouterStatus::TState::Connected;
+        Status.Uptime = uptime;
+        Status.AnswerTick = tick;
+        ++Status.Answers;
+    }
+    void Answer(TRouterStatus::TState state) {
+        Status.State = state;
+        ++Status.Answers;
+    }
 };
 
 // Draws the values it is given, then from Source where one is set, else 0.

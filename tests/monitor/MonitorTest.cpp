@@ -98,7 +98,8 @@ protected:
     TClock clock{ticks};
     test::FakeBrowser browser{Log};
     test::FakeRandom random;
-    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random}};
+    test::FakeRouter router;
+    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random, router}};
     std::uint32_t connectMs = 0;
 };
 
@@ -514,6 +515,92 @@ TEST_F(MonitorTest, DropKeepsLastKeepAliveAndTheNextConnectSetsIt) {
     options.OptEnabled[kConnectSound] = 0;  // no connection sound: the connect and its keep-alive time agree
     TickWith(true);
     EXPECT_EQ(monitor.LastKeepAlive, 705);
+}
+
+// ---- the router as the connection source ----
+
+using TState = TRouterStatus::TState;
+
+TEST_F(MonitorTest, RouterUptimeGivesTheConnectionsStart) {
+    options.ConnectionSource = kTheRouter;
+    const struct {
+        std::int64_t uptime;
+        std::uint32_t answerAgeMs;
+        const char* shown;
+    } cases[] = {
+        {3600, 0, "1:00:00"},    // up for an hour as the tick starts
+        {3600, 3000, "0:59:57"},  // an answer three seconds old
+        {0, 0, "2:00:00"},        // just up
+        {9000, 0, "0:00:00"},     // up longer than the connection's length
+    };
+    for (const auto& c : cases) {
+        Start();
+        router.Up(c.uptime, ticks.Now - c.answerAgeMs);
+        connection.Up = false;  // the computer's own test has no say
+        Log.clear();
+        monitor.Tick();
+        EXPECT_EQ(CountdownPart(Log), CountdownCalls(c.shown)) << c.uptime << " " << c.answerAgeMs;
+        TickWith(false);  // and the next tick goes on from there
+        EXPECT_EQ(monitor.IsOnline, 1);
+        router.Answer(TState::Disconnected);
+        TickWith(true);
+        EXPECT_EQ(monitor.IsOnline, 0) << "the router's word: no connection";
+    }
+}
+
+// The uptime going down between two answers is a reconnect: in one tick the disconnect
+// steps, then the connect steps, and the countdown starts over.
+TEST_F(MonitorTest, UptimeGoingDownIsAReconnect) {
+    options.ConnectionSource = kTheRouter;
+    Start();
+    router.Up(5000, ticks.Now);
+    TickWith(true);
+    ticks.Advance(4000);
+    router.Up(5004, ticks.Now);
+    EXPECT_EQ(Only(TickWith(true), {"status ", "beep "}), TLog{}) << "the uptime went on: nothing happened";
+    ticks.Advance(1000);
+    router.Up(2, ticks.Now);
+    const TLog sent = TickWith(true);
+    EXPECT_EQ(Only(sent, {"status ", "beep ", "warn hide"}),
+              Concat({{"status Offline", "warn hide"}, kDisconnectionBeeps, {"status Online"}, kConnectionBeeps}));
+    EXPECT_EQ(CountdownPart(sent).back(), "tray modify");
+    EXPECT_EQ(Only(sent, {"time 1:"}), TLog{"time 1:59:58"}) << "up for two seconds";
+}
+
+// Before its first answer the router changes nothing, either way.
+TEST_F(MonitorTest, RouterNotYetAskedChangesNothing) {
+    options.ConnectionSource = kTheRouter;
+    Start();
+    EXPECT_EQ(TickWith(true), TLog{"source Looking for the router..."}) << "no connect on the computer's word";
+    options.ConnectionSource = kThisComputer;
+    TickWith(true);
+    ASSERT_EQ(monitor.IsOnline, 1);
+    options.ConnectionSource = kTheRouter;  // chosen now, mid-connection
+    EXPECT_EQ(Only(TickWith(false), {"status ", "source "}), TLog{"source Looking for the router..."});
+    EXPECT_EQ(monitor.IsOnline, 1) << "no disconnect either";
+}
+
+// No answer: the computer's own test, and the window says so. When the router answers, it
+// knows when the connection began: the countdown follows it, without a disconnect.
+TEST_F(MonitorTest, NoAnswerFallsBackToTheComputersTestUntilTheRouterAnswers) {
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = 0;
+    Start();
+    router.Status.Name = "Box";
+    router.Status.Detail = "No answer from 192.168.1.1";
+    router.Answer(TState::NoAnswer);
+    const TLog connect = TickWith(true);
+    EXPECT_EQ(Only(connect, {"source ", "router "}),
+              (TLog{"source No answer: timed by this computer", "router Box: No answer from 192.168.1.1"}));
+    EXPECT_EQ(Only(connect, {"time "}), TLog{"time 2:00:00"});
+
+    ticks.Advance(10000);
+    router.Status.Detail = "Connected for 1:00:00";
+    router.Up(3600, ticks.Now);
+    const TLog answered = TickWith(false);
+    EXPECT_EQ(Only(answered, {"status ", "time "}), TLog{"time 1:00:00"});
+    EXPECT_EQ(Only(answered, {"source ", "router "}), (TLog{"source Timed by Box", "router Box: Connected for 1:00:00"}));
+    EXPECT_EQ(Only(TickWith(false), {"source ", "router "}), TLog{}) << "said once";
 }
 
 }  // namespace

@@ -26,13 +26,15 @@ const char* const kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 using test::Dword;
 using test::Sz;
 
-// The twenty value names in the order they are read and written.
+// The value names in the order they are read and written: the twenty, then the connection
+// source and the router's location.
 std::vector<std::string> ValueNames() {
     std::vector<std::string> names;
     for (const auto& [prefix, count] : {std::pair{"OptEnabled", 7}, {"OptTime", 7}, {"OptSounds", 3},
                                         {"OptFilenames", 3}}) {
         for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
     }
+    names.insert(names.end(), {"ConnectionSource", "RouterLocation"});
     return names;
 }
 
@@ -40,7 +42,7 @@ std::vector<std::string> ValueNames() {
 // from `from`.
 TOptions WithEntries(const TOptions& from, TOptions to, const std::vector<std::string>& names) {
     const auto all = ValueNames();
-    for (std::size_t i = 0; i < 20; ++i) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
         if (std::find(names.begin(), names.end(), all[i]) == names.end()) continue;
         if (i < 7) {
             to.OptEnabled[i] = from.OptEnabled[i];
@@ -48,8 +50,12 @@ TOptions WithEntries(const TOptions& from, TOptions to, const std::vector<std::s
             to.OptTime[i - 7] = from.OptTime[i - 7];
         } else if (i < 17) {
             to.OptSounds[i - 14] = from.OptSounds[i - 14];
-        } else {
+        } else if (i < 20) {
             to.OptFilenames[i - 17] = from.OptFilenames[i - 17];
+        } else if (i == 20) {
+            to.ConnectionSource = from.ConnectionSource;
+        } else {
+            to.RouterLocation = from.RouterLocation;
         }
     }
     return to;
@@ -61,6 +67,8 @@ std::vector<TRegValue> Values(const TOptions& o) {
     for (auto v : o.OptTime) values.push_back(Dword(static_cast<std::uint32_t>(v)));
     for (auto v : o.OptSounds) values.push_back(Dword(v));
     for (const auto& v : o.OptFilenames) values.push_back(Sz(v));
+    values.push_back(Dword(o.ConnectionSource));
+    values.push_back(Sz(o.RouterLocation));
     return values;
 }
 
@@ -69,6 +77,8 @@ void ExpectSame(const TOptions& actual, const TOptions& expected) {
     EXPECT_EQ(actual.OptTime, expected.OptTime);
     EXPECT_EQ(actual.OptSounds, expected.OptSounds);
     EXPECT_EQ(actual.OptFilenames, expected.OptFilenames);
+    EXPECT_EQ(actual.ConnectionSource, expected.ConnectionSource);
+    EXPECT_EQ(actual.RouterLocation, expected.RouterLocation);
 }
 
 // Settings unlike the defaults in every entry.
@@ -78,6 +88,8 @@ TOptions Stored() {
     o.OptTime = {3600, 101, 102, 103, 104, 105, 106};
     o.OptSounds = {0, 0, 0};
     o.OptFilenames = {"D:\\a.wav", "D:\\b.wav", "D:\\c.wav"};
+    o.ConnectionSource = kTheRouter;
+    o.RouterLocation = "http://192.168.1.1:49000/igddesc.xml";
     return o;
 }
 
@@ -86,7 +98,7 @@ using TChanges = std::vector<std::pair<std::string, std::optional<TRegValue>>>;
 void PutStored(TMemoryRegistry& backend, const TChanges& changes = {}) {
     const auto names = ValueNames();
     const auto values = Values(Stored());
-    for (std::size_t i = 0; i < 20; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         std::optional<TRegValue> value = values[i];
         for (const auto& [name, changed] : changes) {
             if (name == names[i]) value = changed;
@@ -137,7 +149,10 @@ TEST(StoreTest, LoadAndSaveGoInTheirOrder) {
     backend.Put(kRun, "Other", Sz("C:\\other.exe"));
 
     std::vector<std::string> loadLog = {"open Software\\Quorvel"};
-    for (const auto& name : ValueNames()) loadLog.push_back("query " + name);
+    for (const auto& name : ValueNames()) {
+        if (name == "ConnectionSource") loadLog.push_back("query " + name);  // is it there at all?
+        loadLog.push_back("query " + name);
+    }
     loadLog.insert(loadLog.end(), {"close", "open " + std::string(kRun), "query Quorvel", "close"});
     Load(backend);
     EXPECT_EQ(backend.Log, loadLog);
@@ -153,7 +168,7 @@ TEST(StoreTest, LoadAndSaveGoInTheirOrder) {
     }
 }
 
-TEST(StoreTest, SaveWritesTheTwentyValuesWithTheirTypes) {
+TEST(StoreTest, SaveWritesEveryValueWithItsType) {
     TMemoryRegistry backend;
     TOptions o = Stored();
     o.OptEnabled[kWarnWindow] = 1;
@@ -162,7 +177,7 @@ TEST(StoreTest, SaveWritesTheTwentyValuesWithTheirTypes) {
     o.OptFilenames[kConnectEvent] = "";
     ASSERT_EQ(Save(backend, o, true), "");
     const auto values = Values(o);
-    for (std::size_t i = 0; i < 20; ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
         const auto stored = backend.Get(kSettings, ValueNames()[i]);
         ASSERT_TRUE(stored) << ValueNames()[i];
         EXPECT_EQ(stored->Type, values[i].Type) << ValueNames()[i];
@@ -251,11 +266,45 @@ TEST(StoreTest, SaveAfterARejectedValueKeepsTheUsersValues) {
     std::vector<TRegValue> expected = Values(Stored());
     expected[0] = Dword(1);  // the default of OptEnabled0, now as a dword
     const auto names = ValueNames();
-    for (std::size_t i = 0; i < 20; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const auto stored = backend.Get(kSettings, names[i]);
         ASSERT_TRUE(stored) << names[i];
         EXPECT_EQ(stored->Type, expected[i].Type) << names[i];
         EXPECT_EQ(stored->Data, expected[i].Data) << names[i];
+    }
+}
+
+// The connection source and the router's location, beside the twenty: a store of an older
+// version lacks them and loads with their defaults and no message; a source this version
+// does not know counts as this computer and is saved back as it was.
+TEST(StoreTest, ConnectionSourceAndRouterLocation) {
+    const struct {
+        const char* what;
+        TChanges changes;
+        const char* error;
+        std::uint32_t source;
+        std::string location;
+    } cases[] = {
+        {"an older store", {{"ConnectionSource", std::nullopt}, {"RouterLocation", std::nullopt}}, "", kThisComputer,
+         ""},
+        {"the router, found by itself", {{"RouterLocation", Sz("")}}, "", kTheRouter, ""},
+        {"a source of a later version", {{"ConnectionSource", Dword(7)}}, "", 7, Stored().RouterLocation},
+        {"the source as a string", {{"ConnectionSource", Sz("1")}}, "Invalid data type for 'ConnectionSource'",
+         kThisComputer, Stored().RouterLocation},
+        {"the location as a number", {{"RouterLocation", Dword(1)}}, "Invalid data type for 'RouterLocation'",
+         kTheRouter, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        PutStored(backend, c.changes);
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, c.error);
+        EXPECT_EQ(loaded.options.ConnectionSource, c.source);
+        EXPECT_EQ(loaded.options.RouterLocation, c.location);
+        ASSERT_EQ(Save(backend, loaded.options, false), "");
+        EXPECT_EQ(backend.Get(kSettings, "ConnectionSource")->Data, Dword(c.source).Data);
+        EXPECT_EQ(backend.Get(kSettings, "RouterLocation")->Data, Sz(c.location).Data);
     }
 }
 
@@ -329,9 +378,11 @@ TEST(StoreTest, SaveFailures) {
          "D:\\old.exe"},
         {"refused OptFilenames2", nullptr, "OptFilenames2", false, "Failed to set data for 'OptFilenames2'", 19,
          "D:\\old.exe"},
-        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 20, "D:\\old.exe"},
+        {"refused RouterLocation", nullptr, "RouterLocation", false, "Failed to set data for 'RouterLocation'", 21,
+         "D:\\old.exe"},
+        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 22, "D:\\old.exe"},
         {"refused settings key", kSettings, nullptr, true, "", 0, quoted.c_str()},
-        {"refused Run key", kRun, nullptr, false, "", 20, "D:\\old.exe"},
+        {"refused Run key", kRun, nullptr, false, "", 22, "D:\\old.exe"},
     };
     const auto names = ValueNames();
     for (const Case& c : cases) {
@@ -342,7 +393,7 @@ TEST(StoreTest, SaveFailures) {
         if (c.refusedWrite) backend.RefuseWrite(c.refusedWrite);
         EXPECT_EQ(Save(backend, Stored(), c.runAtStartup), c.error);
         EXPECT_EQ(backend.OpenKeys(), 0u);
-        for (std::size_t i = 0; i < 20; ++i) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(backend.Get(kSettings, names[i]).has_value(), i < c.written) << names[i];
         }
         EXPECT_EQ(backend.Get(kRun, "Quorvel").value_or(TRegValue{}).Data, c.runValue + "\0"s);

@@ -19,7 +19,7 @@ struct TMainWindowFakes {
     FakeBrowser browser{log};
     TMemoryRegistry registry;
 
-    TMainPorts Ports() { return {ticks, connection, sounds, registry, &browser}; }
+    TMainPorts Ports() { return {ticks, connection, sounds, registry, &browser, {}}; }
 };
 
 }  // namespace quorvel::test

@@ -93,7 +93,7 @@ int ShowMain(int page, int seconds, bool chgTime) {
     options.OptFilenames[kConnectEvent] = "C:\\Sounds\\online.wav";
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
     TNoBrowser browser;
-    TFormMain main({ticks, connection, sounds, registry, &browser});
+    TFormMain main({ticks, connection, sounds, registry, &browser, {}});
     FormMain = &main;
     TFormChgTime dialog;
     FormChgTime = &dialog;

@@ -77,8 +77,12 @@ TEST_F(LookTest, EveryLabelsTextFits) {
         const char* name;
         std::vector<std::string> texts;
     };
-    const std::vector<TExtra> mainTexts = {{"LabelTime", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
-                                           {"LabelStatus", {"Online", "Offline"}}};
+    const std::vector<TExtra> mainTexts = {
+        {"LabelTime", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
+        {"LabelStatus", {"Online", "Offline"}},
+        {"LabelSource",
+         {"Timed by the router", "The router has no connection", "No answer: timed by this computer",
+          "Looking for the router..."}}};
     const std::vector<TExtra> warnTexts = {{"LabelTime", {"0:00:00", "0:00:59", "99:59:59"}}};
     const struct {
         const char* form;

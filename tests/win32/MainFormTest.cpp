@@ -340,6 +340,66 @@ TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     EXPECT_EQ(form->Options.OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
 }
 
+// The source's choice makes, remakes and drops the router's client, live; Save keeps it.
+TEST_F(OptionPagesTest, RouterSourceFollowsTheChoiceAndTheAddress) {
+    std::vector<std::string> made;  // the locations of the clients made, in order
+    int alive = 0;
+    struct TClient final : IRouter {
+        explicit TClient(int& alive) : alive_(alive) { ++alive_; }
+        ~TClient() override { --alive_; }
+        TClient(const TClient&) = delete;
+        TClient& operator=(const TClient&) = delete;
+        TRouterStatus Latest() override {
+            TRouterStatus s;
+            s.State = TRouterStatus::TState::Connected;
+            s.Uptime = 3600;
+            s.Name = "Box";
+            s.Detail = "Connected for 1:00:00";
+            return s;
+        }
+        int& alive_;
+    };
+    SaveSettings(registry, DefaultOptions("C:\\WINDOWS"), false, kExe);
+    TMainPorts ports = fakes.Ports();
+    ports.MakeRouter = [&](const std::string& location) -> std::unique_ptr<IRouter> {
+        made.push_back(location);
+        return std::make_unique<TClient>(alive);
+    };
+    form = std::make_unique<TFormMain>(ports);
+    FormMain = form.get();
+    form->FormCreate();
+    EXPECT_TRUE(made.empty()) << "no client while this computer is the source";
+    EXPECT_TRUE(Checked("RadioButton5"));
+    EXPECT_FALSE(Enabled("Edit4"));
+
+    Click("RadioButton6");
+    EXPECT_TRUE(Enabled("Edit4"));
+    EXPECT_EQ(form->Options.ConnectionSource, kTheRouter);
+    form->TimerMainTimer();
+    EXPECT_EQ(made, std::vector<std::string>{""}) << "looks for the router";
+    EXPECT_EQ(Text("LabelSource"), "Timed by Box");
+    EXPECT_EQ(Text("LabelRouter"), "Box: Connected for 1:00:00");
+    EXPECT_EQ(Application.Title(), "1:00:00 remaining");
+
+    Type("Edit4", "http://192.168.1.1:49000/desc.xml");
+    form->TimerMainTimer();
+    EXPECT_EQ(made.back(), "http://192.168.1.1:49000/desc.xml");
+    EXPECT_EQ(alive, 1) << "the old client went first";
+
+    Click("BitBtnSave");
+    const TOptions saved = Saved();
+    EXPECT_EQ(saved.ConnectionSource, kTheRouter);
+    EXPECT_EQ(saved.RouterLocation, "http://192.168.1.1:49000/desc.xml");
+
+    form->Show();
+    Click("RadioButton5");
+    form->TimerMainTimer();
+    EXPECT_EQ(alive, 0) << "dropped with the choice";
+    EXPECT_EQ(form->Options.ConnectionSource, kThisComputer);
+    EXPECT_EQ(Text("LabelSource"), "");
+    form->BitBtnCloseClick();
+}
+
 // ---- the Change Time dialog ----
 
 class ChangeTimeTest : public OptionPagesTest {
