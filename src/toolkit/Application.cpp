@@ -1,6 +1,5 @@
 #include "toolkit/Application.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <algorithm>

@@ -20,7 +20,7 @@ public:
     TApplication& operator=(const TApplication&) = delete;
     ~TApplication();
 
-    // Common controls and the application window.
+    // The application window.
     void Initialize();
     // COM for the GUI thread, once: for what needs it (the file dialog).
     void UseCom();

@@ -119,12 +119,13 @@ HWND TForm::Control(int index) {
 // containers only shift the positions of what they hold.
 void TForm::CreateControls() {
     Handle();
-    if (!controls_.empty() || defs_.empty()) return;
+    if (made_ || defs_.empty()) return;
     CommonControls();
     controls_.reserve(defs_.size());
     spins_.assign(defs_.size(), nullptr);
     pageBrushes_.resize(defs_.size());
     for (size_t i = 0; i < defs_.size(); ++i) CreateControl(i);
+    made_ = true;  // from here on every change of state goes to the windows too
     Layout();
     ShowPages();
 }
@@ -196,7 +197,7 @@ int TForm::SheetOf(size_t index) const {
 
 void TForm::SetActivePage(int pageControl, int page) {
     pages_[static_cast<size_t>(pageControl)] = page;
-    if (controls_.empty()) return;
+    if (!made_) return;
     SendMessageA(controls_[static_cast<size_t>(pageControl)], TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     ShowPages();
 }
@@ -254,7 +255,7 @@ void TForm::Hide() {
 void TForm::SetControlText(int index, const std::string& text) {
     const size_t i = static_cast<size_t>(index);
     if (texts_[i] == text) return;
-    if (controls_.empty()) {
+    if (!made_) {
         texts_[i] = text;
         if (Traits(defs_[i].Kind).TakesText) RunHandler(i);
         return;
@@ -266,27 +267,26 @@ void TForm::SetControlText(int index, const std::string& text) {
 
 void TForm::SetControlColor(int index, COLORREF color) {
     colors_[static_cast<size_t>(index)] = color;
-    if (!controls_.empty()) InvalidateRect(controls_[static_cast<size_t>(index)], nullptr, TRUE);
+    if (made_) InvalidateRect(controls_[static_cast<size_t>(index)], nullptr, TRUE);
 }
 
 void TForm::SetEnabled(int index, bool enabled) {
     enabled_[static_cast<size_t>(index)] = enabled;
-    if (!controls_.empty()) EnableWindow(controls_[static_cast<size_t>(index)], enabled);
+    if (made_) EnableWindow(controls_[static_cast<size_t>(index)], enabled);
 }
 
 void TForm::SetChecked(int index, bool checked) {
     const size_t i = static_cast<size_t>(index);
     if (checked_[i] == checked) return;
-    const bool made = !controls_.empty();
     if (defs_[i].Kind == TKind::RadioButton && checked) {
         for (size_t j = 0; j < defs_.size(); ++j)
             if (j != i && defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == defs_[i].Parent && checked_[j]) {
                 checked_[j] = false;
-                if (made) SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
+                if (made_) SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
             }
     }
     checked_[i] = checked;
-    if (made) SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (made_) SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     if (defs_[i].Kind == TKind::CheckBox || checked) RunHandler(i);
 }
 
@@ -313,7 +313,7 @@ int TForm::ButtonIndex(unsigned flag) const {
 }
 
 void TForm::UpdateDefaultButton(HWND focus) {
-    if (controls_.empty()) return;
+    if (!made_) return;
     const int focused = Index(focus);
     const int def = focused >= 0 && Traits(defs_[static_cast<size_t>(focused)].Kind).PushButton
                         ? focused
@@ -327,7 +327,7 @@ void TForm::UpdateDefaultButton(HWND focus) {
 }
 
 bool TForm::Accelerator(char key) {
-    if (controls_.empty()) return false;
+    if (!made_) return false;
     key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];

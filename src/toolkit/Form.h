@@ -221,6 +221,7 @@ private:
     std::vector<TImageListHandle> glyphs_;
     HWND hints_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the form lost it
+    bool made_ = false;  // the controls' windows exist
     bool visible_ = false;
     bool shownOnce_ = false;
 };

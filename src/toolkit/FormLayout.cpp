@@ -131,7 +131,7 @@ void TForm::DpiChanged(WPARAM wParam, LPARAM lParam) {
     if (dpi != dpi_) {
         dpi_ = dpi;
         SizeWindow();
-        if (!controls_.empty()) Layout();
+        if (made_) Layout();
     }
     // The suggested place, where the system suggests one.
     if (lParam != 0 && InSendMessageEx(nullptr) == ISMEX_NOSEND) {
