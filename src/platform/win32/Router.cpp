@@ -1,0 +1,370 @@
+#include "platform/win32/Router.h"
+
+#include <winsock2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "platform/win32/Http.h"
+#include "platform/win32/Ssdp.h"
+#include "platform/win32/UpnpXml.h"
+
+// One worker thread asks the router, one request at a time; Latest only copies what it
+// found last. Every wait of the worker (a reply, a connect, the pause between two
+// questions) gives way to the stop event within ~50 ms, so destruction usually joins it
+// at once. Only the lookup of a host name set by hand cannot be cut short: for that, the
+// worker holds the shared state itself and destruction stops waiting after a second.
+
+namespace quorvel {
+
+namespace {
+
+using TState = TRouterStatus::TState;
+
+constexpr std::size_t kMaxDescription = 64 * 1024;
+constexpr std::size_t kMaxAnswer = 16 * 1024;
+constexpr DWORD kJoinTimeout = 1000;
+// Floors, so that options of zero make a slow client and not a spinning one.
+constexpr DWORD kMinPollMs = 10;
+constexpr DWORD kMinTimeoutMs = 10;
+// Ten years: a longer uptime is a wrong one.
+constexpr std::int64_t kMaxUptime = 10LL * 366 * 24 * 60 * 60;
+constexpr std::size_t kMaxShownStatus = 32;
+
+const char kLooking[] = "Looking for the router...";
+const char kAsking[] = "Asking the router...";
+const char kNotStarted[] = "Cannot start asking the router";
+const char kNoSockets[] = "Cannot start Windows Sockets";
+const char kNoSearch[] = "Cannot search for the router";
+const char kNoRouter[] = "No router answered the search";
+const char kNotHttpUrl[] = "The router's address is not an http URL";
+const char kNoReader[] = "Cannot read XML: xmllite.dll is missing";
+const char kDescriptionNotXml[] = "The router's description is not XML";
+const char kNoService[] = "The router's description has no WAN connection service";
+const char kNoControl[] = "The router's description has no usable control address";
+const char kElsewhere[] = "The router's control address is on another host";
+const char kAnswerNotXml[] = "The router's answer is not XML";
+const char kNoStatus[] = "The router's answer has no connection status";
+const char kNoUptime[] = "The router's answer has no uptime";
+const char kBadUptime[] = "The router's answer has an invalid uptime";
+const char kFailed[] = "Cannot ask the router";
+
+// what: "description" or "answer".
+std::string FailureText(THttpOutcome outcome, const char* what, const std::string& host) {
+    const std::string theRouters = std::string("The router's ") + what;
+    switch (outcome) {
+    case THttpOutcome::NotInTime:
+        return theRouters + " did not end in time";
+    case THttpOutcome::TooLong:
+        return theRouters + " is too long";
+    case THttpOutcome::NotHttp:
+        return theRouters + " is not HTTP";
+    case THttpOutcome::CutShort:
+        return theRouters + " was cut short";
+    case THttpOutcome::NoHost:
+        return "Cannot find " + host;
+    case THttpOutcome::Complete:
+    case THttpOutcome::Stopped:
+    case THttpOutcome::NoConnection:
+    case THttpOutcome::NoAnswer:
+        break;
+    }
+    return "No answer from " + host;
+}
+
+std::string StatusCodeText(int status) { return "The router answered HTTP " + std::to_string(status); }
+
+// Digits only: no sign, no blanks inside, nothing beyond kMaxUptime.
+std::optional<std::int64_t> ParseUptime(const std::string& text) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaxUptime) return std::nullopt;
+    return value;
+}
+
+// H:MM:SS
+std::string Duration(std::int64_t seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return text;
+}
+
+// What the router calls its state, fit for one ASCII line.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        if (shown.size() == kMaxShownStatus) break;
+        shown += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return shown;
+}
+
+bool SameHost(const THttpUrl& a, const THttpUrl& b) {
+    if (a.Port != b.Port || a.Host.size() != b.Host.size()) return false;
+    return std::equal(a.Host.begin(), a.Host.end(), b.Host.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string GetStatusInfoEnvelope(const std::string& serviceType) {
+    return "<?xml version=\"1.0\"?>\r\n"
+           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+           "<s:Body><u:GetStatusInfo xmlns:u=\"" +
+           serviceType + "\"></u:GetStatusInfo></s:Body></s:Envelope>\r\n";
+}
+
+class TLock {
+public:
+    explicit TLock(CRITICAL_SECTION& cs) : cs_(cs) { EnterCriticalSection(&cs_); }
+    ~TLock() { LeaveCriticalSection(&cs_); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+
+private:
+    CRITICAL_SECTION& cs_;
+};
+
+}  // namespace
+
+// What the router client shares with its worker. Whoever lets go of it last frees it.
+struct TRouterShared {
+    TRouterOptions options;
+    HANDLE stop = nullptr;  // manual-reset: the end
+    LONG refs = 2;
+    CRITICAL_SECTION lock;
+    TRouterStatus status;  // under lock
+
+    TRouterShared() { InitializeCriticalSection(&lock); }
+    ~TRouterShared() {
+        if (stop != nullptr) CloseHandle(stop);
+        DeleteCriticalSection(&lock);
+    }
+    TRouterShared(const TRouterShared&) = delete;
+    TRouterShared& operator=(const TRouterShared&) = delete;
+};
+
+namespace {
+
+void Release(TRouterShared* shared) {
+    if (InterlockedDecrement(&shared->refs) == 0) delete shared;
+}
+
+// The worker's own state: where the router is and how it is asked.
+class TAsker {
+public:
+    explicit TAsker(TRouterShared& shared)
+        : s_(shared), discover_(shared.options.Location.empty()), location_(shared.options.Location),
+          timeout_(std::max(shared.options.TimeoutMs, kMinTimeoutMs)) {}
+
+    void Run() {
+        const DWORD poll = std::max(s_.options.PollMs, kMinPollMs);
+        do {
+            try {
+                if (control_ || FindControl()) Ask();
+            } catch (...) {
+                Forget();
+                Report(TState::NoAnswer, kFailed);
+            }
+        } while (WaitForSingleObject(s_.stop, poll) == WAIT_TIMEOUT);
+    }
+
+private:
+    struct TControl {
+        THttpUrl Url;
+        std::string ServiceType;
+    };
+
+    // The router's control URL from its description, found first when need be.
+    bool FindControl() {
+        if (location_.empty()) {
+            const TSearchResult found =
+                SearchGateway(s_.options.SearchAddress, s_.options.SearchPort, timeout_, s_.stop);
+            switch (found.Outcome) {
+            case TSearchOutcome::Found:
+                location_ = found.Location;
+                break;
+            case TSearchOutcome::Stopped:
+                return false;
+            case TSearchOutcome::NothingFound:
+                Report(TState::NoAnswer, kNoRouter);
+                return false;
+            case TSearchOutcome::Failed:
+                Report(TState::NoAnswer, kNoSearch);
+                return false;
+            }
+        }
+        const auto url = ParseHttpUrl(location_);
+        if (!url) return Fail(kNotHttpUrl);
+
+        THttpRequest request;
+        request.Url = *url;
+        request.MaxBody = kMaxDescription;
+        request.TimeoutMs = timeout_;
+        request.Stop = s_.stop;
+        const THttpResponse response = HttpExchange(request);
+        if (response.Outcome == THttpOutcome::Stopped) return false;
+        if (response.Outcome != THttpOutcome::Complete)
+            return Fail(FailureText(response.Outcome, "description", url->Host));
+        if (response.Status != 200) return Fail(StatusCodeText(response.Status));
+
+        TDeviceDescription description;
+        switch (ReadDeviceDescription(response.Body, description)) {
+        case TXmlRead::Read:
+            break;
+        case TXmlRead::NotXml:
+            return Fail(kDescriptionNotXml);
+        case TXmlRead::NoReader:
+            return Fail(kNoReader);
+        }
+        if (!description.Name.empty()) {
+            TLock lock(s_.lock);
+            s_.status.Name = description.Name;
+        }
+        if (description.ServiceType.empty()) return Fail(kNoService);
+        // A description may name any host: it is only followed on the one it came from.
+        const auto control =
+            ParseHttpUrl(ResolveUrl(description.UrlBase.empty() ? location_ : description.UrlBase, description.ControlUrl));
+        if (!control) return Fail(kNoControl);
+        if (!SameHost(*control, *url)) return Fail(kElsewhere);
+        control_ = TControl{*control, description.ServiceType};
+        return true;
+    }
+
+    void Ask() {
+        THttpRequest request;
+        request.Method = "POST";
+        request.Url = control_->Url;
+        request.Headers = "Content-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"" + control_->ServiceType +
+                          "#GetStatusInfo\"\r\n";
+        request.Body = GetStatusInfoEnvelope(control_->ServiceType);
+        request.MaxBody = kMaxAnswer;
+        request.TimeoutMs = timeout_;
+        request.Stop = s_.stop;
+        const THttpResponse response = HttpExchange(request);
+        if (response.Outcome == THttpOutcome::Stopped) return;
+        if (response.Outcome != THttpOutcome::Complete) {
+            Fail(FailureText(response.Outcome, "answer", control_->Url.Host));
+            return;
+        }
+
+        const std::uint32_t tick = GetTickCount();
+        if (response.Status != 200) return Refuse(tick, StatusCodeText(response.Status));
+        TStatusInfo info;
+        switch (ReadStatusInfo(response.Body, info)) {
+        case TXmlRead::Read:
+            break;
+        case TXmlRead::NotXml:
+            return Refuse(tick, kAnswerNotXml);
+        case TXmlRead::NoReader:
+            return Refuse(tick, kNoReader);
+        }
+        if (info.Status.empty()) return Refuse(tick, kNoStatus);
+        // Connecting, PendingDisconnect and the rest: not (yet, or no longer) up.
+        if (info.Status != "Connected") return Answer(tick, TState::Disconnected, "Not connected (" + Shown(info.Status) + ")");
+        if (info.Uptime.empty()) return Refuse(tick, kNoUptime);
+        const auto uptime = ParseUptime(info.Uptime);
+        if (!uptime) return Refuse(tick, kBadUptime);
+        Answer(tick, TState::Connected, "Connected for " + Duration(*uptime), *uptime);
+    }
+
+    // Next time from the start: the search, or the Location set by hand.
+    void Forget() {
+        control_.reset();
+        if (discover_) location_.clear();
+    }
+
+    bool Fail(const std::string& detail) {
+        Forget();
+        Report(TState::NoAnswer, detail);
+        return false;
+    }
+
+    // The router answered, and the answer is of no use.
+    void Refuse(std::uint32_t tick, const std::string& detail) {
+        Forget();
+        Answer(tick, TState::NoAnswer, detail);
+    }
+
+    void Report(TState state, const std::string& detail) {
+        TLock lock(s_.lock);
+        s_.status.State = state;
+        s_.status.Uptime = 0;
+        s_.status.Detail = detail;
+    }
+
+    void Answer(std::uint32_t tick, TState state, const std::string& detail, std::int64_t uptime = 0) {
+        TLock lock(s_.lock);
+        s_.status.State = state;
+        s_.status.Uptime = uptime;
+        s_.status.Detail = detail;
+        s_.status.AnswerTick = tick;
+        ++s_.status.Answers;
+    }
+
+    TRouterShared& s_;
+    const bool discover_;
+    std::string location_;  // empty: search first
+    const DWORD timeout_;
+    std::optional<TControl> control_;
+};
+
+DWORD WINAPI Worker(void* param) {
+    auto* s = static_cast<TRouterShared*>(param);
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) == 0) {
+        try {
+            TAsker(*s).Run();
+        } catch (...) {
+            // Only the asker's own strings could not be made: nothing is left to do.
+        }
+        WSACleanup();
+    } else {
+        TLock lock(s->lock);
+        s->status.State = TState::NoAnswer;
+        s->status.Detail = kNoSockets;
+    }
+    Release(s);
+    return 0;
+}
+
+}  // namespace
+
+TWinRouter::TWinRouter(TRouterOptions options) {
+    auto* s = new TRouterShared;
+    s->options = std::move(options);
+    s->status.Detail = s->options.Location.empty() ? kLooking : kAsking;
+    s->stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    worker_ = s->stop != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr;
+    if (worker_ == nullptr) {
+        s->refs = 1;
+        s->status.State = TState::NoAnswer;
+        s->status.Detail = kNotStarted;
+    }
+    shared_ = s;
+}
+
+TWinRouter::~TWinRouter() {
+    if (shared_->stop != nullptr) SetEvent(shared_->stop);
+    if (worker_ != nullptr) {
+        WaitForSingleObject(worker_, kJoinTimeout);
+        CloseHandle(worker_);
+    }
+    Release(shared_);
+}
+
+TRouterStatus TWinRouter::Latest() {
+    TLock lock(shared_->lock);
+    return shared_->status;
+}
+
+}  // namespace quorvel

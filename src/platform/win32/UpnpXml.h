@@ -1,0 +1,38 @@
+// What the router's two XML documents hold for us, read with XmlLite (xmllite.dll, loaded
+// from the system folder at first use): no DTD, a bounded depth, nothing fetched.
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+enum class TXmlRead {
+    Read,
+    NotXml,    // not well-formed, a DTD, too deep, or no element at all
+    NoReader,  // xmllite.dll is missing or refuses to prohibit DTDs
+};
+
+// The device description. Elements are matched by local name, in any namespace.
+struct TDeviceDescription {
+    std::string Name;         // root/device/friendlyName, in the ANSI code page
+    std::string UrlBase;      // root/URLBase, if any
+    std::string ServiceType;  // of the first WAN connection service in document order
+    std::string ControlUrl;   // of that service, as written
+};
+
+TXmlRead ReadDeviceDescription(const std::string& xml, TDeviceDescription& description);
+
+// The answer to GetStatusInfo: the first of each field, wherever it stands.
+struct TStatusInfo {
+    bool HasStatus = false;
+    std::string Status;  // NewConnectionStatus
+    bool HasUptime = false;
+    std::string Uptime;  // NewUptime, as written
+};
+
+TXmlRead ReadStatusInfo(const std::string& xml, TStatusInfo& info);
+
+// The WAN connection services that answer GetStatusInfo.
+bool IsWanConnectionService(const std::string& serviceType);
+
+}  // namespace quorvel

@@ -1,0 +1,572 @@
+// The router client against a fake gateway on 127.0.0.1: its search, its description and
+// its answers to GetStatusInfo, good and bad.
+#include "../support/FakeGateway.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Router.h"
+#include "platform/win32/Ssdp.h"
+
+namespace quorvel {
+namespace {
+
+using test::TFakeGateway;
+using TState = TRouterStatus::TState;
+using TFraming = TFakeGateway::TFraming;
+
+constexpr DWORD kWaitLimit = 15000;
+constexpr DWORD kPollMs = 100;
+constexpr DWORD kTimeoutMs = 500;
+const char kIgd1[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
+const char kIgd2[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:2";
+
+const char* StateName(TState state) {
+    switch (state) {
+    case TState::Unknown:
+        return "Unknown";
+    case TState::NoAnswer:
+        return "NoAnswer";
+    case TState::Connected:
+        return "Connected";
+    case TState::Disconnected:
+        return "Disconnected";
+    }
+    return "?";
+}
+
+std::string Describe(const TRouterStatus& status) {
+    return std::string(StateName(status.State)) + ", \"" + status.Detail + "\", uptime " + std::to_string(status.Uptime) +
+           ", " + std::to_string(status.Answers) + " answers, name \"" + status.Name + "\"";
+}
+
+// The fake's search port when discover, else its description by hand.
+TRouterOptions Options(const TFakeGateway& gateway, bool discover) {
+    TRouterOptions options;
+    if (!discover) options.Location = gateway.DescriptionUrl();
+    options.SearchAddress = "127.0.0.1";
+    options.SearchPort = gateway.SsdpPort();
+    options.PollMs = kPollMs;
+    options.TimeoutMs = kTimeoutMs;
+    return options;
+}
+
+// Looks at the router's status until done holds or the limit has passed; the status
+// last seen stays in last.
+bool WaitFor(TWinRouter& router, const std::function<bool(const TRouterStatus&)>& done, TRouterStatus& last) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        last = router.Latest();
+        if (done(last)) return true;
+        if (GetTickCount() - start >= kWaitLimit) return false;
+        Sleep(10);
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= kWaitLimit) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// The state and the line the window shows.
+bool WaitForState(TWinRouter& router, TState state, const std::string& detail, TRouterStatus& last) {
+    return WaitFor(router, [&](const TRouterStatus& s) { return s.State == state && s.Detail == detail; }, last);
+}
+
+std::string Header(const std::string& request, const std::string& name) {
+    const std::size_t at = request.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return "(none)";
+    const std::size_t start = at + name.size() + 4;
+    return request.substr(start, request.find("\r\n", start) - start);
+}
+
+std::vector<std::string> Starting(const std::vector<std::string>& requests, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& r : requests)
+        if (r.rfind(prefix, 0) == 0) found.push_back(r);
+    return found;
+}
+
+TEST(RouterTest, SearchFindsTheGatewayAndAsksItAgainAndAgain) {
+    TFakeGateway gateway;
+    ASSERT_NE(gateway.HttpPort(), 0);
+    ASSERT_NE(gateway.SsdpPort(), 0);
+    gateway.AnswerConnected(3600);
+    const DWORD start = GetTickCount();
+    TWinRouter router(Options(gateway, true));
+
+    TRouterStatus status;
+    ASSERT_TRUE(WaitFor(router, [](const TRouterStatus& s) { return s.Answers >= 3; }, status)) << Describe(status);
+    EXPECT_EQ(status.State, TState::Connected) << Describe(status);
+    EXPECT_EQ(status.Uptime, 3600);
+    EXPECT_EQ(status.Detail, "Connected for 1:00:00");
+    EXPECT_EQ(status.Name, "Fake Gateway") << "the root device's, not an embedded one's";
+    EXPECT_LE(status.AnswerTick - start, GetTickCount() - start) << "the tick of the answer";
+    // Found once, then only asked.
+    EXPECT_EQ(gateway.DescriptionRequests(), 1);
+    EXPECT_EQ(gateway.Searches(), 2);
+
+    // One search for each version of the gateway.
+    const std::vector<std::string> searches = gateway.SearchMessages();
+    ASSERT_EQ(searches.size(), 2u);
+    std::vector<std::string> types;
+    for (const std::string& search : searches) {
+        EXPECT_EQ(search.rfind("M-SEARCH * HTTP/1.1\r\n", 0), 0u) << search;
+        EXPECT_EQ(Header(search, "HOST"), "127.0.0.1:" + std::to_string(gateway.SsdpPort())) << search;
+        EXPECT_EQ(Header(search, "MAN"), "\"ssdp:discover\"") << search;
+        EXPECT_EQ(Header(search, "MX"), "2") << search;
+        types.push_back(Header(search, "ST"));
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{kIgd1, kIgd2}));
+
+    const std::vector<std::string> requests = gateway.Requests();
+    const std::vector<std::string> gets = Starting(requests, "GET /rootDesc.xml HTTP/1.1\r\n");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(Header(gets[0], "Host"), "127.0.0.1:" + std::to_string(gateway.HttpPort()));
+    EXPECT_EQ(Header(gets[0], "Connection"), "close");
+
+    const std::vector<std::string> posts = Starting(requests, "POST /ctl/IPConn HTTP/1.1\r\n");
+    ASSERT_GE(posts.size(), 3u);
+    const std::string& post = posts[0];
+    EXPECT_EQ(Header(post, "SOAPAction"), "\"urn:schemas-upnp-org:service:WANIPConnection:1#GetStatusInfo\"");
+    EXPECT_EQ(Header(post, "Content-Type"), "text/xml; charset=\"utf-8\"");
+    EXPECT_EQ(Header(post, "Connection"), "close");
+    const std::string body = post.substr(post.find("\r\n\r\n") + 4);
+    EXPECT_EQ(Header(post, "Content-Length"), std::to_string(body.size()));
+    EXPECT_NE(body.find("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\""), std::string::npos) << body;
+    EXPECT_NE(body.find("<s:Body><u:GetStatusInfo xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">"),
+              std::string::npos)
+        << body;
+}
+
+// The client's search takes only a LOCATION on this network, at the address the reply
+// came from. (Public addresses are in the table below: a test sends nothing there.)
+TEST(RouterTest, SearchIgnoresRepliesItCannotTrust) {
+    struct TCase {
+        const char* name;
+        std::function<std::vector<std::string>(const TFakeGateway&)> locations;
+        bool found;
+    };
+    const auto port = [](const TFakeGateway& g) { return std::to_string(g.HttpPort()); };
+    const TCase cases[] = {
+        {"no reply", [](const TFakeGateway&) { return std::vector<std::string>{}; }, false},
+        {"another host than the sender",
+         [&](const TFakeGateway& g) { return std::vector<std::string>{"http://127.0.0.2:" + port(g) + "/rootDesc.xml"}; },
+         false},
+        {"a host name",
+         [&](const TFakeGateway& g) { return std::vector<std::string>{"http://localhost:" + port(g) + "/rootDesc.xml"}; },
+         false},
+        {"not http",
+         [&](const TFakeGateway& g) { return std::vector<std::string>{"https://127.0.0.1:" + port(g) + "/rootDesc.xml"}; },
+         false},
+        {"an empty location", [](const TFakeGateway&) { return std::vector<std::string>{""}; }, false},
+        {"untrusted replies first, then the gateway",
+         [&](const TFakeGateway& g) {
+             return std::vector<std::string>{"http://127.0.0.2:" + port(g) + "/rootDesc.xml",
+                                             "http://localhost:" + port(g) + "/rootDesc.xml", g.DescriptionUrl()};
+         },
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        gateway.SetSsdpLocations(c.locations(gateway));
+        TWinRouter router(Options(gateway, true));
+        TRouterStatus status;
+        if (c.found) {
+            EXPECT_TRUE(WaitForState(router, TState::Connected, "Connected for 1:00:00", status)) << Describe(status);
+        } else {
+            EXPECT_TRUE(WaitForState(router, TState::NoAnswer, "No router answered the search", status)) << Describe(status);
+            EXPECT_EQ(gateway.DescriptionRequests(), 0);
+        }
+        EXPECT_GE(gateway.Searches(), 2);
+    }
+}
+
+TEST(RouterSearchTest, OnlyALiteralLocalAddressOfTheSenderIsTaken) {
+    struct TCase {
+        const char* location;
+        const char* sender;
+        bool taken;
+    };
+    const TCase cases[] = {
+        {"http://192.168.1.1:5000/rootDesc.xml", "192.168.1.1", true},
+        {"http://10.0.0.138/desc.xml", "10.0.0.138", true},
+        {"http://172.16.0.1/", "172.16.0.1", true},
+        {"http://172.31.255.254:80/", "172.31.255.254", true},
+        {"http://169.254.10.1:49152/", "169.254.10.1", true},
+        {"http://127.0.0.1:2869/", "127.0.0.1", true},
+        {"HTTP://192.168.1.1/", "192.168.1.1", true},
+        // public
+        {"http://8.8.8.8/rootDesc.xml", "8.8.8.8", false},
+        {"http://172.32.0.1/", "172.32.0.1", false},
+        {"http://172.15.255.255/", "172.15.255.255", false},
+        {"http://192.169.1.1/", "192.169.1.1", false},
+        {"http://11.0.0.1/", "11.0.0.1", false},
+        {"http://239.255.255.250/", "239.255.255.250", false},
+        // not the sender
+        {"http://192.168.1.1/", "192.168.1.2", false},
+        {"http://192.168.1.1/", "8.8.8.8", false},
+        // not a literal IPv4 address, or not one written plainly
+        {"http://router.lan/", "192.168.1.1", false},
+        {"http://localhost/", "127.0.0.1", false},
+        {"http://0x7f.0.0.1/", "127.0.0.1", false},
+        {"http://127.1/", "127.0.0.1", false},
+        {"http://192.168.001.001/", "192.168.1.1", false},
+        {"http://[::1]/", "127.0.0.1", false},
+        // not an http URL that can be asked
+        {"http://192.168.1.1@8.8.8.8/", "8.8.8.8", false},
+        {"http://8.8.8.8@192.168.1.1/", "192.168.1.1", false},
+        {"https://192.168.1.1/", "192.168.1.1", false},
+        {"http://192.168.1.1:99999/", "192.168.1.1", false},
+        {"http://192.168.1.1/a b", "192.168.1.1", false},
+        {"http://192.168.1.1/a\r\nX-Evil: 1", "192.168.1.1", false},
+        {"", "192.168.1.1", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(IsAcceptableLocation(c.location, c.sender), c.taken) << c.location << " from " << c.sender;
+}
+
+TEST(RouterSearchTest, AReplyAboutAGatewayGivesItsLocation) {
+    const std::string st1 = std::string("ST: ") + kIgd1 + "\r\n";
+    struct TCase {
+        std::string reply;
+        std::optional<std::string> location;
+    };
+    const TCase cases[] = {
+        {"HTTP/1.1 200 OK\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", "http://192.168.1.1/x.xml"},
+        {"HTTP/1.1 200 OK\r\nlocation:http://192.168.1.1/x.xml\r\nst: " + std::string(kIgd2) + "\r\n\r\n",
+         "http://192.168.1.1/x.xml"},
+        {"HTTP/1.1 404 Not Found\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 200 OK\r\n" + st1 + "\r\n", std::nullopt},
+        {"NOTIFY * HTTP/1.1\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(ReplyLocation(c.reply), c.location) << c.reply;
+}
+
+// Each answer to GetStatusInfo, from a Location set by hand, and what the window is told.
+TEST(RouterTest, EachAnswerGivesItsStateAndLine) {
+    const auto fields = [](const char* status, const char* uptime) {
+        return TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields(status, uptime));
+    };
+    struct TCase {
+        const char* name;
+        std::function<void(TFakeGateway&)> answer;
+        TState state;
+        std::string detail;
+        std::int64_t uptime;
+        bool answered;  // counted as an answer
+    };
+    const TCase cases[] = {
+        {"connected", [](TFakeGateway& g) { g.AnswerConnected(3600); }, TState::Connected, "Connected for 1:00:00", 3600, true},
+        {"connected, chunked",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::Chunked);
+             g.AnswerConnected(59);
+         },
+         TState::Connected, "Connected for 0:00:59", 59, true},
+        {"connected, to the close",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::ToClose);
+             g.AnswerConnected(90061);
+         },
+         TState::Connected, "Connected for 25:01:01", 90061, true},
+        {"just connected", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", " 0 ")); }, TState::Connected,
+         "Connected for 0:00:00", 0, true},
+        {"connected ten years", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "315360000")); },
+         TState::Connected, "Connected for 87600:00:00", 315360000, true},
+        {"an answer near its cap",
+         [&](TFakeGateway& g) {
+             g.AnswerBody(TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Connected", "61") + "<!--" +
+                                                       std::string(15000, 'x') + "-->"));
+         },
+         TState::Connected, "Connected for 0:01:01", 61, true},
+        {"disconnected", [](TFakeGateway& g) { g.AnswerDisconnected(); }, TState::Disconnected,
+         "Not connected (Disconnected)", 0, true},
+        {"connecting", [](TFakeGateway& g) { g.AnswerDisconnected("Connecting"); }, TState::Disconnected,
+         "Not connected (Connecting)", 0, true},
+        {"pending disconnect, with an uptime", [&](TFakeGateway& g) { g.AnswerBody(fields("PendingDisconnect", "70")); },
+         TState::Disconnected, "Not connected (PendingDisconnect)", 0, true},
+        {"not XML", [](TFakeGateway& g) { g.AnswerBody("Connected for ever <<<"); }, TState::NoAnswer,
+         "The router's answer is not XML", 0, true},
+        {"a DTD",
+         [](TFakeGateway& g) {
+             g.AnswerBody("<?xml version=\"1.0\"?>\r\n<!DOCTYPE s [<!ENTITY c \"Connected\">]>\r\n<s><NewConnectionStatus>&c;"
+                          "</NewConnectionStatus><NewUptime>5</NewUptime></s>");
+         },
+         TState::NoAnswer, "The router's answer is not XML", 0, true},
+        {"no status", [](TFakeGateway& g) { g.AnswerBody(TFakeGateway::StatusEnvelope("<NewUptime>5</NewUptime>")); },
+         TState::NoAnswer, "The router's answer has no connection status", 0, true},
+        {"no uptime",
+         [](TFakeGateway& g) {
+             g.AnswerBody(TFakeGateway::StatusEnvelope("<NewConnectionStatus>Connected</NewConnectionStatus>"));
+         },
+         TState::NoAnswer, "The router's answer has no uptime", 0, true},
+        {"an empty uptime", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "")); }, TState::NoAnswer,
+         "The router's answer has no uptime", 0, true},
+        {"a negative uptime", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "-5")); }, TState::NoAnswer,
+         "The router's answer has an invalid uptime", 0, true},
+        {"a word for an uptime", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "12abc")); }, TState::NoAnswer,
+         "The router's answer has an invalid uptime", 0, true},
+        {"more than ten years", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "400000000")); },
+         TState::NoAnswer, "The router's answer has an invalid uptime", 0, true},
+        {"an uptime beyond 64 bits", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "99999999999999999999999")); },
+         TState::NoAnswer, "The router's answer has an invalid uptime", 0, true},
+        {"a fault", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "5"), 500); }, TState::NoAnswer,
+         "The router answered HTTP 500", 0, true},
+        {"huge, its length declared", [](TFakeGateway& g) { g.AnswerHuge(); }, TState::NoAnswer,
+         "The router's answer is too long", 0, false},
+        {"huge, chunked",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::Chunked);
+             g.AnswerHuge();
+         },
+         TState::NoAnswer, "The router's answer is too long", 0, false},
+        {"huge, to the close",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::ToClose);
+             g.AnswerHuge();
+         },
+         TState::NoAnswer, "The router's answer is too long", 0, false},
+        // A byte every 50 ms: no single wait of the client times out, only the deadline.
+        {"endless", [](TFakeGateway& g) { g.AnswerEndless(); }, TState::NoAnswer,
+         "The router's answer did not end in time", 0, false},
+        {"endless, chunked",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::Chunked);
+             g.AnswerEndless();
+         },
+         TState::NoAnswer, "The router's answer did not end in time", 0, false},
+        {"silence", [](TFakeGateway& g) { g.AnswerNothing(); }, TState::NoAnswer, "No answer from 127.0.0.1", 0, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        c.answer(gateway);
+        TWinRouter router(Options(gateway, false));
+        TRouterStatus status;
+        EXPECT_TRUE(WaitForState(router, c.state, c.detail, status)) << Describe(status);
+        EXPECT_EQ(status.Uptime, c.uptime);
+        EXPECT_EQ(status.Answers > 0, c.answered) << Describe(status);
+        EXPECT_EQ(status.Name, "Fake Gateway");
+        EXPECT_EQ(gateway.Searches(), 0) << "a Location set by hand needs no search";
+    }
+}
+
+// What the description says, and where the client then asks (or refuses to).
+TEST(RouterTest, TheDescriptionSaysWhereToAsk) {
+    const std::string ppp = "urn:schemas-upnp-org:service:WANPPPConnection:1";
+    const std::string ip2 = "urn:schemas-upnp-org:service:WANIPConnection:2";
+    const std::string ip1 = TFakeGateway::kWanIp1;
+    struct TCase {
+        const char* name;
+        std::function<std::string(const TFakeGateway&)> description;
+        std::string detail;      // the connected line when empty
+        std::string post;        // where the question goes
+        std::string serviceType;
+    };
+    const auto other = [](const TFakeGateway& g) { return "http://127.0.0.2:" + std::to_string(g.HttpPort()); };
+    const auto otherPort = [](const TFakeGateway& g) { return "http://127.0.0.1:" + std::to_string(g.SsdpPort()); };
+    const auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i) xml += "<device>";
+        for (int i = 0; i < depth; ++i) xml += "</device>";
+        return "<root>" + xml + "</root>";
+    };
+    const TCase cases[] = {
+        {"the default", [](const TFakeGateway&) { return TFakeGateway::Description(); }, "", "/ctl/IPConn", ip1},
+        {"a path relative to the description",
+         [&](const TFakeGateway&) { return TFakeGateway::Description(ip1, "upnp/control/IP"); }, "", "/upnp/control/IP", ip1},
+        {"relative to URLBase",
+         [&](const TFakeGateway& g) { return TFakeGateway::Description(ip1, "ctl/IPConn", g.Url("/base/")); }, "",
+         "/base/ctl/IPConn", ip1},
+        {"absolute, on the same host",
+         [&](const TFakeGateway& g) { return TFakeGateway::Description(ip1, g.Url("/abs/ctl?x=1")); }, "", "/abs/ctl?x=1",
+         ip1},
+        {"WANIPConnection:2", [&](const TFakeGateway&) { return TFakeGateway::Description(ip2); }, "", "/ctl/IPConn", ip2},
+        {"WANPPPConnection:1", [&](const TFakeGateway&) { return TFakeGateway::Description(ppp, "/ctl/PPPConn"); }, "",
+         "/ctl/PPPConn", ppp},
+        {"on another host",
+         [&](const TFakeGateway& g) { return TFakeGateway::Description(ip1, other(g) + "/ctl/IPConn"); },
+         "The router's control address is on another host", "", ""},
+        {"on another port",
+         [&](const TFakeGateway& g) { return TFakeGateway::Description(ip1, otherPort(g) + "/ctl/IPConn"); },
+         "The router's control address is on another host", "", ""},
+        {"URLBase on another host",
+         [&](const TFakeGateway& g) { return TFakeGateway::Description(ip1, "/ctl/IPConn", other(g) + "/"); },
+         "The router's control address is on another host", "", ""},
+        {"another scheme",
+         [&](const TFakeGateway& g) {
+             return TFakeGateway::Description(ip1, "https://127.0.0.1:" + std::to_string(g.HttpPort()) + "/ctl");
+         },
+         "The router's description has no usable control address", "", ""},
+        {"no control URL", [&](const TFakeGateway&) { return TFakeGateway::Description(ip1, ""); },
+         "The router's description has no usable control address", "", ""},
+        {"no WAN connection service",
+         [](const TFakeGateway&) {
+             return TFakeGateway::Description("urn:schemas-upnp-org:service:WANCommonInterfaceConfig:1");
+         },
+         "The router's description has no WAN connection service", "", ""},
+        {"not XML", [](const TFakeGateway&) { return std::string("<root><device><friendlyName>x</device>"); },
+         "The router's description is not XML", "", ""},
+        {"a DTD",
+         [](const TFakeGateway&) {
+             return "<?xml version=\"1.0\"?>\r\n<!DOCTYPE root [<!ENTITY e \"x\">]>\r\n" +
+                    TFakeGateway::Description().substr(TFakeGateway::Description().find("<root"));
+         },
+         "The router's description is not XML", "", ""},
+        {"nested too deep", [&](const TFakeGateway&) { return nested(200); }, "The router's description is not XML", "", ""},
+        {"too long",
+         [](const TFakeGateway&) {
+             std::string xml = TFakeGateway::Description();
+             return xml.insert(xml.find("<root"), "<!--" + std::string(70000, 'x') + "-->");
+         },
+         "The router's description is too long", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        gateway.SetDescription(c.description(gateway));
+        TWinRouter router(Options(gateway, false));
+        TRouterStatus status;
+        if (c.detail.empty()) {
+            ASSERT_TRUE(WaitForState(router, TState::Connected, "Connected for 1:00:00", status)) << Describe(status);
+            const std::vector<std::string> posts = Starting(gateway.Requests(), "POST " + c.post + " HTTP/1.1\r\n");
+            ASSERT_FALSE(posts.empty());
+            EXPECT_EQ(Header(posts[0], "SOAPAction"), "\"" + c.serviceType + "#GetStatusInfo\"");
+            EXPECT_NE(posts[0].find("<u:GetStatusInfo xmlns:u=\"" + c.serviceType + "\">"), std::string::npos);
+        } else {
+            EXPECT_TRUE(WaitForState(router, TState::NoAnswer, c.detail, status)) << Describe(status);
+            EXPECT_EQ(gateway.StatusRequests(), 0);
+        }
+    }
+}
+
+// A Location set by hand is taken as it is written.
+TEST(RouterTest, ALocationSetByHandIsAskedAsWritten) {
+    struct TCase {
+        const char* name;
+        std::function<std::string(const TFakeGateway&)> location;
+        TState state;
+        std::string detail;
+    };
+    const TCase cases[] = {
+        {"a host name",
+         [](const TFakeGateway& g) { return "http://localhost:" + std::to_string(g.HttpPort()) + "/rootDesc.xml"; },
+         TState::Connected, "Connected for 1:00:00"},
+        {"not http", [](const TFakeGateway& g) { return "ftp://127.0.0.1:" + std::to_string(g.HttpPort()) + "/"; },
+         TState::NoAnswer, "The router's address is not an http URL"},
+        {"a missing page", [](const TFakeGateway& g) { return g.Url("/missing.xml"); }, TState::NoAnswer,
+         "The router answered HTTP 404"},
+        // The fake's UDP port: nothing listens there for TCP.
+        {"nobody there",
+         [](const TFakeGateway& g) { return "http://127.0.0.1:" + std::to_string(g.SsdpPort()) + "/rootDesc.xml"; },
+         TState::NoAnswer, "No answer from 127.0.0.1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        TRouterOptions options = Options(gateway, false);
+        options.Location = c.location(gateway);
+        TWinRouter router(options);
+        TRouterStatus status;
+        EXPECT_TRUE(WaitForState(router, c.state, c.detail, status)) << Describe(status);
+        EXPECT_EQ(gateway.Searches(), 0);
+    }
+}
+
+// After silence the client starts over (the search, or the Location set by hand) and
+// takes the router's next answer, a reconnect with a lower uptime.
+TEST(RouterTest, ARouterThatAnswersAgainIsPickedUpAgain) {
+    for (const bool discover : {true, false}) {
+        SCOPED_TRACE(discover ? "found by a search" : "set by hand");
+        TFakeGateway gateway;
+        gateway.AnswerConnected(5000);
+        TWinRouter router(Options(gateway, discover));
+        TRouterStatus status;
+        ASSERT_TRUE(WaitForState(router, TState::Connected, "Connected for 1:23:20", status)) << Describe(status);
+
+        gateway.AnswerNothing();
+        ASSERT_TRUE(WaitForState(router, TState::NoAnswer, "No answer from 127.0.0.1", status)) << Describe(status);
+        const int searches = gateway.Searches();
+        const int descriptions = gateway.DescriptionRequests();
+        const std::uint32_t answers = status.Answers;
+
+        gateway.AnswerConnectedSince(10);
+        ASSERT_TRUE(WaitFor(router, [](const TRouterStatus& s) { return s.State == TState::Connected; }, status))
+            << Describe(status);
+        EXPECT_GE(status.Uptime, 10);
+        EXPECT_LT(status.Uptime, 5000);
+        EXPECT_GT(status.Answers, answers);
+        EXPECT_GT(gateway.DescriptionRequests(), descriptions) << "the description is read again";
+        if (discover) {
+            EXPECT_GT(gateway.Searches(), searches);
+        } else {
+            EXPECT_EQ(gateway.Searches(), 0);
+        }
+    }
+}
+
+// The destructor returns while the worker waits on the network; the worker then lets go
+// of the connection it held.
+TEST(RouterTest, DestructionDoesNotWaitForTheNetwork) {
+    constexpr DWORD kLong = 600000;
+    struct TCase {
+        const char* name;
+        std::function<void(TFakeGateway&, TRouterOptions&)> setup;
+        std::function<bool(TFakeGateway&, TWinRouter&)> waiting;  // the positive sign
+        bool holdsConnection;
+    };
+    const TCase cases[] = {
+        {"an answer that never comes",
+         [](TFakeGateway& g, TRouterOptions& o) {
+             g.AnswerNothing();
+             o.TimeoutMs = kLong;
+         },
+         [](TFakeGateway& g, TWinRouter&) { return g.StatusRequests() > 0; }, true},
+        {"an answer that never ends",
+         [](TFakeGateway& g, TRouterOptions& o) {
+             g.AnswerEndless();
+             o.TimeoutMs = kLong;
+         },
+         [](TFakeGateway& g, TWinRouter&) { return g.StatusRequests() > 0; }, true},
+        {"a search nobody answers",
+         [](TFakeGateway& g, TRouterOptions& o) {
+             g.SetSsdpLocations({});
+             o.Location.clear();
+             o.TimeoutMs = kLong;
+         },
+         [](TFakeGateway& g, TWinRouter&) { return g.Searches() >= 2; }, false},
+        {"the pause between two questions", [](TFakeGateway&, TRouterOptions& o) { o.PollMs = kLong; },
+         [](TFakeGateway&, TWinRouter& r) { return r.Latest().State == TState::Connected; }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        TRouterOptions options = Options(gateway, false);
+        c.setup(gateway, options);
+        auto router = std::make_unique<TWinRouter>(options);
+        ASSERT_TRUE(WaitUntil([&] { return c.waiting(gateway, *router); }));
+        router.reset();
+        if (c.holdsConnection) {
+            EXPECT_TRUE(WaitUntil([&] { return gateway.Hangups() == 1; }));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
