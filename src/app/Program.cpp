@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "app/Instance.h"
+#include "platform/win32/Router.h"
 #include "platform/win32/Win32Ports.h"
 #include "platform/win32/Win32Registry.h"
 #include "toolkit/Application.h"
@@ -42,7 +44,14 @@ int RunProgram(const char* commandLine, IBrowser* browser) {
     // The windows live until the end of the program; the last created goes first.
     // All three exist before the main window's creation runs its first tick, which may
     // already have to show the warning window.
-    TFormMain formMain({ticks, connection, sounds, registry, browser, {}});
+    // The router is asked only while it is the connection source: the window makes the
+    // client then, for the location the settings name.
+    const auto makeRouter = [](const std::string& location) -> std::unique_ptr<IRouter> {
+        TRouterOptions options;
+        options.Location = location;
+        return std::make_unique<TWinRouter>(options);
+    };
+    TFormMain formMain({ticks, connection, sounds, registry, browser, makeRouter});
     FormMain = &formMain;
     TFormChgTime formChgTime;
     FormChgTime = &formChgTime;

@@ -2,6 +2,8 @@
 // shell, the user and a second start see it. Every check of another process waits,
 // bounded, for the state it asserts; steps that must be over before a check are made
 // synchronous (a message sent and answered) rather than slept over.
+#include "../support/FakeGateway.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -234,6 +236,9 @@ protected:
             key.Dword("OptSounds" + std::to_string(i), 1);
             key.String("OptFilenames" + std::to_string(i), "");
         }
+        // As an older version stores them: this computer is the source.
+        key.Delete("ConnectionSource");
+        key.Delete("RouterLocation");
     }
 };
 
@@ -561,6 +566,30 @@ TEST_F(ShellTest, ExitCommandEndsTheRunningCopy) {
     ASSERT_TRUE(running.Ended(code)) << "the running copy goes on";
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TrayHasIcon(main));
+}
+
+// With the router as the source, the countdown is that of the router's connection: up for
+// an hour of two, about an hour is left within a few seconds; a reconnect starts it over.
+// The fake gateway listens on 127.0.0.1, and the router is set by hand: no search is made.
+TEST_F(ShellTest, RouterSourceCountsDownTheRoutersConnection) {
+    quorvel::test::TFakeGateway gateway;
+    gateway.AnswerConnectedSince(3600);
+    {
+        TSettingsKey key;
+        key.Dword("ConnectionSource", 1);
+        key.String("RouterLocation", gateway.DescriptionUrl());
+    }
+    TProgram program;
+    HWND app = program.AppWindow();
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        const int r = RemainingOf(TextOf(app));
+        return r >= 3590 && r <= 3600;
+    })) << TextOf(app);
+
+    gateway.AnswerConnectedSince(0);  // the router's connection began again
+    EXPECT_TRUE(WaitFor([&] { return RemainingOf(TextOf(app)) >= 7190; }, 15000)) << TextOf(app);
+    EXPECT_GT(gateway.StatusRequests(), 1);
 }
 
 // Start, change a time with the dialog, save, exit, start again: the time is kept.

@@ -394,26 +394,26 @@ private:
     // False when the client went away first.
     bool Status(SOCKET s, TMode mode, const std::string& body, int status, std::int64_t uptime, TFraming framing) {
         switch (mode) {
-        case TMode::Connected:
-            return Reply(s, 200, StatusEnvelope(StatusFields("Connected", std::to_string(uptime))), framing);
-        case TMode::Body:
-            return Reply(s, status, body, framing);
-        case TMode::Huge: {
-            if (!Send(s, Head(200, framing, kHugeSize))) return Hangup();
-            const std::string piece = "<x>" + std::string(8185, 'x') + "</x>";
-            for (std::size_t sent = 0; sent < kHugeSize; sent += piece.size())
-                if (!Send(s, framing == TFraming::Chunked ? Chunk(piece) : piece)) return Hangup();
-            return true;
-        }
-        case TMode::Endless:
-            if (!Send(s, Head(200, framing, kDripSize))) return Hangup();
-            while (!Stopping() && !PeerGone(s))
-                if (!Send(s, framing == TFraming::Chunked ? Chunk("x") : "x")) break;
-            return Hangup();
-        case TMode::Silent:
-            while (!Stopping() && !PeerGone(s)) {
+            case TMode::Connected:
+                return Reply(s, 200, StatusEnvelope(StatusFields("Connected", std::to_string(uptime))), framing);
+            case TMode::Body:
+                return Reply(s, status, body, framing);
+            case TMode::Huge: {
+                if (!Send(s, Head(200, framing, kHugeSize))) return Hangup();
+                const std::string piece = "<x>" + std::string(8185, 'x') + "</x>";
+                for (std::size_t sent = 0; sent < kHugeSize; sent += piece.size())
+                    if (!Send(s, framing == TFraming::Chunked ? Chunk(piece) : piece)) return Hangup();
+                return true;
             }
-            return Hangup();
+            case TMode::Endless:
+                if (!Send(s, Head(200, framing, kDripSize))) return Hangup();
+                while (!Stopping() && !PeerGone(s))
+                    if (!Send(s, framing == TFraming::Chunked ? Chunk("x") : "x")) break;
+                return Hangup();
+            case TMode::Silent:
+                while (!Stopping() && !PeerGone(s)) {
+                }
+                return Hangup();
         }
         return true;
     }

@@ -1,7 +1,8 @@
 // Makes the pictures in docs/ from the program's own code:
 //   doc_pictures icons FILE.bmp   the ten tray pictures, enlarged eight times
 //   doc_pictures warn SECONDS     the warning window on screen for a screenshot
-//   doc_pictures main PAGE SECONDS  the main window on one of its pages (1 to 4)
+//   doc_pictures main PAGE SECONDS [router]  the main window on one of its pages (1 to 4); with
+//       router, the router chosen as the connection source
 //   doc_pictures chgtime SECONDS  the Change Time dialog over the main window
 //   doc_pictures installer SETUP DIR  the installer's pages, one at a time: for each page it
 //       writes DIR/<page>.ready, waits for DIR/<page>.done (the screenshot) and goes on;
@@ -80,7 +81,22 @@ public:
 };
 
 // The main window on the defaults, as after a first start, counting down.
-int ShowMain(int page, int seconds, bool chgTime) {
+// A router that has answered, for the picture: nothing is asked on the network.
+class TPictureRouter final : public IRouter {
+public:
+    TRouterStatus Latest() override {
+        TRouterStatus s;
+        s.State = TRouterStatus::TState::Connected;
+        s.Uptime = 3 * 3600 + 12 * 60 + 45;
+        s.AnswerTick = GetTickCount();
+        s.Answers = 1;
+        s.Name = "Internet Gateway";
+        s.Detail = "Connected for 3:12:45";
+        return s;
+    }
+};
+
+int ShowMain(int page, int seconds, bool chgTime, bool router) {
     Application.Initialize();
     Application.SetTitle("Quorvel");
     TWinTickSource ticks;
@@ -91,9 +107,11 @@ int ShowMain(int page, int seconds, bool chgTime) {
     options.OptEnabled[kDisconnectSound] = 0;
     options.OptSounds[kConnectEvent] = 0;
     options.OptFilenames[kConnectEvent] = "C:\\Sounds\\online.wav";
+    if (router) options.ConnectionSource = kTheRouter;
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
     TNoBrowser browser;
-    TFormMain main({ticks, connection, sounds, registry, &browser, {}});
+    TFormMain main({ticks, connection, sounds, registry, &browser,
+                    [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); }});
     FormMain = &main;
     TFormChgTime dialog;
     FormChgTime = &dialog;
@@ -215,10 +233,10 @@ int ShowInstaller(const std::string& setup, const std::string& dir) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "icons") == 0) return SaveIcons(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "warn") == 0) return ShowWarning(std::atoi(argv[2]));
-    if (argc == 4 && std::strcmp(argv[1], "main") == 0)
-        return ShowMain(std::atoi(argv[2]), std::atoi(argv[3]), false);
-    if (argc == 3 && std::strcmp(argv[1], "chgtime") == 0) return ShowMain(2, std::atoi(argv[2]), true);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "main") == 0)
+        return ShowMain(std::atoi(argv[2]), std::atoi(argv[3]), false, argc == 5 && std::strcmp(argv[4], "router") == 0);
+    if (argc == 3 && std::strcmp(argv[1], "chgtime") == 0) return ShowMain(2, std::atoi(argv[2]), true, false);
     if (argc == 4 && std::strcmp(argv[1], "installer") == 0) return ShowInstaller(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | warn SECONDS | main PAGE SECONDS | chgtime SECONDS\n");
+    std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | warn SECONDS | main PAGE SECONDS [router] | chgtime SECONDS | installer SETUP DIR\n");
     return 2;
 }

@@ -31,14 +31,14 @@ const char kIgd2[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:2";
 
 const char* StateName(TState state) {
     switch (state) {
-    case TState::Unknown:
-        return "Unknown";
-    case TState::NoAnswer:
-        return "NoAnswer";
-    case TState::Connected:
-        return "Connected";
-    case TState::Disconnected:
-        return "Disconnected";
+        case TState::Unknown:
+            return "Unknown";
+        case TState::NoAnswer:
+            return "NoAnswer";
+        case TState::Connected:
+            return "Connected";
+        case TState::Disconnected:
+            return "Disconnected";
     }
     return "?";
 }

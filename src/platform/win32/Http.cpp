@@ -61,17 +61,17 @@ public:
     std::optional<THttpOutcome> Feed(const char* data, std::size_t size) {
         if (size != 0) started_ = true;
         switch (stage_) {
-        case TStage::Head:
-            pending_.append(data, size);
-            return Head();
-        case TStage::Chunked:
-            pending_.append(data, size);
-            return Chunks();
-        case TStage::Length:
-        case TStage::ToClose:
-            return Append(data, size);
-        case TStage::Done:
-            break;
+            case TStage::Head:
+                pending_.append(data, size);
+                return Head();
+            case TStage::Chunked:
+                pending_.append(data, size);
+                return Chunks();
+            case TStage::Length:
+            case TStage::ToClose:
+                return Append(data, size);
+            case TStage::Done:
+                break;
         }
         return THttpOutcome::Complete;
     }
@@ -79,15 +79,15 @@ public:
     // The device has closed its side.
     THttpOutcome Closed() const {
         switch (stage_) {
-        case TStage::Head:
-            if (!started_) return THttpOutcome::NoConnection;
-            return pending_.rfind("HTTP/", 0) == 0 ? THttpOutcome::CutShort : THttpOutcome::NotHttp;
-        case TStage::ToClose:
-        case TStage::Done:
-            return THttpOutcome::Complete;
-        case TStage::Length:
-        case TStage::Chunked:
-            break;
+            case TStage::Head:
+                if (!started_) return THttpOutcome::NoConnection;
+                return pending_.rfind("HTTP/", 0) == 0 ? THttpOutcome::CutShort : THttpOutcome::NotHttp;
+            case TStage::ToClose:
+            case TStage::Done:
+                return THttpOutcome::Complete;
+            case TStage::Length:
+            case TStage::Chunked:
+                break;
         }
         return THttpOutcome::CutShort;
     }
@@ -178,58 +178,58 @@ private:
     std::optional<THttpOutcome> Chunks() {
         for (;;) {
             switch (chunk_) {
-            case TChunk::Size: {
-                const std::size_t end = pending_.find("\r\n");
-                if (end == std::string::npos) {
-                    if (pending_.size() > kMaxLine) return THttpOutcome::NotHttp;
-                    return std::nullopt;
+                case TChunk::Size: {
+                    const std::size_t end = pending_.find("\r\n");
+                    if (end == std::string::npos) {
+                        if (pending_.size() > kMaxLine) return THttpOutcome::NotHttp;
+                        return std::nullopt;
+                    }
+                    // Hex digits, then perhaps extensions after a semicolon.
+                    const std::string line = Trim(pending_.substr(0, std::min(end, pending_.find(';'))));
+                    pending_.erase(0, end + 2);
+                    if (line.empty() || line.size() > 15) return THttpOutcome::NotHttp;
+                    std::uint64_t size = 0;
+                    for (char c : line) {
+                        if (!std::isxdigit(static_cast<unsigned char>(c))) return THttpOutcome::NotHttp;
+                        size = size * 16 + static_cast<std::uint64_t>(IsDigit(c) ? c - '0' : Lower(c) - 'a' + 10);
+                    }
+                    if (size == 0) {
+                        chunk_ = TChunk::Trailer;
+                    } else {
+                        if (size > maxBody_ - body_.size()) return THttpOutcome::TooLong;
+                        left_ = size;
+                        chunk_ = TChunk::Data;
+                    }
+                    break;
                 }
-                // Hex digits, then perhaps extensions after a semicolon.
-                const std::string line = Trim(pending_.substr(0, std::min(end, pending_.find(';'))));
-                pending_.erase(0, end + 2);
-                if (line.empty() || line.size() > 15) return THttpOutcome::NotHttp;
-                std::uint64_t size = 0;
-                for (char c : line) {
-                    if (!std::isxdigit(static_cast<unsigned char>(c))) return THttpOutcome::NotHttp;
-                    size = size * 16 + static_cast<std::uint64_t>(IsDigit(c) ? c - '0' : Lower(c) - 'a' + 10);
+                case TChunk::Data: {
+                    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, pending_.size()));
+                    body_.append(pending_, 0, take);
+                    pending_.erase(0, take);
+                    left_ -= take;
+                    if (left_ != 0) return std::nullopt;
+                    chunk_ = TChunk::DataEnd;
+                    break;
                 }
-                if (size == 0) {
-                    chunk_ = TChunk::Trailer;
-                } else {
-                    if (size > maxBody_ - body_.size()) return THttpOutcome::TooLong;
-                    left_ = size;
-                    chunk_ = TChunk::Data;
+                case TChunk::DataEnd:
+                    if (pending_.size() < 2) return std::nullopt;
+                    if (pending_.compare(0, 2, "\r\n") != 0) return THttpOutcome::NotHttp;
+                    pending_.erase(0, 2);
+                    chunk_ = TChunk::Size;
+                    break;
+                case TChunk::Trailer: {
+                    const std::size_t end = pending_.find("\r\n");
+                    if (end == std::string::npos) {
+                        if (pending_.size() > kMaxLine) return THttpOutcome::NotHttp;
+                        return std::nullopt;
+                    }
+                    pending_.erase(0, end + 2);
+                    if (end == 0) {
+                        stage_ = TStage::Done;
+                        return THttpOutcome::Complete;
+                    }
+                    break;
                 }
-                break;
-            }
-            case TChunk::Data: {
-                const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, pending_.size()));
-                body_.append(pending_, 0, take);
-                pending_.erase(0, take);
-                left_ -= take;
-                if (left_ != 0) return std::nullopt;
-                chunk_ = TChunk::DataEnd;
-                break;
-            }
-            case TChunk::DataEnd:
-                if (pending_.size() < 2) return std::nullopt;
-                if (pending_.compare(0, 2, "\r\n") != 0) return THttpOutcome::NotHttp;
-                pending_.erase(0, 2);
-                chunk_ = TChunk::Size;
-                break;
-            case TChunk::Trailer: {
-                const std::size_t end = pending_.find("\r\n");
-                if (end == std::string::npos) {
-                    if (pending_.size() > kMaxLine) return THttpOutcome::NotHttp;
-                    return std::nullopt;
-                }
-                pending_.erase(0, end + 2);
-                if (end == 0) {
-                    stage_ = TStage::Done;
-                    return THttpOutcome::Complete;
-                }
-                break;
-            }
             }
         }
     }
@@ -356,16 +356,16 @@ THttpResponse HttpExchange(const THttpRequest& request) {
     if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
         if (WSAGetLastError() != WSAEWOULDBLOCK) return response;
         switch (WaitSocket(socket.Get(), true, deadline, request.Stop)) {
-        case TWait::Ready:
-            break;
-        case TWait::Stopped:
-            response.Outcome = THttpOutcome::Stopped;
-            return response;
-        case TWait::TimedOut:
-            response.Outcome = THttpOutcome::NoAnswer;
-            return response;
-        case TWait::Failed:
-            return response;
+            case TWait::Ready:
+                break;
+            case TWait::Stopped:
+                response.Outcome = THttpOutcome::Stopped;
+                return response;
+            case TWait::TimedOut:
+                response.Outcome = THttpOutcome::NoAnswer;
+                return response;
+            case TWait::Failed:
+                return response;
         }
         int error = 0;
         int size = sizeof error;
@@ -386,16 +386,16 @@ THttpResponse HttpExchange(const THttpRequest& request) {
         }
         if (WSAGetLastError() != WSAEWOULDBLOCK) return response;
         switch (WaitSocket(socket.Get(), true, deadline, request.Stop)) {
-        case TWait::Ready:
-            break;
-        case TWait::Stopped:
-            response.Outcome = THttpOutcome::Stopped;
-            return response;
-        case TWait::TimedOut:
-            response.Outcome = THttpOutcome::NoAnswer;
-            return response;
-        case TWait::Failed:
-            return response;
+            case TWait::Ready:
+                break;
+            case TWait::Stopped:
+                response.Outcome = THttpOutcome::Stopped;
+                return response;
+            case TWait::TimedOut:
+                response.Outcome = THttpOutcome::NoAnswer;
+                return response;
+            case TWait::Failed:
+                return response;
         }
     }
 
@@ -412,17 +412,17 @@ THttpResponse HttpExchange(const THttpRequest& request) {
             outcome = reader.Started() ? THttpOutcome::CutShort : THttpOutcome::NoConnection;
         } else {
             switch (WaitSocket(socket.Get(), false, deadline, request.Stop)) {
-            case TWait::Ready:
-                break;
-            case TWait::Stopped:
-                outcome = THttpOutcome::Stopped;
-                break;
-            case TWait::TimedOut:
-                outcome = Timeout(reader);
-                break;
-            case TWait::Failed:
-                outcome = reader.Started() ? THttpOutcome::CutShort : THttpOutcome::NoConnection;
-                break;
+                case TWait::Ready:
+                    break;
+                case TWait::Stopped:
+                    outcome = THttpOutcome::Stopped;
+                    break;
+                case TWait::TimedOut:
+                    outcome = Timeout(reader);
+                    break;
+                case TWait::Failed:
+                    outcome = reader.Started() ? THttpOutcome::CutShort : THttpOutcome::NoConnection;
+                    break;
             }
         }
         // A device that keeps sending fast still ends at the deadline.

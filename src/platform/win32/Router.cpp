@@ -57,21 +57,21 @@ const char kFailed[] = "Cannot ask the router";
 std::string FailureText(THttpOutcome outcome, const char* what, const std::string& host) {
     const std::string theRouters = std::string("The router's ") + what;
     switch (outcome) {
-    case THttpOutcome::NotInTime:
-        return theRouters + " did not end in time";
-    case THttpOutcome::TooLong:
-        return theRouters + " is too long";
-    case THttpOutcome::NotHttp:
-        return theRouters + " is not HTTP";
-    case THttpOutcome::CutShort:
-        return theRouters + " was cut short";
-    case THttpOutcome::NoHost:
-        return "Cannot find " + host;
-    case THttpOutcome::Complete:
-    case THttpOutcome::Stopped:
-    case THttpOutcome::NoConnection:
-    case THttpOutcome::NoAnswer:
-        break;
+        case THttpOutcome::NotInTime:
+            return theRouters + " did not end in time";
+        case THttpOutcome::TooLong:
+            return theRouters + " is too long";
+        case THttpOutcome::NotHttp:
+            return theRouters + " is not HTTP";
+        case THttpOutcome::CutShort:
+            return theRouters + " was cut short";
+        case THttpOutcome::NoHost:
+            return "Cannot find " + host;
+        case THttpOutcome::Complete:
+        case THttpOutcome::Stopped:
+        case THttpOutcome::NoConnection:
+        case THttpOutcome::NoAnswer:
+            break;
     }
     return "No answer from " + host;
 }
@@ -190,17 +190,17 @@ private:
             const TSearchResult found =
                 SearchGateway(s_.options.SearchAddress, s_.options.SearchPort, timeout_, s_.stop);
             switch (found.Outcome) {
-            case TSearchOutcome::Found:
-                location_ = found.Location;
-                break;
-            case TSearchOutcome::Stopped:
-                return false;
-            case TSearchOutcome::NothingFound:
-                Report(TState::NoAnswer, kNoRouter);
-                return false;
-            case TSearchOutcome::Failed:
-                Report(TState::NoAnswer, kNoSearch);
-                return false;
+                case TSearchOutcome::Found:
+                    location_ = found.Location;
+                    break;
+                case TSearchOutcome::Stopped:
+                    return false;
+                case TSearchOutcome::NothingFound:
+                    Report(TState::NoAnswer, kNoRouter);
+                    return false;
+                case TSearchOutcome::Failed:
+                    Report(TState::NoAnswer, kNoSearch);
+                    return false;
             }
         }
         const auto url = ParseHttpUrl(location_);
@@ -219,12 +219,12 @@ private:
 
         TDeviceDescription description;
         switch (ReadDeviceDescription(response.Body, description)) {
-        case TXmlRead::Read:
-            break;
-        case TXmlRead::NotXml:
-            return Fail(kDescriptionNotXml);
-        case TXmlRead::NoReader:
-            return Fail(kNoReader);
+            case TXmlRead::Read:
+                break;
+            case TXmlRead::NotXml:
+                return Fail(kDescriptionNotXml);
+            case TXmlRead::NoReader:
+                return Fail(kNoReader);
         }
         if (!description.Name.empty()) {
             TLock lock(s_.lock);
@@ -261,12 +261,12 @@ private:
         if (response.Status != 200) return Refuse(tick, StatusCodeText(response.Status));
         TStatusInfo info;
         switch (ReadStatusInfo(response.Body, info)) {
-        case TXmlRead::Read:
-            break;
-        case TXmlRead::NotXml:
-            return Refuse(tick, kAnswerNotXml);
-        case TXmlRead::NoReader:
-            return Refuse(tick, kNoReader);
+            case TXmlRead::Read:
+                break;
+            case TXmlRead::NotXml:
+                return Refuse(tick, kAnswerNotXml);
+            case TXmlRead::NoReader:
+                return Refuse(tick, kNoReader);
         }
         if (info.Status.empty()) return Refuse(tick, kNoStatus);
         // Connecting, PendingDisconnect and the rest: not (yet, or no longer) up.

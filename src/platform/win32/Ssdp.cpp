@@ -125,14 +125,14 @@ TSearchResult SearchGateway(const std::string& address, unsigned short port, DWO
         // for the buffer) end one reply, not the search.
         if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) continue;
         switch (WaitSocket(socket.Get(), false, deadline, stop)) {
-        case TWait::Ready:
-            break;
-        case TWait::Stopped:
-            result.Outcome = TSearchOutcome::Stopped;
-            return result;
-        case TWait::TimedOut:
-        case TWait::Failed:
-            return result;
+            case TWait::Ready:
+                break;
+            case TWait::Stopped:
+                result.Outcome = TSearchOutcome::Stopped;
+                return result;
+            case TWait::TimedOut:
+            case TWait::Failed:
+                return result;
         }
     }
     return result;

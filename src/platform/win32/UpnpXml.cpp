@@ -103,36 +103,36 @@ TXmlRead Walk(const std::string& xml, const TVisit& visit) {
         if (result == S_FALSE) break;
         if (result != S_OK) return TXmlRead::NotXml;
         switch (type) {
-        case XmlNodeType_Element: {
-            const wchar_t* name = nullptr;
-            UINT length = 0;
-            if (FAILED(reader->GetLocalName(&name, &length)) || path.size() >= kMaxDepth) return TXmlRead::NotXml;
-            rooted = true;
-            path.emplace_back(name, length);
-            text.clear();
-            // An empty element has no end of its own.
-            if (reader->IsEmptyElement()) {
-                visit(path, text);
-                path.pop_back();
+            case XmlNodeType_Element: {
+                const wchar_t* name = nullptr;
+                UINT length = 0;
+                if (FAILED(reader->GetLocalName(&name, &length)) || path.size() >= kMaxDepth) return TXmlRead::NotXml;
+                rooted = true;
+                path.emplace_back(name, length);
+                text.clear();
+                // An empty element has no end of its own.
+                if (reader->IsEmptyElement()) {
+                    visit(path, text);
+                    path.pop_back();
+                }
+                break;
             }
-            break;
-        }
-        case XmlNodeType_EndElement:
-            if (path.empty()) return TXmlRead::NotXml;
-            visit(path, Trim(text));
-            path.pop_back();
-            text.clear();
-            break;
-        case XmlNodeType_Text:
-        case XmlNodeType_CDATA: {
-            const wchar_t* value = nullptr;
-            UINT length = 0;
-            if (FAILED(reader->GetValue(&value, &length))) return TXmlRead::NotXml;
-            if (text.size() + length <= kMaxText) text.append(value, length);
-            break;
-        }
-        default:
-            break;
+            case XmlNodeType_EndElement:
+                if (path.empty()) return TXmlRead::NotXml;
+                visit(path, Trim(text));
+                path.pop_back();
+                text.clear();
+                break;
+            case XmlNodeType_Text:
+            case XmlNodeType_CDATA: {
+                const wchar_t* value = nullptr;
+                UINT length = 0;
+                if (FAILED(reader->GetValue(&value, &length))) return TXmlRead::NotXml;
+                if (text.size() + length <= kMaxText) text.append(value, length);
+                break;
+            }
+            default:
+                break;
         }
     }
     return rooted && path.empty() ? TXmlRead::Read : TXmlRead::NotXml;
