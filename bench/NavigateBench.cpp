@@ -2,6 +2,7 @@
 // answers: the first call (which starts the browser) and the calls that follow while a
 // fetch still waits. Prints "first_ms later_median_ms later_max_ms".
 #include "../tests/support/LoopbackServer.h"
+#include "Timing.h"
 
 #include <windows.h>
 
@@ -11,23 +12,9 @@
 
 #include "platform/win32/Browser.h"
 
-namespace {
-
-double Ms(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t;
-}
-
-}  // namespace
-
 int main() {
+    using quorvel::bench::Ms;
+    using quorvel::bench::Now;
     using quorvel::test::TLoopbackServer;
     TLoopbackServer server(quorvel::test::TReply::Never);
     if (server.Port() == 0) return 1;

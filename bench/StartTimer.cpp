@@ -12,19 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "Timing.h"
+
 namespace {
 
-double Ms(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t;
-}
+using quorvel::bench::Ms;
+using quorvel::bench::Now;
 
 struct TQuery {
     DWORD pid;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../support/TrayProbe.h"
+#include "../support/WaitFor.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ std::string Expand(const char* text) {
 const std::string kInstallDir = Expand("%LOCALAPPDATA%\\Programs\\Quorvel");
 const std::string kProgram = kInstallDir + "\\Quorvel.exe";
 const std::string kShortcut = Expand("%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs\\Quorvel.lnk");
-
-template <class Pred>
-bool WaitFor(Pred pred, DWORD timeoutMs = 20000) {
-    const DWORD start = GetTickCount();
-    while (!pred()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(50);
-    }
-    return true;
-}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

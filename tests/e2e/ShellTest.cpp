@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/TrayProbe.h"
+#include "../support/WaitFor.h"
 
 #include <cstdio>
 #include <set>
@@ -29,16 +30,6 @@ std::string WindowsPath(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';
     return path;
-}
-
-template <class Pred>
-bool WaitFor(Pred pred, DWORD timeoutMs = 10000) {
-    const DWORD start = GetTickCount();
-    while (!pred()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(20);
-    }
-    return true;
 }
 
 std::string TextOf(HWND w) {

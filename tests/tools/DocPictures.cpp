@@ -19,6 +19,7 @@
 #include "ui/TrayIcon.h"
 #include "platform/win32/Win32Ports.h"
 #include "../support/MemoryRegistry.h"
+#include "../support/WaitFor.h"
 #include "settings/Store.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
@@ -167,22 +168,12 @@ HWND DialogOf(DWORD pid) {
     return q.found;
 }
 
-template <class Pred>
-bool WaitFor(Pred pred, DWORD timeoutMs = 30000) {
-    const DWORD start = GetTickCount();
-    while (!pred()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(100);
-    }
-    return true;
-}
-
 // The page is on screen: say so, and wait until its picture is taken.
 bool Photograph(const std::string& dir, const char* page) {
     Sleep(500);
     const std::string ready = dir + "\\" + page + ".ready", done = dir + "\\" + page + ".done";
     CloseHandle(CreateFileA(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    return WaitFor([&] { return FileExists(done); });
+    return WaitFor([&] { return FileExists(done); }, 30000);
 }
 
 void Next(HWND outer) { SendMessageA(GetDlgItem(outer, IDOK), BM_CLICK, 0, 0); }
@@ -207,7 +198,7 @@ int ShowInstaller(const std::string& setup, const std::string& dir) {
             outer = DialogOf(pi.dwProcessId);
             return outer != nullptr && NextText(outer) == nextText && InstallerPage(outer) != nullptr &&
                    FindWindowExA(InstallerPage(outer), nullptr, cls, text) != nullptr;
-        });
+        }, 30000);
     };
     bool ok = page("&Next >", nullptr, "Welcome to Quorvel Setup") && Photograph(dir, "welcome");
     if (ok) Next(outer);

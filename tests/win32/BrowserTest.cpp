@@ -24,18 +24,6 @@ constexpr DWORD kWaitLimit = 15000;  // for things that come at once, or within 
 // Short, so that a receive that a close cannot abort (Wine) ends soon.
 constexpr DWORD kShortTimeout = 2000;
 
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
 // A message-only window standing in for the main window: it hands its messages to the
 // browser as the main window's procedure does.
 class BrowserTest : public ::testing::Test {
@@ -141,11 +129,9 @@ TEST_F(BrowserTest, StopEndsTheFetchAndItsCompletionIsNotReported) {
 
     Browser().Navigate(Server().Url());
     ASSERT_TRUE(PumpUntil([&] { return Server().Requests().size() == 1; }));
-    const LARGE_INTEGER stopped = Now();
     Browser().Stop();
     Browser().Stop();
     ASSERT_TRUE(PumpUntil([&] { return Server().PeerCloses() == 1; }));
-    std::printf("[ info ] the server saw the connection closed %.0f ms after Stop\n", Milliseconds(stopped, Now()));
     FetchToTheEnd();
     EXPECT_EQ(completions_, 0);
     EXPECT_EQ(Server().Accepted(), 1);

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/win32/Lock.h"
+
 // One worker thread makes blocking WinINet calls, one fetch at a time; the GUI thread
 // only hands it the latest address and closes the handles of the fetch in flight.
 // Closing a request's handles aborts a blocking call on Windows, but not everywhere:
@@ -94,17 +96,6 @@ struct TBrowserShared {
 };
 
 namespace {
-
-class TLock {
-public:
-    explicit TLock(CRITICAL_SECTION& cs) : cs_(cs) { EnterCriticalSection(&cs_); }
-    ~TLock() { LeaveCriticalSection(&cs_); }
-    TLock(const TLock&) = delete;
-    TLock& operator=(const TLock&) = delete;
-
-private:
-    CRITICAL_SECTION& cs_;
-};
 
 void Release(TBrowserShared* shared) {
     if (InterlockedDecrement(&shared->refs) == 0) delete shared;

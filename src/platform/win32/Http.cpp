@@ -338,6 +338,26 @@ std::string ResolveUrl(const std::string& base, const std::string& reference) {
     return root + path.substr(0, path.rfind('/') + 1) + reference;
 }
 
+namespace {
+
+// Until the socket takes more (the connect done, or room to send): nothing, or how the
+// exchange ends without an answer.
+std::optional<THttpOutcome> WaitToSend(SOCKET socket, ULONGLONG deadline, HANDLE stop) {
+    switch (WaitSocket(socket, true, deadline, stop)) {
+        case TWait::Ready:
+            return std::nullopt;
+        case TWait::Stopped:
+            return THttpOutcome::Stopped;
+        case TWait::TimedOut:
+            return THttpOutcome::NoAnswer;
+        case TWait::Failed:
+            break;
+    }
+    return THttpOutcome::NoConnection;
+}
+
+}  // namespace
+
 THttpResponse HttpExchange(const THttpRequest& request) {
     THttpResponse response;
     const ULONGLONG deadline = GetTickCount64() + request.TimeoutMs;
@@ -355,17 +375,9 @@ THttpResponse HttpExchange(const THttpRequest& request) {
     to.sin_addr = *address;
     if (connect(socket.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
         if (WSAGetLastError() != WSAEWOULDBLOCK) return response;
-        switch (WaitSocket(socket.Get(), true, deadline, request.Stop)) {
-            case TWait::Ready:
-                break;
-            case TWait::Stopped:
-                response.Outcome = THttpOutcome::Stopped;
-                return response;
-            case TWait::TimedOut:
-                response.Outcome = THttpOutcome::NoAnswer;
-                return response;
-            case TWait::Failed:
-                return response;
+        if (const auto failed = WaitToSend(socket.Get(), deadline, request.Stop)) {
+            response.Outcome = *failed;
+            return response;
         }
         int error = 0;
         int size = sizeof error;
@@ -385,17 +397,9 @@ THttpResponse HttpExchange(const THttpRequest& request) {
             continue;
         }
         if (WSAGetLastError() != WSAEWOULDBLOCK) return response;
-        switch (WaitSocket(socket.Get(), true, deadline, request.Stop)) {
-            case TWait::Ready:
-                break;
-            case TWait::Stopped:
-                response.Outcome = THttpOutcome::Stopped;
-                return response;
-            case TWait::TimedOut:
-                response.Outcome = THttpOutcome::NoAnswer;
-                return response;
-            case TWait::Failed:
-                return response;
+        if (const auto failed = WaitToSend(socket.Get(), deadline, request.Stop)) {
+            response.Outcome = *failed;
+            return response;
         }
     }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/win32/Http.h"
+#include "platform/win32/Lock.h"
 #include "platform/win32/Ssdp.h"
 #include "platform/win32/UpnpXml.h"
 
@@ -122,17 +123,6 @@ std::string GetStatusInfoEnvelope(const std::string& serviceType) {
            "<s:Body><u:GetStatusInfo xmlns:u=\"" +
            serviceType + "\"></u:GetStatusInfo></s:Body></s:Envelope>\r\n";
 }
-
-class TLock {
-public:
-    explicit TLock(CRITICAL_SECTION& cs) : cs_(cs) { EnterCriticalSection(&cs_); }
-    ~TLock() { LeaveCriticalSection(&cs_); }
-    TLock(const TLock&) = delete;
-    TLock& operator=(const TLock&) = delete;
-
-private:
-    CRITICAL_SECTION& cs_;
-};
 
 }  // namespace
 
