@@ -130,11 +130,16 @@ Section "un.Quorvel" UnSecProgram
   ${OrIf} $0 == "$INSTDIR\Quorvel.exe"
     DeleteRegValue HKCU "${RUN_KEY}" "Quorvel"
   ${EndIf}
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
 Section /o "un.Also remove my settings" UnSecSettings
   DeleteRegKey HKCU "${SETTINGS_KEY}"
+SectionEnd
+
+; Last: the entry in the list of installed apps stays until everything else is done, so an
+; uninstall cut short can be run again, and the entry's going says the work is over.
+Section "-un.Entry"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 
 Function un.onInit

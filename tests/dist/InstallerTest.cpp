@@ -181,11 +181,12 @@ HWND WaitForTheProgramToCount() {
     return main;
 }
 
-// The uninstaller runs from a copy of itself and returns at once: its work is done when the
-// program's folder is gone.
+// The uninstaller runs from a copy of itself and returns at once: its work is done when its
+// last step, the removal of the entry in the list of installed apps, is.
 void UninstallSilently(const std::string& args) {
     ASSERT_EQ(RunToTheEnd("\"" + kInstallDir + "\\Uninstall.exe\" /S" + args), 0);
-    EXPECT_TRUE(WaitFor([] { return !Exists(kInstallDir); })) << "the program's folder stays";
+    EXPECT_TRUE(WaitFor([] { return !KeyExists(kUninstallKey); })) << "the uninstaller did not end";
+    EXPECT_FALSE(Exists(kInstallDir)) << "the program's folder stays";
 }
 
 TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
@@ -234,7 +235,6 @@ TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
                     static_cast<DWORD>(kProgram.size() + 3));
     UninstallSilently("");
     EXPECT_FALSE(Exists(kShortcut));
-    EXPECT_FALSE(KeyExists(kUninstallKey));
     EXPECT_EQ(ReadString(kRunKey, "Quorvel"), "(none)");
     EXPECT_EQ(Values(kSettingsKey), settings) << "the settings are the user's";
 }
@@ -245,7 +245,6 @@ TEST(InstallerTest, UninstallWithPurgeRemovesTheSettingsToo) {
     ASSERT_TRUE(Exists(kProgram));
     UninstallSilently(" /PURGE");
     EXPECT_FALSE(KeyExists(kSettingsKey));
-    EXPECT_FALSE(KeyExists(kUninstallKey));
 }
 
 }  // namespace
