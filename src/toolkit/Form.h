@@ -213,6 +213,7 @@ private:
     std::vector<COLORREF> colors_;  // CLR_INVALID: what lies behind
     std::vector<int> pages_;        // of a page control: its active page
     std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background
+    bool drawingPage_ = false;  // a page control is being drawn into its brush
     struct TFontEntry {
         const TFontDef* Def;
         TFontHandle Handle;

@@ -201,6 +201,11 @@ HBRUSH TForm::PageBrush(size_t pageControl, HDC dc, HWND drawnIn) {
     HWND tab = controls_[pageControl];
     TBrushHandle& brush = pageBrushes_[pageControl];
     if (brush == nullptr) {
+        // A themed tab control asks its parent for what lies behind it while it draws
+        // (WM_PRINTCLIENT back to us): that is the form's face, not the page again, or each
+        // drawing would start another until the system gives up.
+        if (drawingPage_) return GetSysColorBrush(COLOR_BTNFACE);
+        drawingPage_ = true;
         RECT r;
         GetClientRect(tab, &r);
         HDC screen = GetDC(tab);
@@ -209,6 +214,7 @@ HBRUSH TForm::PageBrush(size_t pageControl, HDC dc, HWND drawnIn) {
         const HGDIOBJ old = SelectObject(memory, bitmap.get());
         FillRect(memory, &r, GetSysColorBrush(COLOR_BTNFACE));  // where it paints nothing of its own
         SendMessageA(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+        drawingPage_ = false;
         SelectObject(memory, old);
         DeleteDC(memory);
         ReleaseDC(tab, screen);

@@ -262,6 +262,42 @@ TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
     form->BitBtnCloseClick();
 }
 
+// The page's background is the tab control drawn once: when the themed control asks the
+// form for what lies behind it, the form does not ask it to draw itself again (it did, some
+// thirty deep, a fifth of a second on each first show).
+struct TPrintDepth {
+    static inline HWND target = nullptr;
+    static inline int depth = 0, deepest = 0;
+    static LRESULT CALLBACK Before(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && m->hwnd == target && m->message == WM_PRINTCLIENT) deepest = std::max(deepest, ++depth);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK After(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && m->hwnd == target && m->message == WM_PRINTCLIENT) --depth;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+TEST_F(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
+    ASSERT_TRUE(IsThemeActive()) << "the harness runs with Wine's theme";
+    form->ShowMain();
+    TPrintDepth::target = form->Control(form->IndexOf("PageControl1"));
+    TPrintDepth::depth = TPrintDepth::deepest = 0;
+    HHOOK before = SetWindowsHookExA(WH_CALLWNDPROC, TPrintDepth::Before, nullptr, GetCurrentThreadId());
+    HHOOK after = SetWindowsHookExA(WH_CALLWNDPROCRET, TPrintDepth::After, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(before != nullptr && after != nullptr);
+    // A theme change drops the page's brush; the repaint draws it anew.
+    SendMessageA(form->Handle(), WM_THEMECHANGED, 0, 0);
+    UpdateWindow(form->Handle());
+    Application.ProcessMessages();
+    UnhookWindowsHookEx(after);
+    UnhookWindowsHookEx(before);
+    EXPECT_EQ(TPrintDepth::deepest, 1);
+    form->BitBtnCloseClick();
+}
+
 // A single fixed frame with its caption icon, and a system menu that holds Close alone.
 TEST_F(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
     HWND dialog = chgTime.Handle();
