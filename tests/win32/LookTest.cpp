@@ -22,25 +22,19 @@
 namespace quorvel {
 namespace {
 
-class LookTest : public ::testing::Test {
+class LookTest : public test::TMainFormTest {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(); }
     void SetUp() override {
-        Application.SetTitle("Quorvel");
-        form = std::make_unique<TFormMain>(fakes.Ports());
-        FormMain = form.get();
-        form->FormCreate();
+        TMainFormTest::SetUp();
         FormChgTime = &chgTime;
         FormWarn = &warn;
     }
     void TearDown() override {
-        form->RemoveTrayIcon();
         FormWarn = nullptr;
         FormChgTime = nullptr;
+        TMainFormTest::TearDown();
     }
 
-    test::TMainWindowFakes fakes;
-    std::unique_ptr<TFormMain> form;
     TFormChgTime chgTime;
     TFormWarn warn;
 };

@@ -12,6 +12,7 @@
 
 #include "../support/MainWindowFakes.h"
 #include "../support/MemoryRegistry.h"
+#include "../support/WaitFor.h"
 #include "settings/Registry.h"
 #include "settings/Store.h"
 #include "toolkit/Application.h"
@@ -259,13 +260,11 @@ private:
     static DWORD WINAPI Run(LPVOID p) {
         auto* self = static_cast<TDialogAnswer*>(p);
         HWND dialog = nullptr;
-        for (int i = 0; i < 500; ++i) {
-            dialog = FindWindowA("#32770", "Select Wave File");
-            if (dialog != nullptr && IsWindowVisible(dialog) && NameBox(dialog) != nullptr) break;
-            dialog = nullptr;
-            Sleep(20);
-        }
-        if (dialog == nullptr) return 0;
+        if (!WaitFor([&] {
+                dialog = FindWindowA("#32770", "Select Wave File");
+                return dialog != nullptr && IsWindowVisible(dialog) && NameBox(dialog) != nullptr;
+            }, 10000))
+            return 0;
         self->seen = true;
         if (self->file_.empty()) {
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -1,6 +1,7 @@
 // The router client against a fake gateway on 127.0.0.1: its search, its description and
 // its answers to GetStatusInfo, good and bad.
 #include "../support/FakeGateway.h"
+#include "../support/WaitFor.h"
 
 #include <windows.h>
 
@@ -61,28 +62,13 @@ TRouterOptions Options(const TFakeGateway& gateway, bool discover) {
 
 // Looks at the router's status until done holds or the limit has passed; the status
 // last seen stays in last.
-bool WaitFor(TWinRouter& router, const std::function<bool(const TRouterStatus&)>& done, TRouterStatus& last) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        last = router.Latest();
-        if (done(last)) return true;
-        if (GetTickCount() - start >= kWaitLimit) return false;
-        Sleep(10);
-    }
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= kWaitLimit) return false;
-        Sleep(10);
-    }
-    return true;
+bool WaitForStatus(TWinRouter& router, const std::function<bool(const TRouterStatus&)>& done, TRouterStatus& last) {
+    return WaitFor([&] { return done(last = router.Latest()); }, kWaitLimit, 10);
 }
 
 // The state and the line the window shows.
 bool WaitForState(TWinRouter& router, TState state, const std::string& detail, TRouterStatus& last) {
-    return WaitFor(router, [&](const TRouterStatus& s) { return s.State == state && s.Detail == detail; }, last);
+    return WaitForStatus(router, [&](const TRouterStatus& s) { return s.State == state && s.Detail == detail; }, last);
 }
 
 std::string Header(const std::string& request, const std::string& name) {
@@ -108,7 +94,7 @@ TEST(RouterTest, SearchFindsTheGatewayAndAsksItAgainAndAgain) {
     TWinRouter router(Options(gateway, true));
 
     TRouterStatus status;
-    ASSERT_TRUE(WaitFor(router, [](const TRouterStatus& s) { return s.Answers >= 3; }, status)) << Describe(status);
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.Answers >= 3; }, status)) << Describe(status);
     EXPECT_EQ(status.State, TState::Connected) << Describe(status);
     EXPECT_EQ(status.Uptime, 3600);
     EXPECT_EQ(status.Detail, "Connected for 1:00:00");
@@ -507,7 +493,7 @@ TEST(RouterTest, ARouterThatAnswersAgainIsPickedUpAgain) {
         const std::uint32_t answers = status.Answers;
 
         gateway.AnswerConnectedSince(10);
-        ASSERT_TRUE(WaitFor(router, [](const TRouterStatus& s) { return s.State == TState::Connected; }, status))
+        ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.State == TState::Connected; }, status))
             << Describe(status);
         EXPECT_GE(status.Uptime, 10);
         EXPECT_LT(status.Uptime, 5000);
@@ -560,10 +546,10 @@ TEST(RouterTest, DestructionDoesNotWaitForTheNetwork) {
         TRouterOptions options = Options(gateway, false);
         c.setup(gateway, options);
         auto router = std::make_unique<TWinRouter>(options);
-        ASSERT_TRUE(WaitUntil([&] { return c.waiting(gateway, *router); }));
+        ASSERT_TRUE(WaitFor([&] { return c.waiting(gateway, *router); }, kWaitLimit, 10));
         router.reset();
         if (c.holdsConnection) {
-            EXPECT_TRUE(WaitUntil([&] { return gateway.Hangups() == 1; }));
+            EXPECT_TRUE(WaitFor([&] { return gateway.Hangups() == 1; }, kWaitLimit, 10));
         }
     }
 }

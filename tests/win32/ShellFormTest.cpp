@@ -16,25 +16,10 @@
 namespace quorvel {
 namespace {
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::TMainFormTest {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(); }
-
-    void SetUp() override {
-        Application.SetTitle("Quorvel");
-        form = std::make_unique<TFormMain>(fakes.Ports());
-        FormMain = form.get();
-        form->FormCreate();
-    }
-    void TearDown() override {
-        form->RemoveTrayIcon();
-        form.reset();
-    }
-
-    test::TMainWindowFakes fakes;
     test::FakeTicks& ticks = fakes.ticks;
     test::FakeConnection& connection = fakes.connection;
-    std::unique_ptr<TFormMain> form;
 };
 
 // Start-up makes what the first title needs and no more: the main window's controls come

@@ -66,14 +66,12 @@ std::string ErrorText(const char* what, DWORD error) {
 }  // namespace
 
 // What the browser shares with its worker. Whoever lets go of it last frees it.
-struct TBrowserShared {
+struct TBrowserShared : TWorkerShared {
     HWND owner = nullptr;
     UINT message = 0;
     DWORD timeout = 0;
     HINTERNET session = nullptr;
     HANDLE wake = nullptr;  // auto-reset: a new address, or the end
-    LONG refs = 2;
-    CRITICAL_SECTION lock;
 
     // Under lock. Navigate and Stop count up the generation: a fetch reports its
     // completion only while the generation is still the one it started in.
@@ -85,21 +83,13 @@ struct TBrowserShared {
     HINTERNET connect = nullptr;
     HINTERNET request = nullptr;
 
-    TBrowserShared() { InitializeCriticalSection(&lock); }
     ~TBrowserShared() {
         if (session != nullptr) InternetCloseHandle(session);
         if (wake != nullptr) CloseHandle(wake);
-        DeleteCriticalSection(&lock);
     }
-    TBrowserShared(const TBrowserShared&) = delete;
-    TBrowserShared& operator=(const TBrowserShared&) = delete;
 };
 
 namespace {
-
-void Release(TBrowserShared* shared) {
-    if (InterlockedDecrement(&shared->refs) == 0) delete shared;
-}
 
 // Under lock. A worker blocked in a call on these handles returns, where it can.
 void CloseFetch(TBrowserShared& s) {

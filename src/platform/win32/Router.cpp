@@ -127,27 +127,17 @@ std::string GetStatusInfoEnvelope(const std::string& serviceType) {
 }  // namespace
 
 // What the router client shares with its worker. Whoever lets go of it last frees it.
-struct TRouterShared {
+struct TRouterShared : TWorkerShared {
     TRouterOptions options;
     HANDLE stop = nullptr;  // manual-reset: the end
-    LONG refs = 2;
-    CRITICAL_SECTION lock;
-    TRouterStatus status;  // under lock
+    TRouterStatus status;   // under lock
 
-    TRouterShared() { InitializeCriticalSection(&lock); }
     ~TRouterShared() {
         if (stop != nullptr) CloseHandle(stop);
-        DeleteCriticalSection(&lock);
     }
-    TRouterShared(const TRouterShared&) = delete;
-    TRouterShared& operator=(const TRouterShared&) = delete;
 };
 
 namespace {
-
-void Release(TRouterShared* shared) {
-    if (InterlockedDecrement(&shared->refs) == 0) delete shared;
-}
 
 // The worker's own state: where the router is and how it is asked.
 class TAsker {
