@@ -58,7 +58,7 @@ void TApplication::SetTitle(const std::string& title) {
 
 void TApplication::Run() {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+    while (!terminated_ && GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
 }
 
 void TApplication::ProcessMessages() {
@@ -90,19 +90,12 @@ void TApplication::SyncDefaultButton() {
         if (form->HandleAllocated() && form->Handle() == root) form->UpdateDefaultButton(focus);
 }
 
-// Tab, Enter and Escape in a form work as in a dialog box.
+// A key in a form goes to the form first (Tab, Enter, Escape, accelerators, Ctrl+Tab).
 bool TApplication::IsFormMessage(MSG& msg) {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || msg.hwnd == nullptr) return false;
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     for (TForm* form : forms_) {
-        if (!form->HandleAllocated() || form->Handle() != root) continue;
-        // Accelerators: Alt+letter anywhere, a plain letter where the focus takes no text.
-        const bool letter = msg.message == WM_SYSCHAR ||
-                            (msg.message == WM_CHAR &&
-                             !(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
-                               DLGC_WANTCHARS));
-        if (letter && form->Accelerator(static_cast<char>(msg.wParam))) return true;
-        return IsDialogMessageA(root, &msg) != FALSE;
+        if (form->HandleAllocated() && form->Handle() == root) return form->KeyMessage(msg);
     }
     return false;
 }

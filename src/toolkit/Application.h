@@ -32,11 +32,15 @@ public:
     // shown the taskbar carries one button labelled with the title.
     HWND Handle() const { return handle_; }
 
-    // The message loop; returns after Terminate().
+    // The message loop; returns after Terminate(), even where a modal loop (a menu's, say)
+    // took the quit message that Terminate posted.
     void Run();
     // Handles the messages waiting now, as the loop would, and returns.
     void ProcessMessages();
-    void Terminate() { PostQuitMessage(0); }
+    void Terminate() {
+        terminated_ = true;
+        PostQuitMessage(0);
+    }
     // The application as a whole goes to its taskbar button, and comes back from it with
     // the windows that are still meant to be visible (a form hidden meanwhile stays hidden).
     void Minimize();
@@ -77,6 +81,7 @@ private:
     bool comInitialized_ = false;
     std::vector<TForm*> forms_;
     bool errorBoxOpen_ = false;
+    bool terminated_ = false;
     HWND lastFocus_ = nullptr;
 };
 

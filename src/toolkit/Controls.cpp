@@ -20,8 +20,9 @@ TPopupMenu::TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId) : m
     SetMenuDefaultItem(menu_.get(), defaultId, FALSE);
 }
 
-void TPopupMenu::Popup(HWND owner, int x, int y) const {
-    TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+UINT TPopupMenu::Popup(HWND owner, int x, int y) const {
+    return static_cast<UINT>(
+        TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner, nullptr));
 }
 
 bool TOpenDialog::Execute(HWND owner) {

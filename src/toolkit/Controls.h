@@ -12,16 +12,17 @@ namespace quorvel {
 struct TMenuItemDef {
     const char* Name;
     const char* Caption;  // "-" for a separator
-    UINT Id;              // sent to the owner window as WM_COMMAND
+    UINT Id;              // what Popup returns when it is chosen
 };
 
 class TPopupMenu {
 public:
     TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId);
 
-    // Opens the menu with its upper-left corner at the point; the chosen item goes to
-    // the owner as WM_COMMAND. Returns when the menu closes.
-    void Popup(HWND owner, int x, int y) const;
+    // Opens the menu with its upper-left corner at the point and returns when it closes:
+    // the chosen item's id, 0 for none. Nothing reaches the owner as a command, so a
+    // command from elsewhere cannot pass for a choice.
+    UINT Popup(HWND owner, int x, int y) const;
 
 private:
     TMenuHandle menu_;

@@ -196,10 +196,49 @@ int TForm::SheetOf(size_t index) const {
 }
 
 void TForm::SetActivePage(int pageControl, int page) {
-    pages_[static_cast<size_t>(pageControl)] = page;
-    if (!made_) return;
+    if (!made_) {
+        pages_[static_cast<size_t>(pageControl)] = page;
+        return;
+    }
     SendMessageA(controls_[static_cast<size_t>(pageControl)], TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    PageChanged(static_cast<size_t>(pageControl), page);
+}
+
+void TForm::PageChanged(size_t pageControl, int page) {
+    pages_[pageControl] = page;
     ShowPages();
+    // A focused control of the page that went is hidden now: the tab control takes the focus.
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(handle_, focus) && !IsWindowVisible(focus)) SetFocus(controls_[pageControl]);
+}
+
+// The first page control of the form, one page on, wrapping round.
+bool TForm::CyclePage(bool forward) {
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        if (defs_[i].Kind != TKind::PageControl) continue;
+        const int count = static_cast<int>(SendMessageA(controls_[i], TCM_GETITEMCOUNT, 0, 0));
+        if (count <= 0 || !IsWindowVisible(controls_[i])) return false;
+        SetActivePage(static_cast<int>(i), (pages_[i] + (forward ? 1 : count - 1)) % count);
+        return true;
+    }
+    return false;
+}
+
+bool TForm::KeyMessage(MSG& msg) {
+    if (!made_) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 &&
+        CyclePage(GetKeyState(VK_SHIFT) >= 0))
+        return true;
+    // Accelerators: Alt+letter anywhere, a plain letter where the focus takes no text.
+    const bool letter =
+        msg.message == WM_SYSCHAR ||
+        (msg.message == WM_CHAR &&
+         !(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTCHARS));
+    if (letter && Accelerator(static_cast<char>(msg.wParam))) return true;
+    inDialogKey_ = true;
+    const bool taken = IsDialogMessageA(handle_, &msg) != FALSE;
+    inDialogKey_ = false;
+    return taken;
 }
 
 // Only the controls of the active page of each page control are shown.

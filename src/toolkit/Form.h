@@ -147,6 +147,11 @@ public:
 
     int Scale(int px) const { return MulDiv(px, dpi_, 96); }
 
+    // A key message for a window of this form, before it is dispatched: Tab, Enter and
+    // Escape as in a dialog box, accelerators, and Ctrl+Tab / Ctrl+Shift+Tab to the next or
+    // previous page. True when the form took it.
+    bool KeyMessage(MSG& msg);
+
     // Alt+letter, or a letter where the focus takes no text: the control whose caption
     // has that accelerator. True when one took it.
     bool Accelerator(char key);
@@ -174,6 +179,10 @@ private:
     bool Owns(HWND control) const;
     int SheetOf(size_t index) const;
     void ShowPages();
+    // The page control shows another page, whoever chose it; the focus leaves the page
+    // that went.
+    void PageChanged(size_t pageControl, int page);
+    bool CyclePage(bool forward);
     void RunHandler(size_t index);
     // FormDispatch.cpp: the messages.
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -214,6 +223,7 @@ private:
     std::vector<int> pages_;        // of a page control: its active page
     std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background
     bool drawingPage_ = false;  // a page control is being drawn into its brush
+    bool inDialogKey_ = false;  // the dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape
     struct TFontEntry {
         const TFontDef* Def;
         TFontHandle Handle;

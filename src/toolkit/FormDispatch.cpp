@@ -37,14 +37,20 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COMMAND: {
-            // Enter and Escape arrive as IDOK and IDCANCEL: the default and the cancel
-            // button, where the form has them.
-            int id = LOWORD(wParam);
-            if (id == IDOK) id = kControlIdBase + ButtonIndex(kDefault);
-            if (id == IDCANCEL) id = kControlIdBase + ButtonIndex(kCancel);
-            if (id < kControlIdBase || id >= kControlIdBase + static_cast<int>(defs_.size()))
-                return DefWindowProcA(handle_, msg, wParam, lParam);
-            Command(id - kControlIdBase, HIWORD(wParam));
+            // A command counts only when it comes from the control itself, or Enter and
+            // Escape from the dialog manager (IDOK and IDCANCEL: the default and the cancel
+            // button, where the form has them). Anything else, whoever sends it and whether
+            // or not the controls exist yet, is ignored.
+            const int id = LOWORD(wParam);
+            int index = id - kControlIdBase;
+            const bool key = std::exchange(inDialogKey_, false);  // one command per key, no more
+            if (key && (id == IDOK || id == IDCANCEL)) {
+                index = ButtonIndex(id == IDOK ? kDefault : kCancel);
+            } else if (index < 0 || index >= static_cast<int>(controls_.size()) ||
+                       controls_[static_cast<size_t>(index)] != reinterpret_cast<HWND>(lParam)) {
+                return 0;
+            }
+            if (index >= 0 && made_) Command(index, HIWORD(wParam));
             return 0;
         }
         case WM_NOTIFY:
@@ -148,7 +154,14 @@ void TForm::Command(int index, WORD code) {
 
 LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
     if (!Owns(n.hwndFrom)) return 0;
-    if (n.code == TCN_SELCHANGE) ShowPages();
+    if (n.code == TCN_SELCHANGE) {
+        // A click on a tab or an arrow key on the tab control: the page follows the tab.
+        const int pageControl = Index(n.hwndFrom);
+        if (pageControl >= 0)
+            PageChanged(static_cast<size_t>(pageControl),
+                        static_cast<int>(SendMessageA(n.hwndFrom, TCM_GETCURSEL, 0, 0)));
+        return 0;
+    }
     if (n.code == UDN_DELTAPOS) {
         // The arrows (and the arrow keys) step the field's value within its range; the
         // arrows keep no value of their own.

@@ -187,6 +187,9 @@ TFormMain::TFormMain(const TMainPorts& ports)
       Monitor(Options, clock_,
               {ports.Connection, *this, Tray, ports.Sounds, warnLink_, browserLink_, random_, routerLink_}),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
+    // Known before the window exists: an exit request may wait in its queue from the start.
+    ShowMainMsg = RegisterWindowMessageA(kShowMainMessage);
+    ExitMsg = RegisterWindowMessageA(kExitMessage);
     SetControlColor(PanelCol, RGB(128, 128, 128));  // clGray at design
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
@@ -209,8 +212,6 @@ TFormMain::~TFormMain() {
 void TFormMain::FormCreate() {
     // A load error is reported under the title it happened under: the program's name.
     const std::string startTitle = Application.Title();
-    ShowMainMsg = RegisterWindowMessageA(kShowMainMessage);
-    ExitMsg = RegisterWindowMessageA(kExitMessage);
     OldWndProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowMainHook)));
 
@@ -300,6 +301,15 @@ void TFormMain::BitBtnSaveClick() {
     BitBtnCloseClick();
 }
 
+void TFormMain::TrayCommand(UINT id) {
+    switch (id) {
+        case kShow1: Show1Click(); break;
+        case kHide1: Hide1Click(); break;
+        case kExit1: Exit1Click(); break;
+        default: break;
+    }
+}
+
 void TFormMain::Exit1Click() { Application.Terminate(); }
 
 void TFormMain::WebBrowser1NavigateComplete2() {
@@ -369,7 +379,10 @@ void TFormMain::SpinEdit4Change() {
 LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (Tray.HandleMessage(msg)) return 0;
     if (msg == ExitMsg && msg != 0) {
-        Exit1Click();  // as the tray menu's Exit: the installer asks so before it replaces the program
+        // As the tray menu's Exit: the installer asks so before it replaces the program. An
+        // open menu or box ends first, or its own loop would keep the program going.
+        EndMenu();
+        Exit1Click();
         return 0;
     }
     if (msg == kTrayMessage) {
@@ -377,13 +390,6 @@ LRESULT TFormMain::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             ShowMain();
         else if (lParam == WM_RBUTTONDOWN)
             ShowTrayMenu();
-    } else if (msg == WM_COMMAND && lParam == 0 && HIWORD(wParam) == 0) {
-        switch (LOWORD(wParam)) {
-            case kShow1: Show1Click(); return 0;
-            case kHide1: Hide1Click(); return 0;
-            case kExit1: Exit1Click(); return 0;
-            default: break;
-        }
     } else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
         // Minimizing minimizes the application: the window goes, the taskbar button stays.
         Application.Minimize();

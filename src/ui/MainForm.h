@@ -48,6 +48,7 @@ public:
     void FormCreate();
 
     void ShowMain();          // show (restoring it if minimized), bring to the front
+    void TrayCommand(UINT id);  // what the tray menu's item does (kShow1, kHide1, kExit1)
     void BitBtnCloseClick();  // the close action: hides the Change Time dialog and this window
     void BitBtnSaveClick();
     void RemoveTrayIcon() { Tray.Remove(); }
@@ -113,7 +114,7 @@ private:
     // The window's controls, each with its handler (MainForm.cpp).
     static const TControlDef Controls[];
 
-    void ShowTrayMenu() { Tray.ShowMenu(Handle()); }
+    void ShowTrayMenu() { TrayCommand(Tray.ShowMenu(Handle())); }
     void Show1Click() { ShowMain(); }
     void Hide1Click() { BitBtnCloseClick(); }
     void Exit1Click();

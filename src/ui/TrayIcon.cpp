@@ -42,13 +42,14 @@ void TTrayIcon::SetTip(const std::string& tip) { icon_.SetTip(tip); }
 
 void TTrayIcon::Modify() { icon_.Modify(); }
 
-void TTrayIcon::ShowMenu(HWND owner) {
+UINT TTrayIcon::ShowMenu(HWND owner) {
     SetForegroundWindow(owner);
     POINT pt;
     GetCursorPos(&pt);
-    popupMenu1_.Popup(owner, pt.x, pt.y);
+    const UINT chosen = popupMenu1_.Popup(owner, pt.x, pt.y);
     // Without this the menu would not close when the user clicks elsewhere.
     PostMessageA(owner, WM_NULL, 0, 0);
+    return chosen;
 }
 
 }  // namespace quorvel

@@ -17,8 +17,7 @@ namespace quorvel {
 inline constexpr UINT kTrayMessage = WM_USER + 1;  // the icon's callback message, 1025
 inline constexpr UINT kTrayId = 100;
 
-// The tray menu's commands, sent to the menu's owner. They have a range of their own,
-// clear of the control ids and of IDOK and IDCANCEL (Enter and Escape in a form).
+// The tray menu's commands, as ShowMenu returns them.
 enum : UINT { kShow1 = 0xE000, kHide1, kExit1 };
 
 // The pictures Image1..Image10, drawn when first asked for.
@@ -46,9 +45,8 @@ public:
     // The owner offers its messages here first (the shell's restart adds the icon again).
     bool HandleMessage(UINT msg) { return icon_.HandleMessage(msg); }
 
-    // The menu at the cursor, its items going to the owner as WM_COMMAND; returns when the
-    // menu closes.
-    void ShowMenu(HWND owner);
+    // The menu at the cursor; returns the chosen command when it closes, 0 for none.
+    UINT ShowMenu(HWND owner);
 
     const NOTIFYICONDATAA& TrayIconData() const { return icon_.Record(); }
     HICON Picture(int picture) { return pictures_.Icon(picture); }

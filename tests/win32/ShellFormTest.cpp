@@ -138,7 +138,7 @@ TEST_F(MainFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
         void (*hide)(TFormMain&);
     } ways[] = {
         {"Close", [](TFormMain& f) { f.BitBtnCloseClick(); }},
-        {"the tray menu's Hide", [](TFormMain& f) { SendMessageA(f.Handle(), WM_COMMAND, 0xE001, 0); }},
+        {"the tray menu's Hide", [](TFormMain& f) { f.TrayCommand(kHide1); }},
         {"Save", [](TFormMain& f) { f.BitBtnSaveClick(); }},
     };
     for (const auto& w : ways) {
@@ -184,15 +184,48 @@ TEST_F(MainFormTest, MessagesFromOtherProgramsAreCheckedBeforeUse) {
     EXPECT_EQ(SendMessageA(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&foreign)), 0);
 }
 
-// Enter and Escape reach a form as IDOK and IDCANCEL: they press its default and cancel
-// buttons, never a menu command.
-TEST_F(MainFormTest, IdOkPressesTheDefaultButtonAndNoMenuCommand) {
-    SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_FALSE(form->Visible()) << "Show ran";
-    EXPECT_TRUE(fakes.registry.KeyExists("Software\\Quorvel")) << "Save was pressed";
+// Enter and Escape reach a form through the dialog manager as IDOK and IDCANCEL: they
+// press its default and cancel buttons. The same commands, or a control's, from anywhere
+// else (another program can send them) do nothing, before the first show and after it.
+TEST_F(MainFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
+    const struct {
+        const char* what;
+        WPARAM wParam;
+    } foreign[] = {
+        {"IDOK", MAKEWPARAM(IDOK, BN_CLICKED)},
+        {"IDCANCEL", MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {"Save's id", MAKEWPARAM(kControlIdBase + form->IndexOf("BitBtnSave"), BN_CLICKED)},
+        {"a check box's id", MAKEWPARAM(kControlIdBase + form->IndexOf("CheckBox4"), BN_CLICKED)},
+        {"a field's change", MAKEWPARAM(kControlIdBase + form->IndexOf("Edit1"), EN_CHANGE)},
+        {"the tray menu's Show", MAKEWPARAM(kShow1, 0)},
+    };
+    for (const bool shown : {false, true}) {
+        if (shown) form->ShowMain();
+        for (const auto& f : foreign)
+            for (const LPARAM from : {LPARAM{0}, reinterpret_cast<LPARAM>(form->Handle()), LPARAM{12345}}) {
+                SendMessageA(form->Handle(), WM_COMMAND, f.wParam, from);
+                PostMessageA(form->Handle(), WM_COMMAND, f.wParam, from);
+                Application.ProcessMessages();
+                EXPECT_EQ(form->Visible(), shown) << f.what << (shown ? " after" : " before") << " the first show";
+                EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel")) << f.what << ": Save ran";
+            }
+    }
+    ASSERT_EQ(form->Options.OptEnabled[kKeepAlive], 1);
+
+    auto key = [](WPARAM vk) {
+        PostMessageA(GetFocus(), WM_KEYDOWN, vk, 0);
+        PostMessageA(GetFocus(), WM_KEYUP, vk, 0);
+        Application.ProcessMessages();
+    };
+    SetFocus(form->Control(form->IndexOf("PageControl1")));
+    key(VK_ESCAPE);
+    EXPECT_FALSE(form->Visible()) << "Escape did not close";
+    EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel"));
     form->ShowMain();
-    SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_FALSE(form->Visible());
+    SetFocus(form->Control(form->IndexOf("PageControl1")));
+    key(VK_RETURN);
+    EXPECT_FALSE(form->Visible()) << "Enter did not save";
+    EXPECT_TRUE(fakes.registry.KeyExists("Software\\Quorvel")) << "Save was not pressed";
 }
 
 // As in any dialog box: the focused push button is the default one, and with the focus on
