@@ -61,12 +61,22 @@ Var WasRunning
 
 ; A running copy ends as its tray menu's Exit ends it: its tray icon goes and its file is
 ; free. The copy about to be installed asks, so that any copy of this version or later
-; understands; it waits until the running one has ended. Nothing is ever killed.
+; understands; it waits until the running one has ended (a copy still starting too).
+; Nothing is ever killed: a copy that does not end is left running and nothing is replaced.
 !macro AskRunningCopyToExit EXE
   FindWindow $0 "QuorvelMainForm"
   ${If} $0 <> 0
     StrCpy $WasRunning 1
-    ExecWait '"${EXE}" /exit'
+  ${EndIf}
+  ${If} ${FileExists} "${EXE}"
+    ClearErrors
+    ExecWait '"${EXE}" /exit' $0
+    ${IfNot} ${Errors}
+    ${AndIf} $0 <> 0
+      MessageBox MB_OK|MB_ICONSTOP "Quorvel is still running and did not end when asked to.$\r$\n$\r$\nExit it from its tray icon's menu, then try again. Nothing was changed." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
   ${EndIf}
 !macroend
 

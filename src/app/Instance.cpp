@@ -11,21 +11,51 @@ bool ClaimInstance() {
 }
 
 namespace {
-// Long enough for a copy busy with a long wave file; the caller goes on after it regardless.
+
+// Long enough for a copy busy with a long wave file.
 constexpr DWORD kExitWaitMs = 15000;
+constexpr DWORD kExitPollMs = 50;
+
+// The instance's mutex exists while a copy runs (or is starting, before its window).
+bool InstanceRunning() {
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kMutexName);
+    if (mutex == nullptr) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    CloseHandle(mutex);
+    return true;
+}
+
 }  // namespace
 
-void AskToExit() {
-    HWND main = FindWindowA(kMainClassName, nullptr);
-    if (main == nullptr) return;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(main, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    PostMessageA(main, RegisterWindowMessageA(kExitMessage), 0, 0);
-    if (process != nullptr) {
-        WaitForSingleObject(process, kExitWaitMs);
-        CloseHandle(process);
+bool AskToExit() {
+    const UINT exitMessage = RegisterWindowMessageA(kExitMessage);
+    const DWORD start = GetTickCount();
+    HWND asked = nullptr;
+    HANDLE process = nullptr;
+    bool gone = false;
+    for (;;) {
+        if (!InstanceRunning()) {
+            gone = true;
+            break;
+        }
+        // Asked once per window: a copy still starting has none yet, and one that ended
+        // may have been followed by another.
+        HWND main = FindWindowA(kMainClassName, nullptr);
+        if (main != nullptr && main != asked) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(main, &pid);
+            if (process != nullptr) CloseHandle(process);
+            process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+            PostMessageA(main, exitMessage, 0, 0);
+            asked = main;
+        }
+        if (GetTickCount() - start >= kExitWaitMs) break;
+        if (process != nullptr)
+            WaitForSingleObject(process, kExitPollMs);
+        else
+            Sleep(kExitPollMs);
     }
+    if (process != nullptr) CloseHandle(process);
+    return gone;
 }
 
 void HandOver() {

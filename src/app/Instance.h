@@ -16,7 +16,9 @@ bool ClaimInstance();
 void HandOver();
 
 // Asks the running instance, if there is one, to end as its tray menu's Exit ends it, and
-// waits until it has (bounded): then its tray icon is gone and its file is free.
-void AskToExit();
+// waits until it has (bounded): then its tray icon is gone and its file is free. A copy
+// still starting is waited for until its window can take the request. True when no copy
+// runs afterwards.
+bool AskToExit();
 
 }  // namespace quorvel

@@ -17,6 +17,22 @@
 
 namespace quorvel {
 
+namespace {
+
+// One line for whoever started this copy: its standard error where it was given one, else
+// the console it was started from, if any.
+void WriteErrorLine(const std::string& text) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if ((err == nullptr || err == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+        err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    const std::string line = text + "\r\n";
+    DWORD written = 0;
+    WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+}  // namespace
+
 bool IsExitCommand(const char* commandLine) {
     std::string args = commandLine != nullptr ? commandLine : "";
     const size_t first = args.find_first_not_of(" \t"), last = args.find_last_not_of(" \t");
@@ -27,8 +43,9 @@ bool IsExitCommand(const char* commandLine) {
 
 int RunProgram(const char* commandLine, IBrowser* browser) {
     if (IsExitCommand(commandLine)) {
-        AskToExit();
-        return 0;
+        if (AskToExit()) return 0;
+        WriteErrorLine("Quorvel is still running: it did not end within 15 seconds of being asked to exit.");
+        return 1;
     }
     Application.Initialize();
     Application.SetTitle("Quorvel");

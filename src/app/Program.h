@@ -5,9 +5,9 @@
 
 namespace quorvel {
 
-// Runs the program to its end and returns its exit code (0 on every path). commandLine:
-// the program's arguments; "/exit" asks a running copy to end and ends this one at once,
-// anything else is ignored. browser: nullptr for the real hidden browser; the tests give
+// Runs the program to its end and returns its exit code: 0, but for "/exit" when a copy
+// still runs afterwards (1, with a line on standard error). commandLine: the program's
+// arguments; "/exit" asks a running copy to end and waits for it, anything else is ignored. browser: nullptr for the real hidden browser; the tests give
 // one of their own.
 int RunProgram(const char* commandLine, IBrowser* browser = nullptr);
 
