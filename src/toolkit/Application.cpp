@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
 #include "toolkit/Form.h"
 #include "toolkit/SystemLibrary.h"
 
@@ -12,7 +13,7 @@ namespace quorvel {
 TApplication Application;
 
 namespace {
-const char kAppClass[] = "QuorvelApplication";
+const wchar_t kAppClass[] = L"QuorvelApplication";
 }
 
 TApplication::~TApplication() {
@@ -35,17 +36,17 @@ void TApplication::UseCom() {
 void TApplication::Initialize() {
     if (handle_ != nullptr) return;
 
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = AppWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
     wc.lpszClassName = kAppClass;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
     // A zero-sized captioned pop-up: invisible on the desktop, but while shown it is
     // the one taskbar button of the program, labelled with the title.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_ = CreateWindowExA(0, kAppClass, title_.c_str(),
+    handle_ = CreateWindowExW(0, kAppClass, Widen(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
                               0, 0, nullptr, nullptr, wc.hInstance, nullptr);
 }
@@ -53,17 +54,17 @@ void TApplication::Initialize() {
 void TApplication::SetTitle(const std::string& title) {
     if (title == title_) return;
     title_ = title;
-    if (handle_ != nullptr) SetWindowTextA(handle_, title_.c_str());
+    if (handle_ != nullptr) SetWindowTextW(handle_, Widen(title_).c_str());
 }
 
 void TApplication::Run() {
     MSG msg;
-    while (!terminated_ && GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+    while (!terminated_ && GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
 }
 
 void TApplication::ProcessMessages() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
@@ -75,7 +76,7 @@ void TApplication::ProcessMessages() {
 void TApplication::Dispatch(MSG& msg) {
     if (!IsFormMessage(msg)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     // Whatever moved the focus (a key, a click, an accelerator), the default button follows.
     if (GetFocus() != lastFocus_) SyncDefaultButton();
@@ -114,7 +115,7 @@ void TApplication::ShowErrorBox(const std::string& text, const std::string& capt
     // would stack one box a second on top of the last.
     if (errorBoxOpen_) return;
     errorBoxOpen_ = true;
-    MessageBoxA(GetActiveWindow(), ErrorBoxText(text).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(GetActiveWindow(), Widen(ErrorBoxText(text)).c_str(), Widen(caption).c_str(), MB_OK | MB_ICONERROR);
     errorBoxOpen_ = false;
 }
 
@@ -170,19 +171,19 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPA
                 Application.Minimize();
                 return 0;
             }
-            return DefWindowProcA(wnd, msg, wParam, lParam);
+            return DefWindowProcW(wnd, msg, wParam, lParam);
         case WM_SIZE:
             if (wParam == SIZE_RESTORED) {
                 for (TForm* form : Application.forms_)
                     if (form->Visible() && !IsWindowVisible(form->Handle())) ShowWindow(form->Handle(), SW_SHOW);
             }
-            return DefWindowProcA(wnd, msg, wParam, lParam);
+            return DefWindowProcW(wnd, msg, wParam, lParam);
         case WM_ENDSESSION:
             // Logoff or shutdown: the process ends here, with exit code 0.
             if (wParam != 0) ExitProcess(0);
             return 0;
         default:
-            return DefWindowProcA(wnd, msg, wParam, lParam);
+            return DefWindowProcW(wnd, msg, wParam, lParam);
     }
 }
 

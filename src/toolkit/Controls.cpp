@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Text.h"
 #include "toolkit/Application.h"
 #include "toolkit/SystemLibrary.h"
 
@@ -26,26 +27,28 @@ UINT TPopupMenu::Popup(HWND owner, int x, int y) const {
 }
 
 bool TOpenDialog::Execute(HWND owner) {
-    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameW)>("comdlg32.dll", "GetOpenFileNameW");
     if (getOpenFileName == nullptr) return false;
     Application.UseCom();
-    std::string filter = filter_;
-    for (char& c : filter)
-        if (c == '|') c = '\0';
-    filter.append(2, '\0');
-    std::string file(32768, '\0');  // long paths too
-    fileName_.copy(file.data(), std::min(fileName_.size(), file.size() - 1));
-    OPENFILENAMEA ofn{};
+    std::wstring filter = Widen(filter_);
+    for (wchar_t& c : filter)
+        if (c == L'|') c = L'\0';
+    filter.append(2, L'\0');
+    const std::wstring title = Widen(title_);
+    std::wstring file(32768, L'\0');  // long paths too
+    const std::wstring last = Widen(fileName_);
+    last.copy(file.data(), std::min(last.size(), file.size() - 1));
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = title_;
+    ofn.lpstrTitle = title.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | OFN_NOCHANGEDIR;
     if (!getOpenFileName(&ofn)) return false;
-    fileName_ = file.c_str();
+    fileName_ = Narrow(file.c_str());
     return true;
 }
 

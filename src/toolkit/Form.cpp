@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/Text.h"
 #include "toolkit/Application.h"
 #include "toolkit/CommonControls.h"
 #include "toolkit/FormParts.h"
@@ -18,17 +19,17 @@ namespace {
 
 constexpr TKindTraits kKinds[] = {
     // class, style, extended style, push button, toggle, takes text, owner drawn
-    {"BUTTON", BS_GROUPBOX | WS_GROUP, 0, false, false, false, false},                           // GroupBox
-    {"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Label
-    {"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Panel
-    {"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // Button
-    {"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // BitBtn
-    {"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, false, true, false, false},           // CheckBox
-    {"BUTTON", BS_AUTORADIOBUTTON, 0, false, true, false, false},                                // RadioButton
-    {"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // Edit
-    {"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // SpinEdit
-    {WC_TABCONTROLA, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, false, false, false, false},    // PageControl
-    {"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // TabSheet
+    {L"BUTTON", BS_GROUPBOX | WS_GROUP, 0, false, false, false, false},                           // GroupBox
+    {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Label
+    {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Panel
+    {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // Button
+    {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // BitBtn
+    {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, false, true, false, false},           // CheckBox
+    {L"BUTTON", BS_AUTORADIOBUTTON, 0, false, true, false, false},                                // RadioButton
+    {L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // Edit
+    {L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // SpinEdit
+    {WC_TABCONTROLW, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, false, false, false, false},    // PageControl
+    {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // TabSheet
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(TKind::TabSheet) + 1);
 
@@ -77,26 +78,28 @@ TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(
 TForm::~TForm() {
     Application.UnregisterForm(this);
     if (handle_ != nullptr) {
-        SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
     }
 }
 
 HWND TForm::Handle() {
     if (handle_ != nullptr) return handle_;
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(inst, def_.ClassName, &wc)) {
+    // A Unicode window, as its controls: a person's text passes through whole.
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    const std::wstring className = Widen(def_.ClassName);
+    WNDCLASSW wc{};
+    if (!GetClassInfoW(inst, className.c_str(), &wc)) {
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = StaticWndProc;
         wc.hInstance = inst;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(1));
-        wc.lpszClassName = def_.ClassName;
-        RegisterClassA(&wc);
+        wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
+        wc.lpszClassName = className.c_str();
+        RegisterClassW(&wc);
     }
-    CreateWindowExA(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, def_.ClassName, def_.Caption,
+    CreateWindowExW(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, className.c_str(), Widen(def_.Caption).c_str(),
                     FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(), nullptr,
                     inst, this);  // sets handle_ on its first message
     dpi_ = WindowDpi(handle_);
@@ -142,9 +145,9 @@ void TForm::CreateControl(size_t i) {
     }
     if (c.Kind == TKind::PageControl && (c.Flags & kHotTrack)) style |= TCS_HOTTRACK;
     if (!enabled_[i]) style |= WS_DISABLED;
-    HWND ctl = CreateWindowExA(kind.ExStyle, kind.Class, texts_[i].c_str(), style, 0, 0, 0, 0, handle_,
+    HWND ctl = CreateWindowExW(kind.ExStyle, kind.Class, Widen(texts_[i]).c_str(), style, 0, 0, 0, 0, handle_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)),
-                               GetModuleHandleA(nullptr), nullptr);
+                               GetModuleHandleW(nullptr), nullptr);
     controls_.push_back(ctl);
     if (checked_[i]) SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
     if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
@@ -234,9 +237,9 @@ bool TForm::KeyMessage(MSG& msg) {
         msg.message == WM_SYSCHAR ||
         (msg.message == WM_CHAR &&
          !(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTCHARS));
-    if (letter && Accelerator(static_cast<char>(msg.wParam))) return true;
+    if (letter && msg.wParam < 0x80 && Accelerator(static_cast<char>(msg.wParam))) return true;
     inDialogKey_ = true;
-    const bool taken = IsDialogMessageA(handle_, &msg) != FALSE;
+    const bool taken = IsDialogMessageW(handle_, &msg) != FALSE;
     inDialogKey_ = false;
     return taken;
 }
@@ -300,7 +303,7 @@ void TForm::SetControlText(int index, const std::string& text) {
         return;
     }
     if (!Traits(defs_[i].Kind).TakesText) texts_[i] = text;
-    SetWindowTextA(controls_[i], text.c_str());
+    SetWindowTextW(controls_[i], Widen(text).c_str());
     InvalidateRect(controls_[i], nullptr, TRUE);
 }
 

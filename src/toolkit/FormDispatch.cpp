@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include "base/Text.h"
 #include "toolkit/Application.h"
 #include "toolkit/FormParts.h"
 
@@ -13,13 +14,13 @@ namespace quorvel {
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* form = static_cast<TForm*>(cs->lpCreateParams);
         form->handle_ = wnd;
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
-    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    if (form == nullptr) return DefWindowProcA(wnd, msg, wParam, lParam);
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcW(wnd, msg, wParam, lParam);
     LRESULT result = 0;
     Guarded([&] { result = form->WndProc(msg, wParam, lParam); });
     return result;
@@ -99,7 +100,7 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
             HDC dc = reinterpret_cast<HDC>(wParam);
             const int index = Index(reinterpret_cast<HWND>(lParam));
             if (index < 0 || Traits(defs_[static_cast<size_t>(index)].Kind).TakesText)
-                return DefWindowProcA(handle_, msg, wParam, lParam);
+                return DefWindowProcW(handle_, msg, wParam, lParam);
             SetBkMode(dc, TRANSPARENT);
             return reinterpret_cast<LRESULT>(Background(static_cast<size_t>(index), dc));
         }
@@ -114,12 +115,12 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOLORCHANGE:
             DropPageBrushes();
             RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-            return DefWindowProcA(handle_, msg, wParam, lParam);
+            return DefWindowProcW(handle_, msg, wParam, lParam);
         case WM_DPICHANGED:
             DpiChanged(wParam, lParam);
             return 0;
         default:
-            return DefWindowProcA(handle_, msg, wParam, lParam);
+            return DefWindowProcW(handle_, msg, wParam, lParam);
     }
 }
 
@@ -128,10 +129,7 @@ void TForm::Command(int index, WORD code) {
     const TKindTraits& kind = Traits(defs_[i].Kind);
     if (kind.TakesText) {
         if (code == EN_CHANGE) {
-            HWND edit = controls_[i];
-            std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-            text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-            texts_[i] = std::move(text);
+            texts_[i] = WindowText(controls_[i]);
             RunHandler(i);
         }
         return;
@@ -193,11 +191,11 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
         return;
     }
     if (c.Kind != TKind::Label) return;
-    const std::string text = ControlText(static_cast<int>(index));
+    const std::wstring text = Widen(ControlText(static_cast<int>(index)));
     HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
     SelectObject(item.hDC, old);
 }

@@ -10,7 +10,7 @@
 namespace quorvel {
 
 struct TKindTraits {
-    const char* Class;  // window class
+    const wchar_t* Class;  // window class
     DWORD Style;        // besides WS_CHILD | WS_VISIBLE
     DWORD ExStyle;
     bool PushButton;  // pressed by its accelerator and by Enter while focused or the default

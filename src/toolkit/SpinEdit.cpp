@@ -14,8 +14,8 @@ constexpr UINT_PTR kSpinSubclass = 1;
 void TForm::AttachSpin(size_t index) {
     const TControlDef& c = defs_[index];
     CommonControls().SetSubclass(controls_[index], SpinEditProc, kSpinSubclass, reinterpret_cast<DWORD_PTR>(this));
-    spins_[index] = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                                    0, 0, 0, 0, handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    spins_[index] = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                                    0, 0, 0, 0, handle_, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageA(spins_[index], UDM_SETRANGE32, static_cast<WPARAM>(c.Min), c.Max);
 }
 

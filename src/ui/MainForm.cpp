@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/Text.h"
 #include "platform/win32/Win32Ports.h"
 #include "settings/Durations.h"
 #include "settings/Store.h"
@@ -89,16 +90,16 @@ LRESULT CALLBACK ShowMainHook(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         Guarded([] { FormMain->ShowMain(); });
         return 0;
     }
-    return CallWindowProcA(OldWndProc, wnd, msg, wParam, lParam);
+    return CallWindowProcW(OldWndProc, wnd, msg, wParam, lParam);
 }
 
 std::string ProgramPath() {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n < path.size()) {
             path.resize(n);
-            return path;
+            return Narrow(path);
         }
         path.resize(path.size() * 2);
     }
@@ -204,7 +205,7 @@ TFormMain::TFormMain(const TMainPorts& ports)
 TFormMain::~TFormMain() {
     // FormDestroy: the window's own procedure goes back before the window goes.
     if (OldWndProc != nullptr)
-        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWndProc));
+        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OldWndProc));
     KillTimer(Handle(), kTimerMain);
     if (FormMain == this) FormMain = nullptr;
 }
@@ -213,7 +214,7 @@ void TFormMain::FormCreate() {
     // A load error is reported under the title it happened under: the program's name.
     const std::string startTitle = Application.Title();
     OldWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowMainHook)));
+        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ShowMainHook)));
 
     Tray.Add(Handle(), Application.Title() + " - Starting Up...");
 

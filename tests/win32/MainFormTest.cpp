@@ -113,6 +113,20 @@ TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
     EXPECT_EQ(form->Options.OptEnabled, before.OptEnabled);
 }
 
+// A wave file's path outside the ANSI code page shows whole in its field, and what is
+// typed there reaches the options whole.
+TEST_F(OptionPagesTest, FieldsKeepTextOutsideTheCodePage) {
+    TOptions o = DefaultOptions("C:\\WINDOWS");
+    o.OptFilenames[kAlertEvent] = "C:\\Qu\xC3\xB6rvel \xCE\xA9\\a.wav";
+    StartWith(o);
+    form->Show();
+    wchar_t shown[64] = {};
+    GetWindowTextW(Ctl("Edit1"), shown, 64);
+    EXPECT_STREQ(shown, L"C:\\Qu\u00F6rvel \u03A9\\a.wav");
+    SetWindowTextW(Ctl("Edit1"), L"D:\\\u65E5\u672C.wav");
+    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
+}
+
 TEST_F(OptionPagesTest, StoredSettingsShowInTheControls) {
     TOptions o = DefaultOptions("C:\\WINDOWS");
     o.OptTime[kLength] = 2 * 3600 + 5 * 60 + 5;

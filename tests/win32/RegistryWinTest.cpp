@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -214,6 +215,40 @@ TEST_F(RegistryWinTest, ReadsWhateverIsStored) {
             EXPECT_STREQ(e.what(), c.integerError);
         }
     }
+}
+
+std::wstring QueryText(const char* key, const char* name) {
+    std::wstring text(1024, L'\0');
+    DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, std::wstring(key, key + std::strlen(key)).c_str(),
+                     std::wstring(name, name + std::strlen(name)).c_str(), RRF_RT_REG_SZ, nullptr, text.data(),
+                     &size) != ERROR_SUCCESS)
+        return L"(none)";
+    text.resize(size / sizeof(wchar_t) - 1);
+    return text;
+}
+
+// Paths outside the ANSI code page (this prefix's is 1252): stored as they are, REG_SZ,
+// and the Run value read back names this very program.
+TEST_F(RegistryWinTest, PathsOutsideTheCodePageSurvive) {
+    const std::string exe = "C:\\Mes Outils\\Qu\xC3\xB6rvel \xCE\xA9\\Quorvel.exe";  // UTF-8: ö, Ω
+    const std::wstring wideExe = L"C:\\Mes Outils\\Qu\u00F6rvel \u03A9\\Quorvel.exe";
+    TOptions saved = DefaultOptions("C:\\windows");
+    saved.OptFilenames[1] = "C:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xCE\xA9.wav";  // 日本\Ω.wav
+    {
+        TWinRegistryBackend backend;
+        SaveSettings(backend, saved, true, exe);
+    }
+    EXPECT_EQ(QueryText(kRun, "Quorvel"), L"\"" + wideExe + L"\"");
+    EXPECT_EQ(QueryText(kSettings, "OptFilenames1"), L"C:\\\u65E5\u672C\\\u03A9.wav");
+    EXPECT_EQ(Query(kSettings, "OptFilenames1").value_or(TRegValue{}).Type, kRegSz);
+
+    TOptions loaded;
+    bool runAtStartup = false;
+    TWinRegistryBackend backend;
+    EXPECT_FALSE(LoadSettings(backend, loaded, runAtStartup, exe, "C:\\windows"));
+    EXPECT_TRUE(runAtStartup) << "the Run value does not name this program";
+    EXPECT_EQ(loaded.OptFilenames, saved.OptFilenames);
 }
 
 TEST_F(RegistryWinTest, OpenKeyCreatesOnlyWhenAsked) {

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "base/Text.h"
+
 namespace quorvel {
 
 std::uint32_t TWinTickSource::TickCount() { return GetTickCount(); }
@@ -25,16 +27,16 @@ void TWinSounds::PlayWave(const std::string& path) {
         const UINT n = GetSystemDirectoryA(dll, MAX_PATH - 11);
         HMODULE winmm = n != 0 && n < MAX_PATH - 11 ? LoadLibraryA(std::strcat(dll, "\\winmm.dll")) : nullptr;
         return winmm == nullptr ? nullptr
-                                : reinterpret_cast<decltype(&sndPlaySoundA)>(
-                                      reinterpret_cast<void*>(GetProcAddress(winmm, "sndPlaySoundA")));
+                                : reinterpret_cast<decltype(&sndPlaySoundW)>(
+                                      reinterpret_cast<void*>(GetProcAddress(winmm, "sndPlaySoundW")));
     }();
-    if (play != nullptr) play(path.c_str(), SND_SYNC);
+    if (play != nullptr) play(Widen(path).c_str(), SND_SYNC);
 }
 
 std::string WindowsDirectory() {
-    char buffer[MAX_PATH + 1] = {};
-    GetWindowsDirectoryA(buffer, MAX_PATH);
-    return buffer;
+    wchar_t buffer[MAX_PATH + 1] = {};
+    GetWindowsDirectoryW(buffer, MAX_PATH);
+    return Narrow(buffer);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
+
 namespace quorvel {
 
 static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegBinary == REG_BINARY &&
@@ -13,6 +15,10 @@ namespace {
 
 HKEY Key(TKeyHandle key) { return reinterpret_cast<HKEY>(key); }
 TKeyHandle Handle(HKEY key) { return reinterpret_cast<TKeyHandle>(key); }
+
+// Texts are stored as the registry keeps them, in UTF-16, and handed to the program in
+// UTF-8, terminating NUL and all: nothing outside the ANSI code page is lost either way.
+bool IsText(std::uint32_t type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
 
@@ -25,9 +31,9 @@ TKeyHandle TWinRegistryBackend::Root(TRootKey) { return Handle(HKEY_CURRENT_USER
 TKeyHandle TWinRegistryBackend::OpenKey(TKeyHandle parent, const std::string& path, bool create) {
     HKEY key = nullptr;
     const LSTATUS status =
-        create ? RegCreateKeyExA(Key(parent), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                 nullptr, &key, nullptr)
-               : RegOpenKeyExA(Key(parent), path.c_str(), 0, KEY_ALL_ACCESS, &key);
+        create ? RegCreateKeyExW(Key(parent), Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr)
+               : RegOpenKeyExW(Key(parent), Widen(path).c_str(), 0, KEY_ALL_ACCESS, &key);
     if (status != ERROR_SUCCESS) return kNoKey;
     open_.insert(Handle(key));
     return Handle(key);
@@ -38,33 +44,39 @@ void TWinRegistryBackend::CloseKey(TKeyHandle key) {
 }
 
 std::optional<TRegValue> TWinRegistryBackend::QueryValue(TKeyHandle key, const std::string& name) {
+    const std::wstring wideName = Widen(name);
     TRegValue value;
     value.Data.resize(256);
     for (;;) {
         DWORD type = REG_NONE;
         DWORD size = static_cast<DWORD>(value.Data.size());
-        const LSTATUS status = RegQueryValueExA(Key(key), name.c_str(), nullptr, &type,
+        const LSTATUS status = RegQueryValueExW(Key(key), wideName.c_str(), nullptr, &type,
                                                 reinterpret_cast<BYTE*>(value.Data.data()), &size);
         if (status == ERROR_SUCCESS) {
             value.Type = type;
             value.Data.resize(std::min<std::size_t>(size, value.Data.size()));
+            if (IsText(type))  // an odd last byte is no character
+                value.Data = Narrow(std::wstring_view(reinterpret_cast<const wchar_t*>(value.Data.data()),
+                                                      value.Data.size() / sizeof(wchar_t)));
             return value;
         }
-        // The size asked for may be that of the stored Unicode text rather than of its ANSI
-        // form, and the value may grow meanwhile: try again with at least twice the room.
+        // The value may grow meanwhile: try again with at least twice the room.
         if (status != ERROR_MORE_DATA || value.Data.size() > MAXDWORD / 2) return std::nullopt;
         value.Data.resize(std::max<std::size_t>(size, value.Data.size() * 2));
     }
 }
 
 bool TWinRegistryBackend::SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) {
-    if (value.Data.size() > MAXDWORD) return false;
-    return RegSetValueExA(Key(key), name.c_str(), 0, value.Type, reinterpret_cast<const BYTE*>(value.Data.data()),
-                          static_cast<DWORD>(value.Data.size())) == ERROR_SUCCESS;
+    const std::wstring text = IsText(value.Type) ? Widen(value.Data) : std::wstring();
+    const char* data = IsText(value.Type) ? reinterpret_cast<const char*>(text.data()) : value.Data.data();
+    const std::size_t size = IsText(value.Type) ? text.size() * sizeof(wchar_t) : value.Data.size();
+    if (size > MAXDWORD) return false;
+    return RegSetValueExW(Key(key), Widen(name).c_str(), 0, value.Type, reinterpret_cast<const BYTE*>(data),
+                          static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 bool TWinRegistryBackend::DeleteValue(TKeyHandle key, const std::string& name) {
-    return RegDeleteValueA(Key(key), name.c_str()) == ERROR_SUCCESS;
+    return RegDeleteValueW(Key(key), Widen(name).c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace quorvel
