@@ -33,7 +33,8 @@ bool AskToExit() {
     HANDLE process = nullptr;
     bool gone = false;
     for (;;) {
-        if (!InstanceRunning()) {
+        // Gone: no instance, and the copy asked has ended as a process too.
+        if (!InstanceRunning() && (process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0)) {
             gone = true;
             break;
         }

@@ -13,6 +13,7 @@
 #include "../support/WaitFor.h"
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,11 +81,16 @@ HWND TopWindowOf(DWORD pid, const char* cls) {
 // A started copy of the program; ended on the way out if the test did not end it.
 class TProgram {
 public:
-    explicit TProgram(const std::string& exe = QUORVEL_EXE, const std::string& args = "") {
+    // stdErr: where its standard error goes, if anywhere (an inheritable handle).
+    explicit TProgram(const std::string& exe = QUORVEL_EXE, const std::string& args = "", HANDLE stdErr = nullptr) {
         STARTUPINFOA si{};
         si.cb = sizeof si;
+        if (stdErr != nullptr) {
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdError = stdErr;
+        }
         std::string cmd = "\"" + WindowsPath(exe) + "\"" + (args.empty() ? "" : " " + args);
-        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, stdErr != nullptr, 0, nullptr, nullptr, &si, &pi_))
             ADD_FAILURE() << "cannot start " << cmd << ": " << GetLastError();
     }
     TProgram(const TProgram&) = delete;
@@ -557,6 +563,120 @@ TEST_F(ShellTest, ExitCommandEndsTheRunningCopy) {
     ASSERT_TRUE(running.Ended(code)) << "the running copy goes on";
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TrayHasIcon(main));
+}
+
+bool InstanceRunning() {
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, "Quorvel");
+    if (mutex != nullptr) CloseHandle(mutex);
+    return mutex != nullptr;
+}
+
+// /exit reaches a copy whatever it is doing: its tray menu open, or just started (asked the
+// moment it claims the instance, before or after its window exists); ten at once too.
+TEST_F(ShellTest, ExitCommandEndsACopyWhateverItIsDoing) {
+    const struct {
+        const char* what;
+        int exits;
+        void (*before)(TProgram& running);
+    } cases[] = {
+        {"its tray menu open", 1,
+         [](TProgram& running) {
+             HWND main = running.MainWindow();
+             ASSERT_NE(main, nullptr);
+             PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
+             ASSERT_TRUE(WaitFor([] {
+                 HWND menu = FindWindowA("#32768", nullptr);
+                 return menu != nullptr && IsWindowVisible(menu);
+             })) << "the tray menu did not open";
+         }},
+        {"just started", 1, [](TProgram&) { ASSERT_TRUE(WaitFor(InstanceRunning, 10000, 1)); }},
+        {"ten asking at once", 10, [](TProgram& running) { ASSERT_NE(running.MainWindow(), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProgram running;
+        c.before(running);
+        std::vector<std::unique_ptr<TProgram>> exits;
+        for (int i = 0; i < c.exits; ++i) exits.push_back(std::make_unique<TProgram>(QUORVEL_EXE, "/exit"));
+        for (const auto& exit : exits) {
+            DWORD code = 1;
+            ASSERT_TRUE(exit->Ended(code, 20000));
+            EXPECT_EQ(code, 0u);
+        }
+        DWORD code = 1;
+        EXPECT_TRUE(running.Ended(code, 0)) << "/exit said yes while the copy runs on";
+        EXPECT_FALSE(InstanceRunning());
+    }
+}
+
+// A copy that cannot take the request (stopped here) still runs afterwards: /exit says so,
+// on standard error and in its exit code, and the request waits for the copy.
+TEST_F(ShellTest, ExitCommandReportsACopyThatDidNotEnd) {
+    TProgram running;
+    ASSERT_NE(running.MainWindow(), nullptr);
+    ASSERT_TRUE(running.Answers());
+    ASSERT_NE(SuspendThread(running.MainThread()), static_cast<DWORD>(-1));
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    DWORD code = 0;
+    bool ended = false;
+    {
+        TProgram exit(QUORVEL_EXE, "/exit", write);
+        CloseHandle(write);
+        ended = exit.Ended(code, 30000);
+    }
+    std::string said;
+    char buffer[256];
+    DWORD n = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &n, nullptr) && n > 0) said.append(buffer, n);
+    CloseHandle(read);
+    ResumeThread(running.MainThread());
+
+    ASSERT_TRUE(ended);
+    EXPECT_NE(code, 0u);
+    EXPECT_EQ(said, "Quorvel is still running: it did not end within 15 seconds of being asked to exit.\r\n");
+    ASSERT_TRUE(running.Ended(code)) << "the request was lost";
+    EXPECT_EQ(code, 0u);
+}
+
+// Any program on the desktop can send the main window commands naming its controls, the
+// dialog manager's or the tray menu's, from anywhere. None is acted on, before the window
+// was ever shown (its controls do not exist yet) or after: the program lives and its
+// settings, shown and stored, stay as they were.
+TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(program.Answers());
+    TSettingsKey key;
+    key.Delete("OptTime6");  // a save would write it back
+    auto barrage = [&] {
+        std::vector<WORD> ids = {IDOK, IDCANCEL, 0xE000, 0xE001, 0xE002};
+        for (WORD id = 100; id < 170; ++id) ids.push_back(id);
+        for (const WORD id : ids)
+            for (const WORD code : {WORD{BN_CLICKED}, WORD{EN_CHANGE}})
+                for (const LPARAM from : {LPARAM{0}, reinterpret_cast<LPARAM>(main), LPARAM{0x1234}})
+                    if (!SendAndWait(main, WM_COMMAND, MAKEWPARAM(id, code), from)) return false;
+        return true;
+    };
+    auto unchanged = [&](bool shown) {
+        EXPECT_TRUE(program.Answers());
+        EXPECT_EQ(IsWindowVisible(main) != FALSE, shown);
+        EXPECT_EQ(key.ReadDword("OptTime6"), -1) << "Save ran";
+        EXPECT_TRUE(BoxChecked(main, "S&tart flashing icon when"));
+        EXPECT_FALSE(BoxChecked(main, "&Keep connection alive every"));
+        EXPECT_NE(Child(main, "Button", "0:01:00"), nullptr);
+    };
+    ASSERT_TRUE(barrage()) << "the program died before its first show";
+    EXPECT_FALSE(IsWindowVisible(main));
+    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:01:00") != nullptr; }));
+    unchanged(true);
+    ASSERT_TRUE(barrage()) << "the program died after its first show";
+    unchanged(true);
 }
 
 // With the router as the source, the countdown is that of the router's connection: up for
