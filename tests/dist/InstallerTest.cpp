@@ -61,6 +61,7 @@ public:
         return true;
     }
     DWORD Pid() const { return pi_.dwProcessId; }
+    HANDLE MainThread() const { return pi_.hThread; }
 
 private:
     PROCESS_INFORMATION pi_{};
@@ -237,6 +238,27 @@ TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
     EXPECT_FALSE(Exists(kShortcut));
     EXPECT_EQ(ReadString(kRunKey, "Quorvel"), "(none)");
     EXPECT_EQ(Values(kSettingsKey), settings) << "the settings are the user's";
+}
+
+// A running copy that does not end when asked (stopped here) keeps its file: the installer
+// says so (silently: its exit code) and replaces nothing; nothing is killed.
+TEST(InstallerTest, ACopyThatDoesNotEndIsNotReplaced) {
+    StoreSettings();
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    AppendTo(kProgram, "the copy that runs");
+    const std::string running = Contents(kProgram);
+    TProcess copy("\"" + kProgram + "\"");
+    ASSERT_NE(WaitForTheProgramToCount(), nullptr);
+    ASSERT_NE(SuspendThread(copy.MainThread()), static_cast<DWORD>(-1));
+
+    const long long code = RunToTheEnd(kSetup + " /S");
+    ResumeThread(copy.MainThread());
+    EXPECT_EQ(code, 2) << "the installer went on over a running copy";
+    EXPECT_TRUE(Contents(kProgram) == running) << "the running program's file was replaced";
+
+    DWORD exitCode = 1;
+    ASSERT_TRUE(copy.Wait(exitCode, 20000)) << "the copy did not end once it could";
+    UninstallSilently("");
 }
 
 TEST(InstallerTest, UninstallWithPurgeRemovesTheSettingsToo) {
