@@ -25,9 +25,12 @@ stop:
 dist: build
 	@scripts/dist
 
-test: build dist
+# The tests first; the release files and the tests that need them (label dist) after.
+test: build
 	ctest --preset native
-	ctest --preset win64
+	ctest --preset win64 -LE dist
+	@scripts/dist
+	ctest --preset win64 -L dist
 
 # Every performance figure, beside a minimal tray program: a table, also in docs/bench.md.
 bench:

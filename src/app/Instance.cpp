@@ -1,5 +1,6 @@
 #include "app/Instance.h"
 
+#include "base/Handles.h"
 #include "ui/MainForm.h"
 
 namespace quorvel {
@@ -30,33 +31,27 @@ bool AskToExit() {
     const UINT exitMessage = RegisterWindowMessageA(kExitMessage);
     const DWORD start = GetTickCount();
     HWND asked = nullptr;
-    HANDLE process = nullptr;
-    bool gone = false;
+    TKernelHandle process;
     for (;;) {
         // Gone: no instance, and the copy asked has ended as a process too.
-        if (!InstanceRunning() && (process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0)) {
-            gone = true;
-            break;
-        }
+        if (!InstanceRunning() && (process == nullptr || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0))
+            return true;
         // Asked once per window: a copy still starting has none yet, and one that ended
         // may have been followed by another.
         HWND main = FindWindowA(kMainClassName, nullptr);
         if (main != nullptr && main != asked) {
             DWORD pid = 0;
             GetWindowThreadProcessId(main, &pid);
-            if (process != nullptr) CloseHandle(process);
-            process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+            process.reset(OpenProcess(SYNCHRONIZE, FALSE, pid));
             PostMessageA(main, exitMessage, 0, 0);
             asked = main;
         }
-        if (GetTickCount() - start >= kExitWaitMs) break;
+        if (GetTickCount() - start >= kExitWaitMs) return false;
         if (process != nullptr)
-            WaitForSingleObject(process, kExitPollMs);
+            WaitForSingleObject(process.get(), kExitPollMs);
         else
             Sleep(kExitPollMs);
     }
-    if (process != nullptr) CloseHandle(process);
-    return gone;
 }
 
 void HandOver() {

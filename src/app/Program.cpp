@@ -47,7 +47,7 @@ int RunProgram(const char* commandLine, IBrowser* browser) {
         WriteErrorLine("Quorvel is still running: it did not end within 15 seconds of being asked to exit.");
         return 1;
     }
-    Application.Initialize();
+    Application.Initialize(kAppClassName, kProgramIcon);
     Application.SetTitle("Quorvel");
     if (!ClaimInstance()) {
         HandOver();

@@ -24,14 +24,14 @@ std::uint8_t SecondsOf(std::int32_t d) {
     return static_cast<std::uint8_t>(NotNegative(d) % 60);
 }
 
-// H:MM:SS, as "%d:%.2d:%.2d" would print it; written out by hand so that the program
+std::string DurationText(std::int32_t d) { return ClockText(HoursOf(d) * 3600 + MinutesOf(d) * 60 + SecondsOf(d)); }
+
+// H:MM:SS, as "%lld:%.2d:%.2d" would print it; written out by hand so that the program
 // needs no printf machinery.
-std::string DurationText(std::int32_t d) {
-    const unsigned h = HoursOf(d), m = MinutesOf(d), s = SecondsOf(d);
-    std::string text;
-    if (h >= 100) text += static_cast<char>('0' + h / 100);
-    if (h >= 10) text += static_cast<char>('0' + h / 10 % 10);
-    text += static_cast<char>('0' + h % 10);
+std::string ClockText(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const std::int64_t m = seconds / 60 % 60, s = seconds % 60;
+    std::string text = std::to_string(seconds / 3600);
     const char rest[] = {':', static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10),
                          ':', static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
     text.append(rest, sizeof rest);

@@ -15,8 +15,11 @@ std::uint8_t HoursOf(std::int32_t d);
 std::uint8_t MinutesOf(std::int32_t d);
 std::uint8_t SecondsOf(std::int32_t d);
 
-// H:MM:SS; a negative duration shows as 0:00:00.
+// H:MM:SS of the duration's parts (hours wrapping as above); a negative duration shows as
+// 0:00:00.
 std::string DurationText(std::int32_t d);
+// H:MM:SS of any number of seconds, the hours as many as there are; negative: 0:00:00.
+std::string ClockText(std::int64_t seconds);
 
 std::int32_t ToSeconds(std::uint8_t h, std::uint8_t m, std::uint8_t s);
 

@@ -6,20 +6,16 @@
 
 #include "base/Text.h"
 #include "toolkit/Form.h"
-#include "toolkit/SystemLibrary.h"
+#include "base/SystemLibrary.h"
 
 namespace quorvel {
 
 TApplication Application;
 
-namespace {
-const wchar_t kAppClass[] = L"QuorvelApplication";
-}
-
 TApplication::~TApplication() {
     if (handle_ != nullptr) DestroyWindow(handle_);
     if (comInitialized_) {
-        if (const auto uninitialize = SystemFunction<decltype(&CoUninitialize)>("ole32.dll", "CoUninitialize"))
+        if (const auto uninitialize = SystemFunction<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize"))
             uninitialize();
     }
 }
@@ -29,24 +25,26 @@ TApplication::~TApplication() {
 void TApplication::UseCom() {
     if (comAsked_) return;
     comAsked_ = true;
-    const auto initialize = SystemFunction<decltype(&CoInitialize)>("ole32.dll", "CoInitialize");
+    const auto initialize = SystemFunction<decltype(&CoInitialize)>(L"ole32.dll", "CoInitialize");
     comInitialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr));
 }
 
-void TApplication::Initialize() {
+void TApplication::Initialize(const char* className, WORD iconId) {
     if (handle_ != nullptr) return;
 
+    const std::wstring appClass = Widen(className);
     WNDCLASSW wc{};
     wc.lpfnWndProc = AppWndProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-    wc.lpszClassName = kAppClass;
+    icon_ = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(iconId));
+    wc.hIcon = icon_;
+    wc.lpszClassName = appClass.c_str();
     RegisterClassW(&wc);
     // A zero-sized captioned pop-up: invisible on the desktop, but while shown it is
     // the one taskbar button of the program, labelled with the title.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_ = CreateWindowExW(0, kAppClass, Widen(title_).c_str(),
+    handle_ = CreateWindowExW(0, appClass.c_str(), Widen(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
                               0, 0, nullptr, nullptr, wc.hInstance, nullptr);
 }

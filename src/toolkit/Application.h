@@ -20,8 +20,10 @@ public:
     TApplication& operator=(const TApplication&) = delete;
     ~TApplication();
 
-    // The application window.
-    void Initialize();
+    // The application window, of the program's own class, and the program's icon (a
+    // resource id) for it and every form.
+    void Initialize(const char* className, WORD iconId);
+    HICON Icon() const { return icon_; }
     // COM for the GUI thread, once: for what needs it (the file dialog).
     void UseCom();
 
@@ -77,6 +79,7 @@ private:
 
     std::string title_;
     HWND handle_ = nullptr;
+    HICON icon_ = nullptr;
     bool comAsked_ = false;
     bool comInitialized_ = false;
     std::vector<TForm*> forms_;

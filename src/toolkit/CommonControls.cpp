@@ -1,6 +1,5 @@
 #include "toolkit/CommonControls.h"
 
-#include "toolkit/Handles.h"
 
 namespace quorvel {
 

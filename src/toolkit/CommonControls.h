@@ -6,7 +6,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "base/Handles.h"
+
 namespace quorvel {
+
+struct TDestroyImageList {
+    void operator()(HIMAGELIST h) const;
+};
+using TImageListHandle = TOwned<HIMAGELIST, TDestroyImageList>;
 
 struct TCommonControls {
     decltype(&ImageList_Create) ImageListCreate;

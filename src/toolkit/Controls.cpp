@@ -7,7 +7,7 @@
 
 #include "base/Text.h"
 #include "toolkit/Application.h"
-#include "toolkit/SystemLibrary.h"
+#include "base/SystemLibrary.h"
 
 namespace quorvel {
 
@@ -27,7 +27,7 @@ UINT TPopupMenu::Popup(HWND owner, int x, int y) const {
 }
 
 bool TOpenDialog::Execute(HWND owner) {
-    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameW)>("comdlg32.dll", "GetOpenFileNameW");
+    static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
     if (getOpenFileName == nullptr) return false;
     Application.UseCom();
     std::wstring filter = Widen(filter_);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "toolkit/Handles.h"
+#include "base/Handles.h"
 
 namespace quorvel {
 

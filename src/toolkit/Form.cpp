@@ -95,7 +95,7 @@ HWND TForm::Handle() {
         wc.hInstance = inst;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
+        wc.hIcon = Application.Icon();
         wc.lpszClassName = className.c_str();
         RegisterClassW(&wc);
     }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Handles.h"
+#include "base/Handles.h"
+#include "toolkit/CommonControls.h"
 
 namespace quorvel {
 
@@ -46,7 +47,7 @@ class TForm;
 
 // A control's event handler, a member of its form: OnClick of a button, check box or
 // radio button, OnChange of an edit or spin edit. In a form's table it is written
-// On<&TFormMain::CheckBox7Click>: a plain function that calls the member, so that the
+// On<&TFormSome::OkClick>: a plain function that calls the member, so that the
 // table stays a constant.
 using THandler = void (*)(TForm& form);
 

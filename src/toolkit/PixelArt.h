@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/Handles.h"
+#include "base/Handles.h"
 
 namespace quorvel {
 

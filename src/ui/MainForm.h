@@ -16,6 +16,7 @@
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "ui/Identity.h"
 #include "ui/TrayIcon.h"
 
 namespace quorvel {

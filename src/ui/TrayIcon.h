@@ -9,7 +9,7 @@
 
 #include "platform/Ports.h"
 #include "toolkit/Controls.h"
-#include "toolkit/Handles.h"
+#include "base/Handles.h"
 #include "toolkit/NotifyIcon.h"
 
 namespace quorvel {

@@ -34,6 +34,18 @@ TEST(DurationText, FormatsAndClampsAndWrapsHours) {
     }
 }
 
+// The router's uptime: days long, no wrap.
+TEST(ClockText, ShowsEveryHour) {
+    const struct {
+        std::int64_t s;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00"}, {3661, "1:01:01"}, {256 * 3600 + 5, "256:00:05"}, {-5, "0:00:00"},
+        {INT64_C(3600) * 1000000 + 59, "1000000:00:59"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClockText(c.s), c.text) << c.s;
+}
+
 TEST(DurationParts, NegativeCountsAsZero) {
     EXPECT_EQ(HoursOf(-1), 0);
     EXPECT_EQ(MinutesOf(-1), 0);

@@ -31,7 +31,7 @@ struct TMainWindowFakes {
 // A main window made on the fakes as the program makes it; its tray icon goes with it.
 class TMainFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(); }
+    static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
     void SetUp() override {
         Application.SetTitle("Quorvel");
         form = std::make_unique<TFormMain>(fakes.Ports());

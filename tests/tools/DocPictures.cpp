@@ -98,7 +98,7 @@ public:
 };
 
 int ShowMain(int page, int seconds, bool chgTime, bool router) {
-    Application.Initialize();
+    Application.Initialize(kAppClassName, kProgramIcon);
     Application.SetTitle("Quorvel");
     TWinTickSource ticks;
     TWinConnectionTest connection;
@@ -129,7 +129,7 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
 }
 
 int ShowWarning(int seconds) {
-    Application.Initialize();
+    Application.Initialize(kAppClassName, kProgramIcon);
     Application.SetTitle("Quorvel");
     TFormWarn warn;
     warn.SetTimeText("0:00:42");

@@ -26,7 +26,7 @@ const char kExe[] = "C:\\Program Files\\Quorvel\\Quorvel.exe";
 
 class OptionPagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(); }
+    static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
 
     void SetUp() override {
         Application.OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/Application.h"
+#include "ui/Identity.h"
 #include "ui/WarnForm.h"
 
 namespace quorvel {
@@ -28,7 +29,7 @@ protected:
 };
 
 TEST(FormTest, HandlersRunOnlyOnAChangeOfVisibility) {
-    Application.Initialize();
+    Application.Initialize(kAppClassName, kProgramIcon);
     TCountingForm form;
     form.Hide();
     EXPECT_EQ(form.hides, 0) << "hiding a hidden form runs nothing";
@@ -44,7 +45,7 @@ TEST(FormTest, HandlersRunOnlyOnAChangeOfVisibility) {
 
 class WarnFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(); }
+    static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
 
     void Key(WPARAM key) {
         HWND focus = GetFocus();

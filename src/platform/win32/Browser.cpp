@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/win32/Lock.h"
+#include "base/Lock.h"
 
 // One worker thread makes blocking WinINet calls, one fetch at a time; the GUI thread
 // only hands it the latest address and closes the handles of the fetch in flight.
@@ -71,7 +71,7 @@ struct TBrowserShared : TWorkerShared {
     UINT message = 0;
     DWORD timeout = 0;
     HINTERNET session = nullptr;
-    HANDLE wake = nullptr;  // auto-reset: a new address, or the end
+    TKernelHandle wake;  // auto-reset: a new address, or the end
 
     // Under lock. Navigate and Stop count up the generation: a fetch reports its
     // completion only while the generation is still the one it started in.
@@ -85,7 +85,6 @@ struct TBrowserShared : TWorkerShared {
 
     ~TBrowserShared() {
         if (session != nullptr) InternetCloseHandle(session);
-        if (wake != nullptr) CloseHandle(wake);
     }
 };
 
@@ -150,7 +149,7 @@ DWORD WINAPI Worker(void* param) {
         if (has)
             Fetch(*s, target, generation);
         else
-            WaitForSingleObject(s->wake, INFINITE);
+            WaitForSingleObject(s->wake.get(), INFINITE);
     }
     Release(s);
     return 0;
@@ -170,9 +169,8 @@ TWebBrowser::~TWebBrowser() {
         shared_->hasPending = false;
         CloseFetch(*shared_);
     }
-    SetEvent(shared_->wake);
-    WaitForSingleObject(worker_, kJoinTimeout);
-    CloseHandle(worker_);
+    SetEvent(shared_->wake.get());
+    WaitForSingleObject(worker_.get(), kJoinTimeout);
     Release(shared_);
 }
 
@@ -189,7 +187,7 @@ void TWebBrowser::Start() {
         delete s;
         throw EBrowserError(ErrorText("Cannot open the Internet session", error));
     }
-    s->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    s->wake.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     HANDLE worker = s->wake != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr;
     if (worker == nullptr) {
         const DWORD error = GetLastError();
@@ -197,7 +195,7 @@ void TWebBrowser::Start() {
         throw EBrowserError(ErrorText("Cannot start the browser", error));
     }
     shared_ = s;
-    worker_ = worker;
+    worker_.reset(worker);
 }
 
 void TWebBrowser::Navigate(const std::string& url) {
@@ -210,7 +208,7 @@ void TWebBrowser::Navigate(const std::string& url) {
         shared_->pending = std::move(target);
         shared_->hasPending = true;
     }
-    SetEvent(shared_->wake);
+    SetEvent(shared_->wake.get());
 }
 
 void TWebBrowser::Stop() {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Handles.h"
 #include "platform/Ports.h"
 
 namespace quorvel {
@@ -51,7 +52,7 @@ private:
     UINT message_;
     DWORD timeout_;
     TBrowserShared* shared_ = nullptr;  // also held by the worker, which may outlive this
-    HANDLE worker_ = nullptr;
+    TKernelHandle worker_;
 };
 
 }  // namespace quorvel

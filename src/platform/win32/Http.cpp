@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Text.h"
 #include "platform/win32/Sockets.h"
 
 namespace quorvel {
@@ -25,12 +26,6 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string LowerCase(std::string text) {
     for (char& c : text) c = Lower(c);

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "base/Lock.h"
 #include "platform/win32/Http.h"
-#include "platform/win32/Lock.h"
 #include "platform/win32/Ssdp.h"
 #include "platform/win32/UpnpXml.h"
+#include "settings/Durations.h"
 
 // One worker thread asks the router, one request at a time; Latest only copies what it
 // found last. Every wait of the worker (a reply, a connect, the pause between two
@@ -91,14 +91,6 @@ std::optional<std::int64_t> ParseUptime(const std::string& text) {
     return value;
 }
 
-// H:MM:SS
-std::string Duration(std::int64_t seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-    return text;
-}
-
 // What the router calls its state, fit for one ASCII line.
 std::string Shown(const std::string& text) {
     std::string shown;
@@ -129,12 +121,8 @@ std::string GetStatusInfoEnvelope(const std::string& serviceType) {
 // What the router client shares with its worker. Whoever lets go of it last frees it.
 struct TRouterShared : TWorkerShared {
     TRouterOptions options;
-    HANDLE stop = nullptr;  // manual-reset: the end
-    TRouterStatus status;   // under lock
-
-    ~TRouterShared() {
-        if (stop != nullptr) CloseHandle(stop);
-    }
+    TKernelHandle stop;    // manual-reset: the end
+    TRouterStatus status;  // under lock
 };
 
 namespace {
@@ -155,7 +143,7 @@ public:
                 Forget();
                 Report(TState::NoAnswer, kFailed);
             }
-        } while (WaitForSingleObject(s_.stop, poll) == WAIT_TIMEOUT);
+        } while (WaitForSingleObject(s_.stop.get(), poll) == WAIT_TIMEOUT);
     }
 
 private:
@@ -168,7 +156,7 @@ private:
     bool FindControl() {
         if (location_.empty()) {
             const TSearchResult found =
-                SearchGateway(s_.options.SearchAddress, s_.options.SearchPort, timeout_, s_.stop);
+                SearchGateway(s_.options.SearchAddress, s_.options.SearchPort, timeout_, s_.stop.get());
             switch (found.Outcome) {
                 case TSearchOutcome::Found:
                     location_ = found.Location;
@@ -190,7 +178,7 @@ private:
         request.Url = *url;
         request.MaxBody = kMaxDescription;
         request.TimeoutMs = timeout_;
-        request.Stop = s_.stop;
+        request.Stop = s_.stop.get();
         const THttpResponse response = HttpExchange(request);
         if (response.Outcome == THttpOutcome::Stopped) return false;
         if (response.Outcome != THttpOutcome::Complete)
@@ -229,7 +217,7 @@ private:
         request.Body = GetStatusInfoEnvelope(control_->ServiceType);
         request.MaxBody = kMaxAnswer;
         request.TimeoutMs = timeout_;
-        request.Stop = s_.stop;
+        request.Stop = s_.stop.get();
         const THttpResponse response = HttpExchange(request);
         if (response.Outcome == THttpOutcome::Stopped) return;
         if (response.Outcome != THttpOutcome::Complete) {
@@ -254,7 +242,7 @@ private:
         if (info.Uptime.empty()) return Refuse(tick, kNoUptime);
         const auto uptime = ParseUptime(info.Uptime);
         if (!uptime) return Refuse(tick, kBadUptime);
-        Answer(tick, TState::Connected, "Connected for " + Duration(*uptime), *uptime);
+        Answer(tick, TState::Connected, "Connected for " + ClockText(*uptime), *uptime);
     }
 
     // Next time from the start: the search, or the Location set by hand.
@@ -323,8 +311,8 @@ TWinRouter::TWinRouter(TRouterOptions options) {
     auto* s = new TRouterShared;
     s->options = std::move(options);
     s->status.Detail = s->options.Location.empty() ? kLooking : kAsking;
-    s->stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    worker_ = s->stop != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr;
+    s->stop.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    worker_.reset(s->stop != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr);
     if (worker_ == nullptr) {
         s->refs = 1;
         s->status.State = TState::NoAnswer;
@@ -334,11 +322,8 @@ TWinRouter::TWinRouter(TRouterOptions options) {
 }
 
 TWinRouter::~TWinRouter() {
-    if (shared_->stop != nullptr) SetEvent(shared_->stop);
-    if (worker_ != nullptr) {
-        WaitForSingleObject(worker_, kJoinTimeout);
-        CloseHandle(worker_);
-    }
+    if (shared_->stop != nullptr) SetEvent(shared_->stop.get());
+    if (worker_ != nullptr) WaitForSingleObject(worker_.get(), kJoinTimeout);
     Release(shared_);
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/Handles.h"
 #include "platform/Ports.h"
 
 namespace quorvel {
@@ -42,7 +43,7 @@ public:
 
 private:
     TRouterShared* shared_ = nullptr;  // also held by the worker, which may outlive this
-    HANDLE worker_ = nullptr;
+    TKernelHandle worker_;
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/win32/Http.h"
+#include "base/Text.h"
 #include "platform/win32/Sockets.h"
 
 namespace quorvel {
@@ -22,12 +23,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
     return true;
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 bool IsLocal(std::uint32_t address) {

@@ -8,6 +8,10 @@
 #include <functional>
 #include <vector>
 
+#include "base/ComPtr.h"
+#include "base/SystemLibrary.h"
+#include "base/Text.h"
+
 namespace quorvel {
 
 namespace {
@@ -22,52 +26,8 @@ using TCreateXmlReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
 // From the system folder only, at first use; the DLL stays loaded for the process.
 TCreateXmlReader CreateXmlReaderFunction() {
-    static const TCreateXmlReader function = []() -> TCreateXmlReader {
-        static const wchar_t kDll[] = L"\\xmllite.dll";
-        wchar_t path[MAX_PATH];
-        const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-        if (n == 0 || n + sizeof kDll / sizeof kDll[0] > MAX_PATH) return nullptr;
-        for (std::size_t i = 0; i < sizeof kDll / sizeof kDll[0]; ++i) path[n + i] = kDll[i];
-        HMODULE module = LoadLibraryW(path);
-        if (module == nullptr) return nullptr;
-        return reinterpret_cast<TCreateXmlReader>(reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")));
-    }();
+    static const auto function = SystemFunction<TCreateXmlReader>(L"xmllite.dll", "CreateXmlReader");
     return function;
-}
-
-template <class T>
-class TComPtr {
-public:
-    TComPtr() = default;
-    explicit TComPtr(T* p) : p_(p) {}
-    ~TComPtr() {
-        if (p_ != nullptr) p_->Release();
-    }
-    TComPtr(const TComPtr&) = delete;
-    TComPtr& operator=(const TComPtr&) = delete;
-
-    T* operator->() const { return p_; }
-    T* Get() const { return p_; }
-    void** Out() { return reinterpret_cast<void**>(&p_); }
-
-private:
-    T* p_ = nullptr;
-};
-
-std::wstring Trim(const std::wstring& text) {
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos) return {};
-    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-}
-
-std::string Narrow(const std::wstring& text, UINT codePage) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string narrow(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), n, nullptr, nullptr);
-    return narrow;
 }
 
 // One line for the window: no control characters, not overly long.
@@ -75,7 +35,7 @@ std::string DisplayName(std::wstring name) {
     if (name.size() > kMaxName) name.resize(kMaxName);
     for (wchar_t& c : name)
         if (c < L' ' || c == 0x7F) c = L' ';
-    return Narrow(name, CP_ACP);
+    return Narrow(name);
 }
 
 // Each element's local names from the root down to it, and its text.
@@ -158,11 +118,11 @@ TXmlRead ReadDeviceDescription(const std::string& xml, TDeviceDescription& descr
         if (path.size() == 3 && path[0] == L"root" && path[1] == L"device" && path[2] == L"friendlyName") {
             description.Name = DisplayName(text);
         } else if (path.size() == 2 && path[0] == L"root" && path[1] == L"URLBase") {
-            description.UrlBase = Narrow(text, CP_UTF8);
+            description.UrlBase = Narrow(text);
         } else if (Is(path, 1, L"service") && Is(path, 0, L"serviceType")) {
-            type = Narrow(text, CP_UTF8);
+            type = Narrow(text);
         } else if (Is(path, 1, L"service") && Is(path, 0, L"controlURL")) {
-            control = Narrow(text, CP_UTF8);
+            control = Narrow(text);
         } else if (Is(path, 0, L"service")) {
             if (!found && IsWanConnectionService(type)) {
                 found = true;
@@ -181,10 +141,10 @@ TXmlRead ReadStatusInfo(const std::string& xml, TStatusInfo& info) {
     return Walk(xml, [&](const std::vector<std::wstring>& path, const std::wstring& text) {
         if (Is(path, 0, L"NewConnectionStatus") && !info.HasStatus) {
             info.HasStatus = true;
-            info.Status = Narrow(text, CP_UTF8);
+            info.Status = Narrow(text);
         } else if (Is(path, 0, L"NewUptime") && !info.HasUptime) {
             info.HasUptime = true;
-            info.Uptime = Narrow(text, CP_UTF8);
+            info.Uptime = Narrow(text);
         }
     });
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/SystemLibrary.h"
 #include "base/Text.h"
 
 namespace quorvel {
@@ -22,14 +23,7 @@ void TWinSounds::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 // default sound in its place. winmm comes with the first wave file, from the system folder
 // only: many never play one.
 void TWinSounds::PlayWave(const std::string& path) {
-    static const auto play = [] {
-        char dll[MAX_PATH];
-        const UINT n = GetSystemDirectoryA(dll, MAX_PATH - 11);
-        HMODULE winmm = n != 0 && n < MAX_PATH - 11 ? LoadLibraryA(std::strcat(dll, "\\winmm.dll")) : nullptr;
-        return winmm == nullptr ? nullptr
-                                : reinterpret_cast<decltype(&sndPlaySoundW)>(
-                                      reinterpret_cast<void*>(GetProcAddress(winmm, "sndPlaySoundW")));
-    }();
+    static const auto play = SystemFunction<decltype(&sndPlaySoundW)>(L"winmm.dll", "sndPlaySoundW");
     if (play != nullptr) play(Widen(path).c_str(), SND_SYNC);
 }
 

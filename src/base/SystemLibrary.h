@@ -5,18 +5,17 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <string>
 
 namespace quorvel {
 
 template <class Function>
-Function SystemFunction(const char* dll, const char* name) {
-    char path[MAX_PATH];
-    const UINT n = GetSystemDirectoryA(path, MAX_PATH);
-    if (n == 0 || n + 1 + std::strlen(dll) >= MAX_PATH) return nullptr;
-    path[n] = '\\';
-    std::strcpy(path + n + 1, dll);
-    HMODULE module = LoadLibraryA(path);
+Function SystemFunction(const wchar_t* dll, const char* name) {
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(folder, n) + L'\\' + dll;
+    HMODULE module = LoadLibraryW(path.c_str());
     return module == nullptr ? nullptr
                              : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }

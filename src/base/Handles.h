@@ -1,9 +1,8 @@
-// Owners of GDI and USER handles: each frees its handle when it goes or is replaced, so
-// a handle is never freed while it is still in use, nor forgotten.
+// Owners of system handles: each frees its handle when it goes or is replaced, so a handle
+// is never freed while it is still in use, nor forgotten.
 #pragma once
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <memory>
 #include <type_traits>
@@ -16,11 +15,11 @@ struct TDeleteObject {
 struct TDestroyIcon {
     void operator()(HICON h) const { DestroyIcon(h); }
 };
-struct TDestroyImageList {
-    void operator()(HIMAGELIST h) const;  // CommonControls.cpp
-};
 struct TDestroyMenu {
     void operator()(HMENU h) const { DestroyMenu(h); }
+};
+struct TCloseHandle {
+    void operator()(HANDLE h) const { CloseHandle(h); }
 };
 
 template <class Handle, class Free>
@@ -30,7 +29,8 @@ using TFontHandle = TOwned<HFONT, TDeleteObject>;
 using TBitmapHandle = TOwned<HBITMAP, TDeleteObject>;
 using TBrushHandle = TOwned<HBRUSH, TDeleteObject>;
 using TIconHandle = TOwned<HICON, TDestroyIcon>;
-using TImageListHandle = TOwned<HIMAGELIST, TDestroyImageList>;
 using TMenuHandle = TOwned<HMENU, TDestroyMenu>;
+// A kernel object (event, thread, process, mutex); null when there is none.
+using TKernelHandle = TOwned<HANDLE, TCloseHandle>;
 
 }  // namespace quorvel

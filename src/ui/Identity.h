@@ -1,0 +1,13 @@
+// What the program is called among the windows and resources of the system.
+#pragma once
+
+#include <windows.h>
+
+namespace quorvel {
+
+// The application window's class (the taskbar button's window), and the program's icon
+// among its resources: the windows' and the file's.
+inline constexpr char kAppClassName[] = "QuorvelApplication";
+inline constexpr WORD kProgramIcon = 1;
+
+}  // namespace quorvel
