@@ -58,30 +58,22 @@ int RunProgram(const char* commandLine, IBrowser* browser) {
     TWinConnectionTest connection;
     TWinSounds sounds;
     TWinRegistryBackend registry;
-    // The windows live until the end of the program; the last created goes first.
-    // All three exist before the main window's creation runs its first tick, which may
-    // already have to show the warning window.
-    // The router is asked only while it is the connection source: the window makes the
-    // client then, for the location the settings name.
+    // The windows live until the end of the program; the main window holds the other two,
+    // so the warning window is there for the first tick. The router is asked only while it
+    // is the connection source: the window makes the client then, for the location the
+    // settings name.
     const auto makeRouter = [](const std::string& location) -> std::unique_ptr<IRouter> {
         TRouterOptions options;
         options.Location = location;
         return std::make_unique<TWinRouter>(options);
     };
     TFormMain formMain({ticks, connection, sounds, registry, browser, makeRouter});
-    FormMain = &formMain;
-    TFormChgTime formChgTime;
-    FormChgTime = &formChgTime;
-    TFormWarn formWarn;
-    FormWarn = &formWarn;
     Guarded([&] { formMain.FormCreate(); });
 
     ShowWindow(Application.Handle(), SW_HIDE);
     Application.Run();  // shows no window: the program starts in the tray
     formMain.RemoveTrayIcon();
 
-    FormWarn = nullptr;
-    FormChgTime = nullptr;
     return 0;
 }
 

@@ -64,7 +64,8 @@ bool ParseNumber(const std::string& text, long& value) {
     return end == text.c_str() + text.size() && end != text.c_str();
 }
 
-TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls) : def_(def), defs_(controls) {
+TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls, std::span<const TMessageRoute> messages)
+    : def_(def), defs_(controls), routes_(messages) {
     for (const TControlDef& c : defs_) {
         texts_.emplace_back(c.Kind == TKind::SpinEdit ? "0" : c.Text);
         checked_.push_back((c.Flags & kChecked) != 0);
@@ -86,6 +87,9 @@ TForm::~TForm() {
 HWND TForm::Handle() {
     if (handle_ != nullptr) return handle_;
     // A Unicode window, as its controls: a person's text passes through whole.
+    // The map's registered messages are known before the window can receive one.
+    for (const TMessageRoute& route : routes_)
+        routeIds_.push_back(route.Registered != nullptr ? RegisterWindowMessageA(route.Registered) : route.Message);
     HINSTANCE inst = GetModuleHandleW(nullptr);
     const std::wstring className = Widen(def_.ClassName);
     WNDCLASSW wc{};
@@ -345,7 +349,7 @@ void TForm::SetSpinValue(int index, int value) {
 }
 
 void TForm::RunHandler(size_t index) {
-    if (const THandler handler = defs_[index].Handler) handler(*this);
+    if (const THandler handler = defs_[index].Handler) handler(*this, static_cast<int>(index));
 }
 
 int TForm::ButtonIndex(unsigned flag) const {

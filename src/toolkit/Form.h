@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/Handles.h"
@@ -46,10 +47,12 @@ struct TGlyph {
 class TForm;
 
 // A control's event handler, a member of its form: OnClick of a button, check box or
-// radio button, OnChange of an edit or spin edit. In a form's table it is written
-// On<&TFormSome::OkClick>: a plain function that calls the member, so that the
-// table stays a constant.
-using THandler = void (*)(TForm& form);
+// radio button, OnChange of an edit or spin edit. It is told which control fired (its
+// index in the table), so that one handler serves a group of controls and reads its
+// table. In a form's table it is written On<&TFormSome::OkClick>: a plain function that
+// calls the member, so that the table stays a constant. A member that needs no index
+// takes none.
+using THandler = void (*)(TForm& form, int control);
 
 namespace detail {
 template <class Member>
@@ -58,14 +61,61 @@ template <class Form>
 struct TFormOf<void (Form::*)()> {
     using Type = Form;
 };
+template <class Form>
+struct TFormOf<void (Form::*)(int)> {
+    using Type = Form;
+};
 template <auto Handler>
-void Call(TForm& form) {
-    (static_cast<typename TFormOf<decltype(Handler)>::Type&>(form).*Handler)();
+void Call(TForm& form, int control) {
+    auto& self = static_cast<typename TFormOf<decltype(Handler)>::Type&>(form);
+    if constexpr (std::is_invocable_v<decltype(Handler), decltype(self), int>)
+        (self.*Handler)(control);
+    else
+        (self.*Handler)();
 }
 }  // namespace detail
 
 template <auto Handler>
 inline constexpr THandler On = &detail::Call<Handler>;
+
+// A message of the form's own (a timer, a notification icon's callback, a registered
+// message from another copy or the shell) and its handler, a member that takes the
+// message's parameters or none. A form's messages are one table, its message map; every
+// other message gets the toolkit's handling.
+using TMessageHandler = LRESULT (*)(TForm& form, WPARAM wParam, LPARAM lParam);
+
+struct TMessageRoute {
+    UINT Message;            // 0 for a registered message
+    const char* Registered;  // the registered message's name, its number looked up once
+    TMessageHandler Handler;
+};
+
+namespace detail {
+template <class Member>
+struct TRouteOf;
+template <class Form, class R, class... Args>
+struct TRouteOf<R (Form::*)(Args...)> {
+    using Type = Form;
+};
+template <auto Handler>
+LRESULT Route(TForm& form, WPARAM wParam, LPARAM lParam) {
+    auto& self = static_cast<typename TRouteOf<decltype(Handler)>::Type&>(form);
+    if constexpr (std::is_invocable_v<decltype(Handler), decltype(self), WPARAM, LPARAM>) {
+        if constexpr (std::is_void_v<std::invoke_result_t<decltype(Handler), decltype(self), WPARAM, LPARAM>>) {
+            (self.*Handler)(wParam, lParam);
+            return 0;
+        } else {
+            return (self.*Handler)(wParam, lParam);
+        }
+    } else {
+        (self.*Handler)();
+        return 0;
+    }
+}
+}  // namespace detail
+
+template <auto Handler>
+inline constexpr TMessageHandler Routed = &detail::Route<Handler>;
 
 struct TControlDef {
     const char* Name;
@@ -102,7 +152,7 @@ enum class TCloseAction { caNone, caHide };
 // (or a control's window is asked for); both then start from the state of the moment.
 class TForm {
 public:
-    TForm(const TFormDef& def, std::span<const TControlDef> controls);
+    TForm(const TFormDef& def, std::span<const TControlDef> controls, std::span<const TMessageRoute> messages = {});
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();
@@ -162,14 +212,12 @@ public:
     void UpdateDefaultButton(HWND focus);
 
 protected:
-    // Every message of the form passes here; the default hands it to Inherited.
-    virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The toolkit's handling of a message, for a route that handles a message only in part.
     LRESULT Inherited(UINT msg, WPARAM wParam, LPARAM lParam);
 
     virtual void FormShow() {}
     virtual void FormHide() {}
     virtual void FormClose(TCloseAction& /*action*/) {}
-    virtual void Timer(UINT_PTR /*id*/) {}
 
 private:
     // Form.cpp: the controls and their state.
@@ -187,6 +235,16 @@ private:
     void RunHandler(size_t index);
     // FormDispatch.cpp: the messages.
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The toolkit's handling, one member a message.
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotify(LPARAM lParam);
+    LRESULT OnDrawItem(LPARAM lParam);
+    LRESULT OnControlColor(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnDefaultId();
+    void OnCloseMessage();
+    void OnActivate(WPARAM wParam);
+    void OnThemeChanged();
     void Command(int index, WORD code);
     LRESULT Notify(const NMHDR& header, LPARAM lParam);
     void DrawItem(const DRAWITEMSTRUCT& item);
@@ -212,6 +270,8 @@ private:
 
     const TFormDef& def_;
     std::span<const TControlDef> defs_;
+    std::span<const TMessageRoute> routes_;
+    std::vector<UINT> routeIds_;  // of each route, its message's number
     HWND handle_ = nullptr;
     int dpi_ = 96;
     std::vector<HWND> controls_;

@@ -22,106 +22,114 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (form == nullptr) return DefWindowProcW(wnd, msg, wParam, lParam);
     LRESULT result = 0;
-    Guarded([&] { result = form->WndProc(msg, wParam, lParam); });
+    Guarded([&] { result = form->Dispatch(msg, wParam, lParam); });
     return result;
 }
 
-LRESULT TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) { return Inherited(msg, wParam, lParam); }
+// The form's own message map first, then the toolkit.
+LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (size_t i = 0; i < routeIds_.size(); ++i)
+        if (routeIds_[i] == msg && msg != 0) return routes_[i].Handler(*this, wParam, lParam);
+    return Inherited(msg, wParam, lParam);
+}
 
 // The toolkit's own handling of a form's messages.
 LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CLOSE: {
-            TCloseAction action = TCloseAction::caHide;
-            FormClose(action);
-            if (action == TCloseAction::caHide) Hide();
-            return 0;
-        }
-        case WM_COMMAND: {
-            // A command counts only when it comes from the control itself, or Enter and
-            // Escape from the dialog manager (IDOK and IDCANCEL: the default and the cancel
-            // button, where the form has them). Anything else, whoever sends it and whether
-            // or not the controls exist yet, is ignored.
-            const int id = LOWORD(wParam);
-            int index = id - kControlIdBase;
-            const bool key = std::exchange(inDialogKey_, false);  // one command per key, no more
-            if (key && (id == IDOK || id == IDCANCEL)) {
-                index = ButtonIndex(id == IDOK ? kDefault : kCancel);
-            } else if (index < 0 || index >= static_cast<int>(controls_.size()) ||
-                       controls_[static_cast<size_t>(index)] != reinterpret_cast<HWND>(lParam)) {
-                return 0;
-            }
-            if (index >= 0 && made_) Command(index, HIWORD(wParam));
-            return 0;
-        }
-        case WM_NOTIFY:
-            // Notifications come from the form's own controls, sent on this thread; the
-            // same message from anywhere else carries a pointer that means nothing here.
-            if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
-            return Notify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-        case DM_GETDEFID: {
-            // Enter presses the focused push button, otherwise the default button.
-            const int focused = Index(GetFocus());
-            if (focused >= 0 && Traits(defs_[static_cast<size_t>(focused)].Kind).PushButton)
-                return MAKELRESULT(kControlIdBase + focused, DC_HASDEFID);
-            const int def = ButtonIndex(kDefault);
-            return def < 0 ? 0 : MAKELRESULT(kControlIdBase + def, DC_HASDEFID);
-        }
-        case WM_TIMER:
-            Timer(wParam);
-            return 0;
-        case WM_ACTIVATE:
-            // As a dialog box does: the focus goes back where it was when the form
-            // was left, or to the first control that takes it.
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(handle_, focus)) focus_ = focus;
-            } else {
-                RestoreFocus();
-            }
-            return 0;
-        case WM_SETFOCUS:
-            RestoreFocus();
-            return 0;
-        case WM_DRAWITEM: {
-            // Only the form's own owner-drawn controls, on this thread, are drawn.
-            if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return FALSE;
-            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
-            if (item.CtlType != ODT_STATIC || index >= controls_.size() || controls_[index] != item.hwndItem)
-                return FALSE;
-            DrawItem(item);
-            return TRUE;
-        }
+        case WM_CLOSE: OnCloseMessage(); return 0;
+        case WM_COMMAND: return OnCommand(wParam, lParam);
+        case WM_NOTIFY: return OnNotify(lParam);
+        case DM_GETDEFID: return OnDefaultId();
+        case WM_ACTIVATE: OnActivate(wParam); return 0;
+        case WM_SETFOCUS: RestoreFocus(); return 0;
+        case WM_DRAWITEM: return OnDrawItem(lParam);
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            // Labels, check boxes, radio buttons and group boxes show what lies behind
-            // them; an edit (read-only or disabled, it asks here too) keeps its own look.
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            const int index = Index(reinterpret_cast<HWND>(lParam));
-            if (index < 0 || Traits(defs_[static_cast<size_t>(index)].Kind).TakesText)
-                return DefWindowProcW(handle_, msg, wParam, lParam);
-            SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<LRESULT>(Background(static_cast<size_t>(index), dc));
-        }
-        case WM_ERASEBKGND:
-            PaintBackground(reinterpret_cast<HDC>(wParam));
-            return TRUE;
-        case WM_PRINTCLIENT:
-            // Themed controls ask for what lies behind them this way.
-            if (lParam & PRF_ERASEBKGND) PaintBackground(reinterpret_cast<HDC>(wParam));
-            return 0;
+        case WM_CTLCOLORBTN: return OnControlColor(msg, wParam, lParam);
+        case WM_ERASEBKGND: PaintBackground(reinterpret_cast<HDC>(wParam)); return TRUE;
+        // Themed controls ask for what lies behind them this way.
+        case WM_PRINTCLIENT: if (lParam & PRF_ERASEBKGND) PaintBackground(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_THEMECHANGED:
-        case WM_SYSCOLORCHANGE:
-            DropPageBrushes();
-            RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-            return DefWindowProcW(handle_, msg, wParam, lParam);
-        case WM_DPICHANGED:
-            DpiChanged(wParam, lParam);
-            return 0;
-        default:
-            return DefWindowProcW(handle_, msg, wParam, lParam);
+        case WM_SYSCOLORCHANGE: OnThemeChanged(); return DefWindowProcW(handle_, msg, wParam, lParam);
+        case WM_DPICHANGED: DpiChanged(wParam, lParam); return 0;
+        default: return DefWindowProcW(handle_, msg, wParam, lParam);
     }
+}
+
+void TForm::OnCloseMessage() {
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(action);
+    if (action == TCloseAction::caHide) Hide();
+}
+
+// A command counts only when it comes from the control itself, or Enter and Escape from
+// the dialog manager (IDOK and IDCANCEL: the default and the cancel button, where the form
+// has them). Anything else, whoever sends it and whether or not the controls exist yet, is
+// ignored.
+LRESULT TForm::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    int index = id - kControlIdBase;
+    const bool key = std::exchange(inDialogKey_, false);  // one command per key, no more
+    if (key && (id == IDOK || id == IDCANCEL)) {
+        index = ButtonIndex(id == IDOK ? kDefault : kCancel);
+    } else if (index < 0 || index >= static_cast<int>(controls_.size()) ||
+               controls_[static_cast<size_t>(index)] != reinterpret_cast<HWND>(lParam)) {
+        return 0;
+    }
+    if (index >= 0 && made_) Command(index, HIWORD(wParam));
+    return 0;
+}
+
+// Notifications come from the form's own controls, sent on this thread; the same message
+// from anywhere else carries a pointer that means nothing here.
+LRESULT TForm::OnNotify(LPARAM lParam) {
+    if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
+    return Notify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+}
+
+// Enter presses the focused push button, otherwise the default button.
+LRESULT TForm::OnDefaultId() {
+    const int focused = Index(GetFocus());
+    if (focused >= 0 && Traits(defs_[static_cast<size_t>(focused)].Kind).PushButton)
+        return MAKELRESULT(kControlIdBase + focused, DC_HASDEFID);
+    const int def = ButtonIndex(kDefault);
+    return def < 0 ? 0 : MAKELRESULT(kControlIdBase + def, DC_HASDEFID);
+}
+
+// As a dialog box does: the focus goes back where it was when the form was left, or to
+// the first control that takes it.
+void TForm::OnActivate(WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(handle_, focus)) focus_ = focus;
+    } else {
+        RestoreFocus();
+    }
+}
+
+// Only the form's own owner-drawn controls, on this thread, are drawn.
+LRESULT TForm::OnDrawItem(LPARAM lParam) {
+    if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return FALSE;
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
+    if (item.CtlType != ODT_STATIC || index >= controls_.size() || controls_[index] != item.hwndItem) return FALSE;
+    DrawItem(item);
+    return TRUE;
+}
+
+// Labels, check boxes, radio buttons and group boxes show what lies behind them; an edit
+// (read-only or disabled, it asks here too) keeps its own look.
+LRESULT TForm::OnControlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    const int index = Index(reinterpret_cast<HWND>(lParam));
+    if (index < 0 || Traits(defs_[static_cast<size_t>(index)].Kind).TakesText)
+        return DefWindowProcW(handle_, msg, wParam, lParam);
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(Background(static_cast<size_t>(index), dc));
+}
+
+void TForm::OnThemeChanged() {
+    DropPageBrushes();
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm::Command(int index, WORD code) {

@@ -10,8 +10,7 @@ namespace quorvel {
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
 #endif
 
-TNotifyIcon::TNotifyIcon(UINT id, UINT callbackMessage)
-    : taskbarCreated_(RegisterWindowMessageA("TaskbarCreated")) {
+TNotifyIcon::TNotifyIcon(UINT id, UINT callbackMessage) {
     record_.cbSize = NOTIFYICONDATAA_V1_SIZE;
     record_.uID = id;
     record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -35,10 +34,8 @@ void TNotifyIcon::Modify() { Shell_NotifyIconA(NIM_MODIFY, &record_); }
 
 void TNotifyIcon::Delete() { Shell_NotifyIconA(NIM_DELETE, &record_); }
 
-bool TNotifyIcon::HandleMessage(UINT msg) {
-    if (msg != taskbarCreated_ || taskbarCreated_ == 0) return false;
+void TNotifyIcon::AddAgain() {
     if (record_.hWnd != nullptr) Shell_NotifyIconA(NIM_ADD, &record_);
-    return true;
 }
 
 }  // namespace quorvel

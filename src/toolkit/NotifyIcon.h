@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+inline constexpr char kTaskbarCreated[] = "TaskbarCreated";
+
 class TNotifyIcon {
 public:
     // The icon's id among its owner's, and the message the shell sends the owner for it.
@@ -23,13 +25,12 @@ public:
     void Modify();                        // sends icon, tip and callback message again
     void Delete();
 
-    // The owner offers its messages here first: the shell's restart message adds the icon
-    // again, with its picture and tip of the moment. True when msg was that message.
-    bool HandleMessage(UINT msg);
+    // The shell restarted (its registered message kTaskbarCreated reached the owner) and has
+    // forgotten every icon: this one is added again, with its picture and tip of the moment.
+    void AddAgain();
 
 private:
     NOTIFYICONDATAA record_{};
-    UINT taskbarCreated_;
 };
 
 }  // namespace quorvel

@@ -14,9 +14,9 @@ public:
     TFormChgTime();
 
     // Fills the fields with the time's parts (the hours limited to 99) and shows the
-    // dialog; if it is already open it is only raised, now editing this time. OK stores the
-    // fields into *time and then runs stored.
-    void Edit(std::int32_t* time, std::function<void()> stored);
+    // dialog; if it is already open it is only raised, now editing this time. OK hands the
+    // fields' time to stored.
+    void Edit(std::int32_t time, std::function<void(std::int32_t)> stored);
 
 protected:
     void FormShow() override;
@@ -25,13 +25,10 @@ protected:
 private:
     static const TControlDef Controls[];
 
-    void BitBtnOKClick();
-    void BitBtnCancelClick() { Hide(); }
+    void OnOk();
+    void OnCancel() { Hide(); }
 
-    std::int32_t* time_ = nullptr;
-    std::function<void()> stored_;
+    std::function<void(std::int32_t)> stored_;
 };
-
-extern TFormChgTime* FormChgTime;
 
 }  // namespace quorvel

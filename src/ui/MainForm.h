@@ -16,8 +16,10 @@
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
+#include "ui/ChgTimeForm.h"
 #include "ui/Identity.h"
 #include "ui/TrayIcon.h"
+#include "ui/WarnForm.h"
 
 namespace quorvel {
 
@@ -50,8 +52,8 @@ public:
 
     void ShowMain();          // show (restoring it if minimized), bring to the front
     void TrayCommand(UINT id);  // what the tray menu's item does (kShow1, kHide1, kExit1)
-    void BitBtnCloseClick();  // the close action: hides the Change Time dialog and this window
-    void BitBtnSaveClick();
+    void OnClose();  // the close action: hides the Change Time dialog and this window
+    void OnSave();
     void RemoveTrayIcon() { Tray.Remove(); }
     void TimerMainTimer();
     void GoOffline() { Monitor.GoOffline(); }
@@ -66,16 +68,15 @@ public:
     bool RunAtStartup = false;
     TTrayIcon Tray;
 
-    // Which of OptTime[1..6] the Change Time dialog edits: 0 until a time button is pressed.
-    int EditedTimeIndex = 0;
+    // The window's two companions: the dialog its time buttons open, and the warning
+    // window the monitor shows near the end of a connection. Both exist as long as it does;
+    // their windows are made at their first show.
+    TFormChgTime& ChgTime() { return chgTime_; }
+    TFormWarn& Warn() { return warn_; }
 
 private:
-    class TWarnLink final : public IWarnView {
-    public:
-        void Show() override;
-        void Hide() override;
-        void SetTimeText(const std::string& text) override;
-    };
+    TFormChgTime chgTime_;
+    TFormWarn warn_;
 
     // The monitor's way to the browser: the one given, or the window's own once it exists.
     class TBrowserLink final : public IBrowser {
@@ -94,7 +95,6 @@ private:
     };
 
     TClock clock_;
-    TWarnLink warnLink_;
     TBrowserLink browserLink_;
     TRouterLink routerLink_;
     std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
@@ -106,54 +106,35 @@ public:
     TMonitor Monitor;
 
 protected:
-    LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void FormClose(TCloseAction& action) override;
     void FormHide() override;
-    void Timer(UINT_PTR id) override;
 
 private:
-    // The window's controls, each with its handler (MainForm.cpp).
+    // The window's controls, each with its handler, and its messages (MainForm.cpp).
     static const TControlDef Controls[];
+    static const TMessageRoute Messages[];
+
+    void OnTimer(WPARAM id, LPARAM);
+    void OnTrayIcon(WPARAM, LPARAM mouse);
+    void OnBrowserDone(WPARAM generation, LPARAM lParam);
+    LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
+    void OnExitRequest();
+    void OnTaskbarCreated();
 
     void ShowTrayMenu() { TrayCommand(Tray.ShowMenu(Handle())); }
-    void Show1Click() { ShowMain(); }
-    void Hide1Click() { BitBtnCloseClick(); }
-    void Exit1Click();
+    void OnExit();
 
-    // The option controls' handlers, each as its table row names it.
-    void CheckBox7Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox8Click();
-    void CheckBox4Click();
-    void CheckBox5Click();
-    void RadioButton2Click();
-    void RadioButton7Click();
-    void RadioButton3Click();
-    void Edit1Change();
-    void Edit2Change();
-    void Edit3Change();
-    void Button7Click();
-    void Button8Click();
-    void Button9Click();
-    void Button1Click() { TimeButtonClick(kWarnTime); }
-    void Button2Click() { TimeButtonClick(kDismissTime); }
-    void Button3Click() { TimeButtonClick(kAlertTime); }
-    void Button4Click() { TimeButtonClick(kFlashTime); }
-    void Button5Click() { TimeButtonClick(kKeepAliveInterval); }
-    void Button6Click() { TimeButtonClick(kReconnectThreshold); }
-    void SpinEdit4Change();
-    void RadioButton5Click();
-    void Edit4Change();
-
+    // The option controls' handlers; a group's handler finds its control in the group's table.
+    void OnSwitch(int box);
+    void OnSoundChoice(int radio);
+    void OnWaveFileChange(int edit);
+    void OnBrowse(int button);
+    void OnTimeButton(int button);
+    void OnLengthChange();
+    void OnSourceChoice();
+    void OnRouterAddressChange();
     // The router's client follows the settings: made, remade or dropped before a tick.
     void SyncRouter();
-    void SwitchClick(TSwitch entry);
-    void SoundChoiceClick(TSoundEvent event);
-    void FileNameChange(TSoundEvent event);
-    void BrowseClick(TSoundEvent event);
-    void TimeButtonClick(TTime entry);
 
     // IStatusView
     void SetTimeText(const std::string& text) override;
@@ -166,6 +147,5 @@ private:
     TOpenDialog openDialogWave_;
 };
 
-extern TFormMain* FormMain;
 
 }  // namespace quorvel

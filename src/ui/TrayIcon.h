@@ -42,8 +42,8 @@ public:
     void SetTip(const std::string& tip) override;
     void Modify() override;
 
-    // The owner offers its messages here first (the shell's restart adds the icon again).
-    bool HandleMessage(UINT msg) { return icon_.HandleMessage(msg); }
+    // The shell restarted: the icon goes back into the notification area.
+    void AddAgain() { icon_.AddAgain(); }
 
     // The menu at the cursor; returns the chosen command when it closes, 0 for none.
     UINT ShowMenu(HWND owner);

@@ -6,22 +6,20 @@
 
 namespace quorvel {
 
-TFormWarn* FormWarn = nullptr;
-
 namespace {
 
 const TFormDef kFormWarn{"QuorvelWarnForm", "Warning", 157, 121, TBorder::ToolWindow, kSansSerif8};
 
-enum : int { GroupBox1, Label1, LabelTime, BitBtnOK };
+enum : int { WarningGroup, RemainingLabel, TimeLabel, OkButton };
 
 }  // namespace
 
 // clang-format off
 constinit const TControlDef TFormWarn::Controls[] = {
-    {"GroupBox1", TKind::GroupBox, -1, 8, 8, 141, 105, "Cutoff Warning", 0, nullptr, &kShellDlg8},
-    {"Label1", TKind::Label, GroupBox1, 8, 24, 125, 13, "Time remaining online:", kCentered},
-    {"LabelTime", TKind::Label, GroupBox1, 8, 37, 125, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
-    {"BitBtnOK", TKind::BitBtn, GroupBox1, 33, 72, 75, 25, "&OK", kDefault, On<&TFormWarn::BitBtnOKClick>, nullptr,
+    {"WarningGroup", TKind::GroupBox, -1, 8, 8, 141, 105, "Cutoff Warning", 0, nullptr, &kShellDlg8},
+    {"RemainingLabel", TKind::Label, WarningGroup, 8, 24, 125, 13, "Time remaining online:", kCentered},
+    {"TimeLabel", TKind::Label, WarningGroup, 8, 37, 125, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
+    {"OkButton", TKind::BitBtn, WarningGroup, 33, 72, 75, 25, "&OK", kDefault, On<&TFormWarn::OnOk>, nullptr,
      "Closes this dialog", &kGlyphOK},
 };
 // clang-format on
@@ -34,9 +32,9 @@ int HalfRoundEven(int n) {
 
 TFormWarn::TFormWarn() : TForm(kFormWarn, Controls) {}
 
-void TFormWarn::SetTimeText(const std::string& text) { SetControlText(LabelTime, text); }
+void TFormWarn::SetTimeText(const std::string& text) { SetControlText(TimeLabel, text); }
 
-std::string TFormWarn::TimeText() const { return ControlText(LabelTime); }
+std::string TFormWarn::TimeText() const { return ControlText(TimeLabel); }
 
 // Centred afresh at every show, wherever the user moved it.
 void TFormWarn::FormShow() {

@@ -22,10 +22,8 @@ protected:
 private:
     static const TControlDef Controls[];
 
-    void BitBtnOKClick() { Hide(); }
+    void OnOk() { Hide(); }
 };
-
-extern TFormWarn* FormWarn;
 
 // Half of n, a halfway result rounded to the even neighbour (881 -> 440, 879 -> 440).
 int HalfRoundEven(int n);

@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         Application.SetTitle("Quorvel");
         form = std::make_unique<TFormMain>(fakes.Ports());
-        FormMain = form.get();
         form->FormCreate();
     }
     void TearDown() override {

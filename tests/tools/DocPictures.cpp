@@ -113,15 +113,12 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
     TNoBrowser browser;
     TFormMain main({ticks, connection, sounds, registry, &browser,
                     [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); }});
-    FormMain = &main;
-    TFormChgTime dialog;
-    FormChgTime = &dialog;
     main.FormCreate();
-    main.SetActivePage(main.IndexOf("PageControl1"), page - 1);
+    main.SetActivePage(main.IndexOf("Pages"), page - 1);
     main.ShowMain();
     if (chgTime) {
-        main.SetActivePage(main.IndexOf("PageControl1"), 1);
-        SendMessageA(main.Control(main.IndexOf("Button3")), BM_CLICK, 0, 0);
+        main.SetActivePage(main.IndexOf("Pages"), 1);
+        SendMessageA(main.Control(main.IndexOf("AlertTimeButton")), BM_CLICK, 0, 0);
     }
     Pump(seconds);
     main.RemoveTrayIcon();

@@ -26,17 +26,12 @@ class LookTest : public test::TMainFormTest {
 protected:
     void SetUp() override {
         TMainFormTest::SetUp();
-        FormChgTime = &chgTime;
-        FormWarn = &warn;
-    }
-    void TearDown() override {
-        FormWarn = nullptr;
-        FormChgTime = nullptr;
-        TMainFormTest::TearDown();
+        chgTime = &form->ChgTime();
+        warn = &form->Warn();
     }
 
-    TFormChgTime chgTime;
-    TFormWarn warn;
+    TFormChgTime* chgTime = nullptr;
+    TFormWarn* warn = nullptr;
 };
 
 // The text as drawn: without the accelerator's ampersand.
@@ -72,19 +67,19 @@ TEST_F(LookTest, EveryLabelsTextFits) {
         std::vector<std::string> texts;
     };
     const std::vector<TExtra> mainTexts = {
-        {"LabelTime", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
-        {"LabelStatus", {"Online", "Offline"}},
-        {"LabelSource",
+        {"TimeLabel", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
+        {"StatusLabel", {"Online", "Offline"}},
+        {"SourceLabel",
          {"Timed by the router", "The router has no connection", "No answer: timed by this computer",
           "Looking for the router..."}}};
-    const std::vector<TExtra> warnTexts = {{"LabelTime", {"0:00:00", "0:00:59", "99:59:59"}}};
+    const std::vector<TExtra> warnTexts = {{"TimeLabel", {"0:00:00", "0:00:59", "99:59:59"}}};
     const struct {
         const char* form;
         TForm* f;
         const std::vector<TExtra>* extra;
     } forms[] = {{"main window", form.get(), &mainTexts},
-                 {"Change Time", &chgTime, nullptr},
-                 {"warning window", &warn, &warnTexts}};
+                 {"Change Time", chgTime, nullptr},
+                 {"warning window", warn, &warnTexts}};
     for (const auto& f : forms) {
         const auto table = f.f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
@@ -104,7 +99,7 @@ TEST_F(LookTest, EveryLabelsTextFits) {
 // Every check box and radio button holds its caption: after the theme's box and a gap, the
 // text fits the room the theme leaves it (and the button's own ideal width fits too).
 TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
-    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&chgTime), static_cast<TForm*>(&warn)}) {
+    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::CheckBox && table[i].Kind != TKind::RadioButton) continue;
@@ -135,7 +130,7 @@ TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
 
 // No control covers another of the same container, so none paints over another's text.
 TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
-    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&chgTime), static_cast<TForm*>(&warn)}) {
+    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         auto screenRect = [&](size_t i) {
             RECT r;
@@ -155,7 +150,7 @@ TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
 
 // The arrows of every spin edit lie inside the field's rectangle of its table.
 TEST_F(LookTest, SpinArrowsLieInsideTheirField) {
-    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&chgTime)}) {
+    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(chgTime)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::SpinEdit) continue;
@@ -213,7 +208,7 @@ TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
     form->ShowMain();
     SetForegroundWindow(form->Handle());
     const auto table = form->Table();
-    const int pageControl = form->IndexOf("PageControl1");
+    const int pageControl = form->IndexOf("Pages");
     HWND tab = form->Control(pageControl);
     for (int page = 0; page < 4; ++page) {
         form->SetActivePage(pageControl, page);
@@ -253,7 +248,7 @@ TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
                     << "page " << page + 1 << ": " << table[i].Name << " at " << p.x - r.left << "," << p.y - r.top;
         }
     }
-    form->BitBtnCloseClick();
+    form->OnClose();
 }
 
 // The page's background is the tab control drawn once: when the themed control asks the
@@ -277,7 +272,7 @@ struct TPrintDepth {
 TEST_F(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
     ASSERT_TRUE(IsThemeActive()) << "the harness runs with Wine's theme";
     form->ShowMain();
-    TPrintDepth::target = form->Control(form->IndexOf("PageControl1"));
+    TPrintDepth::target = form->Control(form->IndexOf("Pages"));
     TPrintDepth::depth = TPrintDepth::deepest = 0;
     HHOOK before = SetWindowsHookExA(WH_CALLWNDPROC, TPrintDepth::Before, nullptr, GetCurrentThreadId());
     HHOOK after = SetWindowsHookExA(WH_CALLWNDPROCRET, TPrintDepth::After, nullptr, GetCurrentThreadId());
@@ -289,12 +284,12 @@ TEST_F(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
     UnhookWindowsHookEx(after);
     UnhookWindowsHookEx(before);
     EXPECT_EQ(TPrintDepth::deepest, 1);
-    form->BitBtnCloseClick();
+    form->OnClose();
 }
 
 // A single fixed frame with its caption icon, and a system menu that holds Close alone.
 TEST_F(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
-    HWND dialog = chgTime.Handle();
+    HWND dialog = chgTime->Handle();
     const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE), ex = GetWindowLongPtrA(dialog, GWL_EXSTYLE);
     EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
     EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));

@@ -30,14 +30,10 @@ protected:
 
     void SetUp() override {
         Application.OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };
-        chgTime = std::make_unique<TFormChgTime>();
-        FormChgTime = chgTime.get();
     }
     void TearDown() override {
         if (form) form->RemoveTrayIcon();
         form.reset();
-        FormChgTime = nullptr;
-        chgTime.reset();
         Application.OnError = nullptr;
     }
 
@@ -49,7 +45,6 @@ protected:
     void Start() {
         form.reset();
         form = std::make_unique<TFormMain>(fakes.Ports());
-        FormMain = form.get();
         form->FormCreate();
     }
 
@@ -81,7 +76,6 @@ protected:
     std::vector<std::string> errors;
     test::TMainWindowFakes fakes;
     TMemoryRegistry& registry = fakes.registry;
-    std::unique_ptr<TFormChgTime> chgTime;
     std::unique_ptr<TFormMain> form;
 };
 
@@ -92,13 +86,13 @@ TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
         std::vector<const char*> dependents;
         size_t entry;
     } rows[] = {
-        {"CheckBox7", {"Button4"}, 0},
-        {"CheckBox1", {"Button1", "Button2"}, 1},
-        {"CheckBox2", {"Button3", "RadioButton2", "RadioButton1", "Edit1", "Button7"}, 2},
-        {"CheckBox3", {"RadioButton7", "RadioButton8", "Edit2", "Button8"}, 3},
-        {"CheckBox8", {"RadioButton3", "RadioButton4", "Edit3", "Button9"}, 4},
-        {"CheckBox4", {"Button5"}, 5},
-        {"CheckBox5", {"Button6"}, 6},
+        {"FlashSwitch", {"FlashTimeButton"}, 0},
+        {"WarnSwitch", {"WarnTimeButton", "DismissTimeButton"}, 1},
+        {"AlertSoundSwitch", {"AlertTimeButton", "AlertSpeaker", "AlertWave", "AlertWaveFile", "AlertBrowseButton"}, 2},
+        {"ConnectSoundSwitch", {"ConnectSpeaker", "ConnectWave", "ConnectWaveFile", "ConnectBrowseButton"}, 3},
+        {"DisconnectSoundSwitch", {"DisconnectSpeaker", "DisconnectWave", "DisconnectWaveFile", "DisconnectBrowseButton"}, 4},
+        {"KeepAliveSwitch", {"KeepAliveTimeButton"}, 5},
+        {"ReconnectSwitch", {"ReconnectTimeButton"}, 6},
     };
     for (const auto& row : rows) {
         for (bool on : {false, true}) {
@@ -109,7 +103,7 @@ TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
         }
     }
     const TOptions before = form->Options;
-    Click("CheckBox6");  // start with Windows: no switch of the options
+    Click("RunAtStartupBox");  // start with Windows: no switch of the options
     EXPECT_EQ(form->Options.OptEnabled, before.OptEnabled);
 }
 
@@ -121,9 +115,9 @@ TEST_F(OptionPagesTest, FieldsKeepTextOutsideTheCodePage) {
     StartWith(o);
     form->Show();
     wchar_t shown[64] = {};
-    GetWindowTextW(Ctl("Edit1"), shown, 64);
+    GetWindowTextW(Ctl("AlertWaveFile"), shown, 64);
     EXPECT_STREQ(shown, L"C:\\Qu\u00F6rvel \u03A9\\a.wav");
-    SetWindowTextW(Ctl("Edit1"), L"D:\\\u65E5\u672C.wav");
+    SetWindowTextW(Ctl("AlertWaveFile"), L"D:\\\u65E5\u672C.wav");
     EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
 }
 
@@ -135,21 +129,23 @@ TEST_F(OptionPagesTest, StoredSettingsShowInTheControls) {
     o.OptFilenames[kAlertEvent] = "D:\\alert.wav";
     o.OptTime[kAlertTime] = 600;
     StartWith(o);
-    EXPECT_EQ(Text("SpinEdit4"), "2");
-    EXPECT_EQ(Text("SpinEdit5"), "5");
-    EXPECT_EQ(Text("SpinEdit6"), "5");
+    EXPECT_EQ(Text("LengthHours"), "2");
+    EXPECT_EQ(Text("LengthMinutes"), "5");
+    EXPECT_EQ(Text("LengthSeconds"), "5");
     EXPECT_EQ(form->Options.OptTime[kLength], 7505);
-    EXPECT_TRUE(Checked("RadioButton8"));
-    EXPECT_FALSE(Checked("RadioButton7"));
+    EXPECT_TRUE(Checked("ConnectWave"));
+    EXPECT_FALSE(Checked("ConnectSpeaker"));
     EXPECT_EQ(form->Options.OptSounds[kConnectEvent], 0);
     // The alert sound is off: its controls are disabled and still show what is stored.
-    for (const char* name : {"Button3", "RadioButton2", "RadioButton1", "Edit1", "Button7"})
+    for (const char* name : {"AlertTimeButton", "AlertSpeaker", "AlertWave", "AlertWaveFile", "AlertBrowseButton"})
         EXPECT_FALSE(Enabled(name)) << name;
-    EXPECT_TRUE(Checked("RadioButton2"));
-    EXPECT_EQ(Text("Edit1"), "D:\\alert.wav");
-    EXPECT_EQ(Text("Button3"), "0:10:00");
+    EXPECT_TRUE(Checked("AlertSpeaker"));
+    EXPECT_EQ(Text("AlertWaveFile"), "D:\\alert.wav");
+    EXPECT_EQ(Text("AlertTimeButton"), "0:10:00");
     const char* captions[] = {"0:01:00", "0:00:00", "0:10:00", "0:05:00", "0:09:00", "0:00:10"};
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(Text(("Button" + std::to_string(n)).c_str()), captions[n - 1]);
+    const char* const buttons[] = {"WarnTimeButton", "DismissTimeButton", "AlertTimeButton", "FlashTimeButton",
+                                   "KeepAliveTimeButton", "ReconnectTimeButton"};
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(Text(buttons[n - 1]), captions[n - 1]);
 }
 
 TEST_F(OptionPagesTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
@@ -166,69 +162,69 @@ TEST_F(OptionPagesTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
         TOptions o = DefaultOptions("C:\\WINDOWS");
         o.OptTime[kLength] = c.stored;
         StartWith(o);
-        EXPECT_EQ(Text("SpinEdit4"), c.h) << c.stored;
-        EXPECT_EQ(Text("SpinEdit5"), c.m) << c.stored;
-        EXPECT_EQ(Text("SpinEdit6"), c.s) << c.stored;
+        EXPECT_EQ(Text("LengthHours"), c.h) << c.stored;
+        EXPECT_EQ(Text("LengthMinutes"), c.m) << c.stored;
+        EXPECT_EQ(Text("LengthSeconds"), c.s) << c.stored;
         EXPECT_EQ(form->Options.OptTime[kLength], c.shown) << c.stored;
     }
 }
 
 TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
-    Type("SpinEdit4", "0");
-    Type("SpinEdit5", "0");
-    Type("SpinEdit6", "0");
-    EXPECT_EQ(Text("SpinEdit6"), "1");
+    Type("LengthHours", "0");
+    Type("LengthMinutes", "0");
+    Type("LengthSeconds", "0");
+    EXPECT_EQ(Text("LengthSeconds"), "1");
     EXPECT_EQ(form->Options.OptTime[kLength], 1);
 
     form->Show();
-    SetFocus(Ctl("SpinEdit5"));
-    Type("SpinEdit5", "75");
+    SetFocus(Ctl("LengthMinutes"));
+    Type("LengthMinutes", "75");
     EXPECT_EQ(form->Options.OptTime[kLength], 59 * 60 + 1) << "75 minutes count as 59 at once";
-    SetFocus(Ctl("SpinEdit4"));
-    EXPECT_EQ(Text("SpinEdit5"), "59") << "and show as 59 once the field is left";
+    SetFocus(Ctl("LengthHours"));
+    EXPECT_EQ(Text("LengthMinutes"), "59") << "and show as 59 once the field is left";
 
-    Type("SpinEdit4", "");
-    SetFocus(Ctl("SpinEdit6"));
-    EXPECT_EQ(Text("SpinEdit4"), "") << "an emptied field stays empty";
+    Type("LengthHours", "");
+    SetFocus(Ctl("LengthSeconds"));
+    EXPECT_EQ(Text("LengthHours"), "") << "an emptied field stays empty";
     EXPECT_EQ(form->Options.OptTime[kLength], 59 * 60 + 1);
 
     // The arrow keys step within the range.
-    Type("SpinEdit5", "58");
-    Key("SpinEdit5", VK_UP);
-    Key("SpinEdit5", VK_UP);
-    EXPECT_EQ(Text("SpinEdit5"), "59");
-    Key("SpinEdit5", VK_DOWN);
-    EXPECT_EQ(Text("SpinEdit5"), "58");
+    Type("LengthMinutes", "58");
+    Key("LengthMinutes", VK_UP);
+    Key("LengthMinutes", VK_UP);
+    EXPECT_EQ(Text("LengthMinutes"), "59");
+    Key("LengthMinutes", VK_DOWN);
+    EXPECT_EQ(Text("LengthMinutes"), "58");
     EXPECT_EQ(form->Options.OptTime[kLength], 58 * 60 + 1);
 
     // The fields keep Enter and Escape.
-    Key("SpinEdit6", VK_RETURN);
-    Key("SpinEdit6", VK_ESCAPE);
+    Key("LengthSeconds", VK_RETURN);
+    Key("LengthSeconds", VK_ESCAPE);
     EXPECT_TRUE(form->Visible());
-    form->BitBtnCloseClick();
+    form->OnClose();
 }
 
 TEST_F(OptionPagesTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
-    form->SetActivePage(At("PageControl1"), 1);
-    Type("Edit1", "E:\\first.wav");
+    form->SetActivePage(At("Pages"), 1);
+    Type("AlertWaveFile", "E:\\first.wav");
     EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\first.wav") << "live at once";
-    Key("Edit1", VK_RETURN);
+    Key("AlertWaveFile", VK_RETURN);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav");
 
     form->Show();
-    Type("Edit1", "E:\\second.wav");
-    Key("Edit1", VK_ESCAPE);
+    Type("AlertWaveFile", "E:\\second.wav");
+    Key("AlertWaveFile", VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\second.wav") << "kept in force";
     EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav") << "but not saved";
 
     Start();  // a restart brings the saved value back
     EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\first.wav");
-    EXPECT_EQ(Text("Edit1"), "E:\\first.wav");
+    EXPECT_EQ(Text("AlertWaveFile"), "E:\\first.wav");
 }
 
 // Alt+letter: a check box toggles, a label focuses its control, a button is pressed.
@@ -239,12 +235,12 @@ TEST_F(OptionPagesTest, AcceleratorsReachTheirControls) {
         PostMessageA(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 0);
         Application.ProcessMessages();
     };
-    SetFocus(Ctl("BitBtnSave"));
+    SetFocus(Ctl("SaveButton"));
     alt('h');
-    EXPECT_EQ(GetFocus(), Ctl("SpinEdit4")) << "&hours";
-    form->SetActivePage(At("PageControl1"), 1);
+    EXPECT_EQ(GetFocus(), Ctl("LengthHours")) << "&hours";
+    form->SetActivePage(At("Pages"), 1);
     alt('t');
-    EXPECT_FALSE(Checked("CheckBox7")) << "S&tart flashing";
+    EXPECT_FALSE(Checked("FlashSwitch")) << "S&tart flashing";
     EXPECT_EQ(form->Options.OptEnabled[kFlashIcon], 0);
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
@@ -298,16 +294,16 @@ TEST_F(OptionPagesTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
     const std::string before = form->Options.OptFilenames[kDisconnectEvent];
     {
         TDialogAnswer cancel("");
-        Click("Button9");
+        Click("DisconnectBrowseButton");
         EXPECT_TRUE(cancel.seen);
     }
     EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], before);
     {
         TDialogAnswer choose("C:\\windows\\new.wav");
-        Click("Button9");
+        Click("DisconnectBrowseButton");
         EXPECT_TRUE(choose.seen);
     }
-    EXPECT_EQ(Text("Edit3"), "C:\\windows\\new.wav");
+    EXPECT_EQ(Text("DisconnectWaveFile"), "C:\\windows\\new.wav");
     EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
 }
 
@@ -315,7 +311,7 @@ TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
     registry.RefuseWrite("OptEnabled0");
-    Click("BitBtnSave");
+    Click("SaveButton");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Failed to set data for 'OptEnabled0'");
     EXPECT_TRUE(form->Visible());
@@ -336,11 +332,10 @@ TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     } seen;
     Application.SetTitle("Quorvel");
     Application.OnError = [&](const std::string& text, const std::string& caption) {
-        seen = {text, caption, form->Tray.TrayIconData().szTip, Application.Title(), Text("Button1"),
-                Checked("CheckBox7"), Checked("CheckBox4")};
+        seen = {text, caption, form->Tray.TrayIconData().szTip, Application.Title(), Text("WarnTimeButton"),
+                Checked("FlashSwitch"), Checked("KeepAliveSwitch")};
     };
     form = std::make_unique<TFormMain>(fakes.Ports());
-    FormMain = form.get();
     form->FormCreate();
     EXPECT_EQ(seen.text, "Invalid data type for 'OptEnabled0'");
     EXPECT_EQ(seen.caption, "Quorvel");
@@ -379,38 +374,37 @@ TEST_F(OptionPagesTest, RouterSourceFollowsTheChoiceAndTheAddress) {
         return std::make_unique<TClient>(alive);
     };
     form = std::make_unique<TFormMain>(ports);
-    FormMain = form.get();
     form->FormCreate();
     EXPECT_TRUE(made.empty()) << "no client while this computer is the source";
-    EXPECT_TRUE(Checked("RadioButton5"));
-    EXPECT_FALSE(Enabled("Edit4"));
+    EXPECT_TRUE(Checked("SourceComputer"));
+    EXPECT_FALSE(Enabled("RouterAddress"));
 
-    Click("RadioButton6");
-    EXPECT_TRUE(Enabled("Edit4"));
+    Click("SourceRouter");
+    EXPECT_TRUE(Enabled("RouterAddress"));
     EXPECT_EQ(form->Options.ConnectionSource, kTheRouter);
     form->TimerMainTimer();
     EXPECT_EQ(made, std::vector<std::string>{""}) << "looks for the router";
-    EXPECT_EQ(Text("LabelSource"), "Timed by Box");
-    EXPECT_EQ(Text("LabelRouter"), "Box: Connected for 1:00:00");
+    EXPECT_EQ(Text("SourceLabel"), "Timed by Box");
+    EXPECT_EQ(Text("RouterLabel"), "Box: Connected for 1:00:00");
     EXPECT_EQ(Application.Title(), "1:00:00 remaining");
 
-    Type("Edit4", "http://192.168.1.1:49000/desc.xml");
+    Type("RouterAddress", "http://192.168.1.1:49000/desc.xml");
     form->TimerMainTimer();
     EXPECT_EQ(made.back(), "http://192.168.1.1:49000/desc.xml");
     EXPECT_EQ(alive, 1) << "the old client went first";
 
-    Click("BitBtnSave");
+    Click("SaveButton");
     const TOptions saved = Saved();
     EXPECT_EQ(saved.ConnectionSource, kTheRouter);
     EXPECT_EQ(saved.RouterLocation, "http://192.168.1.1:49000/desc.xml");
 
     form->Show();
-    Click("RadioButton5");
+    Click("SourceComputer");
     form->TimerMainTimer();
     EXPECT_EQ(alive, 0) << "dropped with the choice";
     EXPECT_EQ(form->Options.ConnectionSource, kThisComputer);
-    EXPECT_EQ(Text("LabelSource"), "");
-    form->BitBtnCloseClick();
+    EXPECT_EQ(Text("SourceLabel"), "");
+    form->OnClose();
 }
 
 // ---- the Change Time dialog ----
@@ -422,13 +416,14 @@ protected:
         StartWith(DefaultOptions("C:\\WINDOWS"));
         form->Show();
     }
-    HWND Field(int n) const { return chgTime->Control(chgTime->IndexOf(("SpinEdit" + std::to_string(n)).c_str())); }
-    std::string FieldText(int n) const { return chgTime->ControlText(chgTime->IndexOf(("SpinEdit" + std::to_string(n)).c_str())); }
+    static const char* FieldName(int n) { return n == 1 ? "HoursField" : n == 2 ? "MinutesField" : "SecondsField"; }
+    HWND Field(int n) const { return form->ChgTime().Control(form->ChgTime().IndexOf(FieldName(n))); }
+    std::string FieldText(int n) const { return form->ChgTime().ControlText(form->ChgTime().IndexOf(FieldName(n))); }
     void Enter(const char* h, const char* m, const char* s) {
         const char* parts[] = {h, m, s};
         for (int n = 1; n <= 3; ++n) SendMessageA(Field(n), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(parts[n - 1]));
     }
-    void Press(const char* name) { SendMessageA(chgTime->Control(chgTime->IndexOf(name)), BM_CLICK, 0, 0); }
+    void Press(const char* name) { SendMessageA(form->ChgTime().Control(form->ChgTime().IndexOf(name)), BM_CLICK, 0, 0); }
 };
 
 TEST_F(ChangeTimeTest, OKStoresIntoTheEditedEntryOnly) {
@@ -439,17 +434,17 @@ TEST_F(ChangeTimeTest, OKStoresIntoTheEditedEntryOnly) {
         std::int32_t stored;
         const char* caption;
     } cases[] = {
-        {"Button3", 3, "0", "11", "0", 660, "0:11:00"},
-        {"Button1", 1, "0", "0", "0", 0, "0:00:00"},
-        {"Button6", 6, "99", "59", "59", 359999, "99:59:59"},
+        {"AlertTimeButton", 3, "0", "11", "0", 660, "0:11:00"},
+        {"WarnTimeButton", 1, "0", "0", "0", 0, "0:00:00"},
+        {"ReconnectTimeButton", 6, "99", "59", "59", 359999, "99:59:59"},
     };
     for (const auto& c : cases) {
         const TOptions before = form->Options;
         Click(c.button);
-        EXPECT_TRUE(chgTime->Visible());
+        EXPECT_TRUE(form->ChgTime().Visible());
         Enter(c.h, c.m, c.s);
-        Press("BitBtnOK");
-        EXPECT_FALSE(chgTime->Visible());
+        Press("OkButton");
+        EXPECT_FALSE(form->ChgTime().Visible());
         for (size_t i = 0; i < 7; ++i)
             EXPECT_EQ(form->Options.OptTime[i], i == c.entry ? c.stored : before.OptTime[i]) << c.button << " " << i;
         EXPECT_EQ(Text(c.button), c.caption);
@@ -458,52 +453,52 @@ TEST_F(ChangeTimeTest, OKStoresIntoTheEditedEntryOnly) {
 
 TEST_F(ChangeTimeTest, CancelEscapeAndCloseStoreNothing) {
     for (int way = 0; way < 3; ++way) {
-        Click("Button4");
+        Click("FlashTimeButton");
         Enter("1", "2", "3");
-        if (way == 0) Press("BitBtnCancel");
+        if (way == 0) Press("CancelButton");
         if (way == 1) {
-            SetFocus(chgTime->Control(chgTime->IndexOf("BitBtnOK")));
+            SetFocus(form->ChgTime().Control(form->ChgTime().IndexOf("OkButton")));
             PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
             Application.ProcessMessages();
         }
-        if (way == 2) SendMessageA(chgTime->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        EXPECT_FALSE(chgTime->Visible()) << way;
+        if (way == 2) SendMessageA(form->ChgTime().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_FALSE(form->ChgTime().Visible()) << way;
         EXPECT_EQ(form->Options.OptTime[kFlashTime], 300) << way;
-        EXPECT_EQ(Text("Button4"), "0:05:00") << way;
-        Click("Button4");
+        EXPECT_EQ(Text("FlashTimeButton"), "0:05:00") << way;
+        Click("FlashTimeButton");
         EXPECT_EQ(FieldText(1) + ":" + FieldText(2) + ":" + FieldText(3), "0:5:0") << "reopened with the stored value";
-        Press("BitBtnCancel");
+        Press("CancelButton");
     }
 }
 
 TEST_F(ChangeTimeTest, AnotherTimeButtonRetargetsTheOpenDialog) {
-    Click("Button1");
+    Click("WarnTimeButton");
     Enter("0", "7", "0");
-    Click("Button2");
+    Click("DismissTimeButton");
     EXPECT_EQ(FieldText(2), "0") << "the fields show the new entry";
     Enter("0", "0", "30");
-    Press("BitBtnOK");
+    Press("OkButton");
     EXPECT_EQ(form->Options.OptTime[kWarnTime], 60);
     EXPECT_EQ(form->Options.OptTime[kDismissTime], 30);
 }
 
 TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) {
-    Click("Button5");
+    Click("KeepAliveTimeButton");
     Enter("0", "1", "0");
-    Click("BitBtnClose");
-    EXPECT_FALSE(chgTime->Visible());
+    Click("CloseButton");
+    EXPECT_FALSE(form->ChgTime().Visible());
     EXPECT_EQ(form->Options.OptTime[kKeepAliveInterval], 540);
     form->Show();
-    Click("Button5");
+    Click("KeepAliveTimeButton");
     Enter("0", "1", "0");
-    Click("BitBtnSave");
-    EXPECT_FALSE(chgTime->Visible());
+    Click("SaveButton");
+    EXPECT_FALSE(form->ChgTime().Visible());
     EXPECT_EQ(Saved().OptTime[kKeepAliveInterval], 540);
 }
 
 TEST_F(ChangeTimeTest, HoursBeyondTheFieldOpenAs99) {
     form->Options.OptTime[kKeepAliveInterval] = 200 * 3600;
-    Click("Button5");
+    Click("KeepAliveTimeButton");
     EXPECT_EQ(FieldText(1), "99");
 }
 

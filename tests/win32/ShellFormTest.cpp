@@ -25,8 +25,8 @@ protected:
 // Start-up makes what the first title needs and no more: the main window's controls come
 // with its first show, the two other windows when they are first needed.
 TEST_F(MainFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
-    TFormChgTime chgTime;
-    TFormWarn warn;
+    TFormChgTime& chgTime = form->ChgTime();
+    TFormWarn& warn = form->Warn();
     EXPECT_EQ(FindWindowExA(form->Handle(), nullptr, nullptr, nullptr), nullptr) << "a control before the first show";
     EXPECT_FALSE(chgTime.HandleAllocated());
     EXPECT_FALSE(warn.HandleAllocated());
@@ -37,7 +37,7 @@ TEST_F(MainFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
     EXPECT_TRUE(IsWindowVisible(warn.Handle()));
     EXPECT_NE(FindWindowExA(warn.Handle(), nullptr, "Static", "0:00:42"), nullptr);
     warn.Hide();
-    form->BitBtnCloseClick();
+    form->OnClose();
 }
 
 TEST_F(MainFormTest, TrayRecordAfterCreation) {
@@ -75,8 +75,7 @@ TEST_F(MainFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
 
 // The monitor drives the real warning window and the tray picture.
 TEST_F(MainFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
-    TFormWarn warn;
-    FormWarn = &warn;
+    TFormWarn& warn = form->Warn();
     connection.Up = true;
     ticks.Now = 1000;
     form->TimerMainTimer();  // connect: the dial's first picture
@@ -92,7 +91,6 @@ TEST_F(MainFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
     ticks.Now += 59000;
     form->TimerMainTimer();
     EXPECT_FALSE(warn.Visible());
-    FormWarn = nullptr;
 }
 
 TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) {
@@ -113,7 +111,7 @@ TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) 
     PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
     Application.ProcessMessages();
     EXPECT_TRUE(form->Visible());
-    form->BitBtnCloseClick();
+    form->OnClose();
     EXPECT_FALSE(form->Visible());
 }
 
@@ -128,7 +126,7 @@ TEST_F(MainFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
     form->ShowMain();
     EXPECT_FALSE(IsIconic(Application.Handle()));
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
-    form->BitBtnCloseClick();
+    form->OnClose();
 }
 
 // A window hidden while the application is minimized stays hidden when it is restored.
@@ -137,9 +135,9 @@ TEST_F(MainFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
         const char* way;
         void (*hide)(TFormMain&);
     } ways[] = {
-        {"Close", [](TFormMain& f) { f.BitBtnCloseClick(); }},
+        {"Close", [](TFormMain& f) { f.OnClose(); }},
         {"the tray menu's Hide", [](TFormMain& f) { f.TrayCommand(kHide1); }},
-        {"Save", [](TFormMain& f) { f.BitBtnSaveClick(); }},
+        {"Save", [](TFormMain& f) { f.OnSave(); }},
     };
     for (const auto& w : ways) {
         form->ShowMain();
@@ -194,9 +192,9 @@ TEST_F(MainFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
     } foreign[] = {
         {"IDOK", MAKEWPARAM(IDOK, BN_CLICKED)},
         {"IDCANCEL", MAKEWPARAM(IDCANCEL, BN_CLICKED)},
-        {"Save's id", MAKEWPARAM(kControlIdBase + form->IndexOf("BitBtnSave"), BN_CLICKED)},
-        {"a check box's id", MAKEWPARAM(kControlIdBase + form->IndexOf("CheckBox4"), BN_CLICKED)},
-        {"a field's change", MAKEWPARAM(kControlIdBase + form->IndexOf("Edit1"), EN_CHANGE)},
+        {"Save's id", MAKEWPARAM(kControlIdBase + form->IndexOf("SaveButton"), BN_CLICKED)},
+        {"a check box's id", MAKEWPARAM(kControlIdBase + form->IndexOf("KeepAliveSwitch"), BN_CLICKED)},
+        {"a field's change", MAKEWPARAM(kControlIdBase + form->IndexOf("AlertWaveFile"), EN_CHANGE)},
         {"the tray menu's Show", MAKEWPARAM(kShow1, 0)},
     };
     for (const bool shown : {false, true}) {
@@ -217,12 +215,12 @@ TEST_F(MainFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
         PostMessageA(GetFocus(), WM_KEYUP, vk, 0);
         Application.ProcessMessages();
     };
-    SetFocus(form->Control(form->IndexOf("PageControl1")));
+    SetFocus(form->Control(form->IndexOf("Pages")));
     key(VK_ESCAPE);
     EXPECT_FALSE(form->Visible()) << "Escape did not close";
     EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel"));
     form->ShowMain();
-    SetFocus(form->Control(form->IndexOf("PageControl1")));
+    SetFocus(form->Control(form->IndexOf("Pages")));
     key(VK_RETURN);
     EXPECT_FALSE(form->Visible()) << "Enter did not save";
     EXPECT_TRUE(fakes.registry.KeyExists("Software\\Quorvel")) << "Save was not pressed";
@@ -232,8 +230,8 @@ TEST_F(MainFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
 // anything else the default button is Save again.
 TEST_F(MainFormTest, DefaultButtonFollowsTheFocus) {
     form->ShowMain();
-    HWND save = form->Control(form->IndexOf("BitBtnSave"));
-    HWND close = form->Control(form->IndexOf("BitBtnClose"));
+    HWND save = form->Control(form->IndexOf("SaveButton"));
+    HWND close = form->Control(form->IndexOf("CloseButton"));
     auto isDefault = [](HWND b) { return (GetWindowLongPtrA(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; };
     auto tab = [] {
         PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
@@ -247,10 +245,10 @@ TEST_F(MainFormTest, DefaultButtonFollowsTheFocus) {
     EXPECT_TRUE(isDefault(close));
     EXPECT_FALSE(isDefault(save));
     tab();
-    ASSERT_EQ(GetFocus(), form->Control(form->IndexOf("PageControl1")));
+    ASSERT_EQ(GetFocus(), form->Control(form->IndexOf("Pages")));
     EXPECT_TRUE(isDefault(save)) << "Save lost its default border";
     EXPECT_FALSE(isDefault(close));
-    form->BitBtnCloseClick();
+    form->OnClose();
 }
 
 TEST(ErrorBoxTest, FullStopOnlyAfterCharactersSortingAfterIt) {
