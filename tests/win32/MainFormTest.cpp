@@ -24,7 +24,7 @@ namespace {
 
 const char kExe[] = "C:\\Program Files\\Quorvel\\Quorvel.exe";
 
-class OptionPagesTest : public ::testing::Test {
+class MainFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
 
@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<TFormMain> form;
 };
 
-TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
+TEST_F(MainFormTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     const struct {
         const char* box;
@@ -109,7 +109,7 @@ TEST_F(OptionPagesTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
 
 // A wave file's path outside the ANSI code page shows whole in its field, and what is
 // typed there reaches the options whole.
-TEST_F(OptionPagesTest, FieldsKeepTextOutsideTheCodePage) {
+TEST_F(MainFormTest, FieldsKeepTextOutsideTheCodePage) {
     TOptions o = DefaultOptions("C:\\WINDOWS");
     o.OptFilenames[kAlertEvent] = "C:\\Qu\xC3\xB6rvel \xCE\xA9\\a.wav";
     StartWith(o);
@@ -121,7 +121,7 @@ TEST_F(OptionPagesTest, FieldsKeepTextOutsideTheCodePage) {
     EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
 }
 
-TEST_F(OptionPagesTest, StoredSettingsShowInTheControls) {
+TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
     TOptions o = DefaultOptions("C:\\WINDOWS");
     o.OptTime[kLength] = 2 * 3600 + 5 * 60 + 5;
     o.OptSounds[kConnectEvent] = 0;
@@ -148,7 +148,7 @@ TEST_F(OptionPagesTest, StoredSettingsShowInTheControls) {
     for (int n = 1; n <= 6; ++n) EXPECT_EQ(Text(buttons[n - 1]), captions[n - 1]);
 }
 
-TEST_F(OptionPagesTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
+TEST_F(MainFormTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
     const struct {
         std::int32_t stored;
         const char *h, *m, *s;
@@ -169,7 +169,7 @@ TEST_F(OptionPagesTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
     }
 }
 
-TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
+TEST_F(MainFormTest, LengthFieldsClampAndNeverMakeZero) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     Type("LengthHours", "0");
     Type("LengthMinutes", "0");
@@ -205,7 +205,7 @@ TEST_F(OptionPagesTest, LengthFieldsClampAndNeverMakeZero) {
     form->OnClose();
 }
 
-TEST_F(OptionPagesTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
+TEST_F(MainFormTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
     form->SetActivePage(At("Pages"), 1);
@@ -228,7 +228,7 @@ TEST_F(OptionPagesTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
 }
 
 // Alt+letter: a check box toggles, a label focuses its control, a button is pressed.
-TEST_F(OptionPagesTest, AcceleratorsReachTheirControls) {
+TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
     auto alt = [&](char letter) {
@@ -288,7 +288,7 @@ private:
     HANDLE thread_;
 };
 
-TEST_F(OptionPagesTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
+TEST_F(MainFormTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
     const std::string before = form->Options.OptFilenames[kDisconnectEvent];
@@ -307,7 +307,7 @@ TEST_F(OptionPagesTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
     EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
 }
 
-TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
+TEST_F(MainFormTest, FailingSaveKeepsTheWindowOpen) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
     registry.RefuseWrite("OptEnabled0");
@@ -319,7 +319,7 @@ TEST_F(OptionPagesTest, FailingSaveKeepsTheWindowOpen) {
 
 // A rejected value keeps its default and the rest loads. The box comes once the controls
 // show what is in force and the monitor is offline, before the first tick.
-TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
+TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     TOptions stored = DefaultOptions("C:\\WINDOWS");
     stored.OptEnabled[kKeepAlive] = 0;
     stored.OptTime[kWarnTime] = 90;
@@ -349,7 +349,7 @@ TEST_F(OptionPagesTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
 }
 
 // The source's choice makes, remakes and drops the router's client, live; Save keeps it.
-TEST_F(OptionPagesTest, RouterSourceFollowsTheChoiceAndTheAddress) {
+TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
     std::vector<std::string> made;  // the locations of the clients made, in order
     int alive = 0;
     struct TClient final : IRouter {
@@ -409,10 +409,10 @@ TEST_F(OptionPagesTest, RouterSourceFollowsTheChoiceAndTheAddress) {
 
 // ---- the Change Time dialog ----
 
-class ChangeTimeTest : public OptionPagesTest {
+class ChangeTimeTest : public MainFormTest {
 protected:
     void SetUp() override {
-        OptionPagesTest::SetUp();
+        MainFormTest::SetUp();
         StartWith(DefaultOptions("C:\\WINDOWS"));
         form->Show();
     }

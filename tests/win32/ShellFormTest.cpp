@@ -16,7 +16,7 @@
 namespace quorvel {
 namespace {
 
-class MainFormTest : public test::TMainFormTest {
+class ShellFormTest : public test::TMainFormTest {
 protected:
     test::FakeTicks& ticks = fakes.ticks;
     test::FakeConnection& connection = fakes.connection;
@@ -24,7 +24,7 @@ protected:
 
 // Start-up makes what the first title needs and no more: the main window's controls come
 // with its first show, the two other windows when they are first needed.
-TEST_F(MainFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
+TEST_F(ShellFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
     TFormChgTime& chgTime = form->ChgTime();
     TFormWarn& warn = form->Warn();
     EXPECT_EQ(FindWindowExA(form->Handle(), nullptr, nullptr, nullptr), nullptr) << "a control before the first show";
@@ -40,7 +40,7 @@ TEST_F(MainFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
     form->OnClose();
 }
 
-TEST_F(MainFormTest, TrayRecordAfterCreation) {
+TEST_F(ShellFormTest, TrayRecordAfterCreation) {
     const NOTIFYICONDATAA& tray = form->Tray.TrayIconData();
     EXPECT_EQ(tray.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
     EXPECT_EQ(tray.hWnd, form->Handle());
@@ -56,13 +56,13 @@ TEST_F(MainFormTest, TrayRecordAfterCreation) {
 
 // Wine drops the icon of a window that goes, so the removal is checked while the
 // window still exists.
-TEST_F(MainFormTest, RemoveTrayIconTakesTheIconAway) {
+TEST_F(ShellFormTest, RemoveTrayIconTakesTheIconAway) {
     EXPECT_TRUE(TrayHasIcon(form->Handle()));
     form->RemoveTrayIcon();
     EXPECT_FALSE(TrayHasIcon(form->Handle()));
 }
 
-TEST_F(MainFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
+TEST_F(ShellFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
     connection.Up = true;
     ticks.Now = 5000;
     form->TimerMainTimer();
@@ -74,7 +74,7 @@ TEST_F(MainFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
 }
 
 // The monitor drives the real warning window and the tray picture.
-TEST_F(MainFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
+TEST_F(ShellFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
     TFormWarn& warn = form->Warn();
     connection.Up = true;
     ticks.Now = 1000;
@@ -93,7 +93,7 @@ TEST_F(MainFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
     EXPECT_FALSE(warn.Visible());
 }
 
-TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) {
+TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) {
     const UINT showMain = RegisterWindowMessageA(kShowMainMessage);
     SendMessageA(form->Handle(), showMain, 0, 0);
     EXPECT_TRUE(form->Visible());
@@ -117,7 +117,7 @@ TEST_F(MainFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) 
 
 // Minimizing minimizes the application: the window goes, the taskbar button stays, and
 // Show from the tray brings the window back.
-TEST_F(MainFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
+TEST_F(ShellFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
     form->ShowMain();
     SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(Application.Handle()));
@@ -130,7 +130,7 @@ TEST_F(MainFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
 }
 
 // A window hidden while the application is minimized stays hidden when it is restored.
-TEST_F(MainFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
+TEST_F(ShellFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
     const struct {
         const char* way;
         void (*hide)(TFormMain&);
@@ -152,7 +152,7 @@ TEST_F(MainFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
 }
 
 // What other programs send is looked at before it is used.
-TEST_F(MainFormTest, MessagesFromOtherProgramsAreCheckedBeforeUse) {
+TEST_F(ShellFormTest, MessagesFromOtherProgramsAreCheckedBeforeUse) {
     RECT before;
     GetClientRect(form->Handle(), &before);
     SendMessageA(form->Handle(), WM_DPICHANGED, 0, 0);  // no DPI, no rectangle
@@ -185,7 +185,7 @@ TEST_F(MainFormTest, MessagesFromOtherProgramsAreCheckedBeforeUse) {
 // Enter and Escape reach a form through the dialog manager as IDOK and IDCANCEL: they
 // press its default and cancel buttons. The same commands, or a control's, from anywhere
 // else (another program can send them) do nothing, before the first show and after it.
-TEST_F(MainFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
+TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
     const struct {
         const char* what;
         WPARAM wParam;
@@ -228,7 +228,7 @@ TEST_F(MainFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) {
 
 // As in any dialog box: the focused push button is the default one, and with the focus on
 // anything else the default button is Save again.
-TEST_F(MainFormTest, DefaultButtonFollowsTheFocus) {
+TEST_F(ShellFormTest, DefaultButtonFollowsTheFocus) {
     form->ShowMain();
     HWND save = form->Control(form->IndexOf("SaveButton"));
     HWND close = form->Control(form->IndexOf("CloseButton"));
