@@ -7,13 +7,12 @@
 #include <string>
 
 #include "app/Instance.h"
+#include "app/Session.h"
 #include "platform/win32/Router.h"
 #include "platform/win32/Win32Ports.h"
 #include "platform/win32/Win32Registry.h"
 #include "toolkit/Application.h"
-#include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
-#include "ui/WarnForm.h"
 
 namespace quorvel {
 
@@ -67,12 +66,12 @@ int RunProgram(const char* commandLine, IBrowser* browser) {
         options.Location = location;
         return std::make_unique<TWinRouter>(options);
     };
-    TFormMain formMain({ticks, connection, sounds, registry, browser, makeRouter});
-    Guarded([&] { formMain.FormCreate(); });
+    TSession session({ticks, connection, sounds, registry, browser, makeRouter});
+    Guarded([&] { session.Start(); });
 
     ShowWindow(Application.Handle(), SW_HIDE);
     Application.Run();  // shows no window: the program starts in the tray
-    formMain.RemoveTrayIcon();
+    session.Tray.Remove();
 
     return 0;
 }

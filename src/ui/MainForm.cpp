@@ -2,10 +2,7 @@
 
 #include <iterator>
 
-#include "base/Text.h"
-#include "platform/win32/Win32Ports.h"
 #include "settings/Durations.h"
-#include "settings/Store.h"
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
 #include "ui/ChgTimeForm.h"
@@ -18,8 +15,7 @@ namespace quorvel {
 namespace {
 
 constexpr UINT_PTR kTimerMain = 1;
-constexpr UINT kTimerPeriodMs = 1000;          // one monitor tick a second
-constexpr UINT kBrowserMessage = WM_APP + 1;  // a fetch of the hidden browser has ended
+constexpr UINT kTimerPeriodMs = 1000;  // one monitor tick a second
 
 const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 241, TBorder::Single, kShellDlg8};
 
@@ -85,18 +81,6 @@ size_t RowOf(const Row (&rows)[N], Test names) {
 
 // The time buttons by the OptTime entry they show, kWarnTime to kReconnectThreshold.
 const int kTimeButtons[] = {-1, WarnTimeButton, DismissTimeButton, AlertTimeButton, FlashTimeButton, KeepAliveTimeButton, ReconnectTimeButton};
-
-std::string ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return Narrow(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 }  // namespace
 
@@ -185,73 +169,33 @@ constinit const TMessageRoute TFormMain::Messages[] = {
     {0, kTaskbarCreated, Routed<&TFormMain::OnTaskbarCreated>},
 };
 
-TFormMain::TFormMain(const TMainPorts& ports)
+TFormMain::TFormMain(TOptions& options, bool& runAtStartup, TTrayIcon& tray, IMainActions& actions)
     : TForm(kFormMain, Controls, Messages),
-      clock_(ports.Ticks),
-      makeRouter_(ports.MakeRouter),
-      registry_(ports.Registry),
-      Monitor(Options, clock_,
-              {ports.Connection, *this, Tray, ports.Sounds, warn_, browserLink_, random_, routerLink_}),
+      options_(options),
+      runAtStartup_(runAtStartup),
+      tray_(tray),
+      actions_(actions),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     SetControlColor(StatusLamp, RGB(128, 128, 128));  // clGray at design
-    if (ports.Browser != nullptr) {
-        browserLink_.Target = ports.Browser;
-    } else {
-        WebBrowser1 = std::make_unique<TWebBrowser>(Handle(), kBrowserMessage);
-        WebBrowser1->OnNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); };
-        browserLink_.Target = WebBrowser1.get();
-    }
     SetTimer(Handle(), kTimerMain, kTimerPeriodMs, nullptr);
 }
 
-TFormMain::~TFormMain() {
-    KillTimer(Handle(), kTimerMain);
-}
-
-void TFormMain::FormCreate() {
-    // A load error is reported under the title it happened under: the program's name.
-    const std::string startTitle = Application.Title();
-
-    Tray.Add(Handle(), Application.Title() + " - Starting Up...");
-
-    // The keep-alive addresses differ from run to run: seeded from the time of day.
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    random_.Randomize(static_cast<std::uint32_t>(((now.wHour * 60 + now.wMinute) * 60 + now.wSecond) * 1000 +
-                                                 now.wMilliseconds));
-
-    // A rejected value keeps its default and every other value is loaded, so the controls
-    // show what is in force before the box says what was wrong. The timer ticks inside the
-    // box, so the monitor is offline by then and the first tick after it is an ordinary one.
-    const std::optional<std::string> loadError = LoadSettings();
-    ShowSettings();
-    GoOffline();
-    UpdateTimeButtons();
-    if (loadError) Application.ShowErrorBox(*loadError, startTitle);
-    TimerMainTimer();
-    TrimWorkingSet();
-}
-
-std::optional<std::string> TFormMain::LoadSettings() {
-    return quorvel::LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
-}
-
-void TFormMain::SaveSettings() { quorvel::SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
+TFormMain::~TFormMain() { KillTimer(Handle(), kTimerMain); }
 
 void TFormMain::ShowSettings() {
-    SetChecked(RunAtStartupBox, RunAtStartup);
+    SetChecked(RunAtStartupBox, runAtStartup_);
     for (size_t entry = 0; entry < std::size(kSwitches); ++entry)
-        SetChecked(kSwitches[entry].Box, Options.OptEnabled[entry] != 0);
+        SetChecked(kSwitches[entry].Box, options_.OptEnabled[entry] != 0);
     for (size_t event = 0; event < std::size(kSounds); ++event)
-        SetChecked(kSounds[event].Speaker, Options.OptSounds[event] != 0);
+        SetChecked(kSounds[event].Speaker, options_.OptSounds[event] != 0);
     for (size_t event = 0; event < std::size(kSounds); ++event)
-        SetChecked(kSounds[event].Wave, Options.OptSounds[event] == 0);
+        SetChecked(kSounds[event].Wave, options_.OptSounds[event] == 0);
     for (size_t event = 0; event < std::size(kSounds); ++event)
-        SetControlText(kSounds[event].Edit, Options.OptFilenames[event]);
-    SetChecked(SourceComputer, Options.ConnectionSource != kTheRouter);
-    SetChecked(SourceRouter, Options.ConnectionSource == kTheRouter);
-    SetControlText(RouterAddress, Options.RouterLocation);
-    const std::int32_t length = Options.OptTime[kLength];
+        SetControlText(kSounds[event].Edit, options_.OptFilenames[event]);
+    SetChecked(SourceComputer, options_.ConnectionSource != kTheRouter);
+    SetChecked(SourceRouter, options_.ConnectionSource == kTheRouter);
+    SetControlText(RouterAddress, options_.RouterLocation);
+    const std::int32_t length = options_.OptTime[kLength];
     const int h = HoursOf(length), m = MinutesOf(length), s = SecondsOf(length);
     SetSpinValue(LengthHours, h);
     SetSpinValue(LengthMinutes, m);
@@ -261,24 +205,7 @@ void TFormMain::ShowSettings() {
 
 void TFormMain::UpdateTimeButtons() {
     for (size_t entry = kWarnTime; entry <= kReconnectThreshold; ++entry)
-        SetControlText(kTimeButtons[entry], DurationText(Options.OptTime[entry]));
-}
-
-void TFormMain::TimerMainTimer() {
-    SyncRouter();
-    Monitor.Tick();
-}
-
-void TFormMain::SyncRouter() {
-    const bool wanted = Options.ConnectionSource == kTheRouter;
-    if (!wanted) {
-        routerLink_.Target.reset();
-        return;
-    }
-    if (routerLink_.Target != nullptr && routerLink_.Location == Options.RouterLocation) return;
-    routerLink_.Target.reset();  // the old client ends before the new one begins
-    routerLink_.Location = Options.RouterLocation;
-    if (makeRouter_) routerLink_.Target = makeRouter_(Options.RouterLocation);
+        SetControlText(kTimeButtons[entry], DurationText(options_.OptTime[entry]));
 }
 
 void TFormMain::ShowMain() {
@@ -293,8 +220,8 @@ void TFormMain::OnClose() {
 }
 
 void TFormMain::OnSave() {
-    RunAtStartup = Checked(RunAtStartupBox);
-    SaveSettings();  // an error ends the handler here: both windows stay as they are
+    runAtStartup_ = Checked(RunAtStartupBox);
+    actions_.Save();  // an error ends the handler here: both windows stay as they are
     OnClose();
 }
 
@@ -302,25 +229,19 @@ void TFormMain::TrayCommand(UINT id) {
     switch (id) {
         case kShow1: ShowMain(); break;
         case kHide1: OnClose(); break;
-        case kExit1: OnExit(); break;
+        case kExit1: actions_.Exit(); break;
         default: break;
     }
-}
-
-void TFormMain::OnExit() { Application.Terminate(); }
-
-void TFormMain::WebBrowser1NavigateComplete2() {
-    if (WebBrowser1 != nullptr) WebBrowser1->Stop();
 }
 
 // The source's pair: the address matters only with the router.
 void TFormMain::OnSourceChoice() {
     const bool router = Checked(SourceRouter);
     SetEnabled(RouterAddress, router);
-    Options.ConnectionSource = router ? kTheRouter : kThisComputer;
+    options_.ConnectionSource = router ? kTheRouter : kThisComputer;
 }
 
-void TFormMain::OnRouterAddressChange() { Options.RouterLocation = ControlText(RouterAddress); }
+void TFormMain::OnRouterAddressChange() { options_.RouterLocation = ControlText(RouterAddress); }
 
 // A check box enables the controls that depend on it, then stores its switch.
 void TFormMain::OnSwitch(int box) {
@@ -328,18 +249,18 @@ void TFormMain::OnSwitch(int box) {
     const TSwitchControls& s = kSwitches[entry];
     const bool on = Checked(box);
     for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], on);
-    Options.OptEnabled[entry] = on ? 1 : 0;
+    options_.OptEnabled[entry] = on ? 1 : 0;
 }
 
 // Both buttons of a pair run this once one of them has become checked.
 void TFormMain::OnSoundChoice(int radio) {
     const size_t event = RowOf(kSounds, [radio](const TSoundControls& c) { return c.Speaker == radio || c.Wave == radio; });
-    Options.OptSounds[event] = Checked(kSounds[event].Speaker) ? 1 : 0;
+    options_.OptSounds[event] = Checked(kSounds[event].Speaker) ? 1 : 0;
 }
 
 void TFormMain::OnWaveFileChange(int edit) {
     const size_t event = RowOf(kSounds, [edit](const TSoundControls& c) { return c.Edit == edit; });
-    Options.OptFilenames[event] = ControlText(edit);
+    options_.OptFilenames[event] = ControlText(edit);
 }
 
 void TFormMain::OnBrowse(int button) {
@@ -349,8 +270,8 @@ void TFormMain::OnBrowse(int button) {
 
 void TFormMain::OnTimeButton(int button) {
     const size_t entry = RowOf(kTimeButtons, [button](int b) { return b == button; });
-    chgTime_.Edit(Options.OptTime[entry], [this, entry](std::int32_t time) {
-        Options.OptTime[entry] = time;
+    chgTime_.Edit(options_.OptTime[entry], [this, entry](std::int32_t time) {
+        options_.OptTime[entry] = time;
         UpdateTimeButtons();
     });
 }
@@ -358,27 +279,25 @@ void TFormMain::OnTimeButton(int button) {
 // The connection length from its three fields; never 0. The check boxes are not copied
 // into the switches here: they already agree.
 void TFormMain::OnLengthChange() {
-    Options.OptTime[kLength] = SpinValue(LengthSeconds) + SpinValue(LengthMinutes) * 60 + SpinValue(LengthHours) * 3600;
-    if (Options.OptTime[kLength] == 0) {
+    options_.OptTime[kLength] = SpinValue(LengthSeconds) + SpinValue(LengthMinutes) * 60 + SpinValue(LengthHours) * 3600;
+    if (options_.OptTime[kLength] == 0) {
         SetSpinValue(LengthSeconds, 1);
-        Options.OptTime[kLength] = 1;
+        options_.OptTime[kLength] = 1;
     }
 }
 
 void TFormMain::OnTimer(WPARAM id, LPARAM) {
-    if (id == kTimerMain) TimerMainTimer();
+    if (id == kTimerMain) actions_.Tick();
 }
 
 void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {
     if (mouse == WM_LBUTTONDBLCLK)
         ShowMain();
     else if (mouse == WM_RBUTTONDOWN)
-        ShowTrayMenu();
+        TrayCommand(tray_.ShowMenu(Handle()));
 }
 
-void TFormMain::OnBrowserDone(WPARAM generation, LPARAM lParam) {
-    if (WebBrowser1 != nullptr) WebBrowser1->HandleMessage(kBrowserMessage, generation, lParam);
-}
+void TFormMain::OnBrowserDone(WPARAM generation, LPARAM) { actions_.FetchDone(generation); }
 
 // Minimizing minimizes the application: the window goes, the taskbar button stays.
 LRESULT TFormMain::OnSysCommand(WPARAM command, LPARAM lParam) {
@@ -391,10 +310,8 @@ LRESULT TFormMain::OnSysCommand(WPARAM command, LPARAM lParam) {
 // menu ends first, or its own loop would keep the program going.
 void TFormMain::OnExitRequest() {
     EndMenu();
-    OnExit();
+    actions_.Exit();
 }
-
-void TFormMain::OnTaskbarCreated() { Tray.AddAgain(); }
 
 void TFormMain::FormClose(TCloseAction& action) {
     action = TCloseAction::caNone;
@@ -409,9 +326,5 @@ void TFormMain::SetLampColor(TColor color) { SetControlColor(StatusLamp, color);
 void TFormMain::SetTitle(const std::string& title) { Application.SetTitle(title); }
 void TFormMain::SetSourceText(const std::string& text) { SetControlText(SourceLabel, text); }
 void TFormMain::SetRouterText(const std::string& text) { SetControlText(RouterLabel, text); }
-
-void TFormMain::TBrowserLink::Navigate(const std::string& url) {
-    if (Target != nullptr) Target->Navigate(url);
-}
 
 }  // namespace quorvel

@@ -1,18 +1,11 @@
-// The main window: the status page and the option pages, owner of the live settings,
-// the monitor and the tray icon.
+// The main window: the status page and the option pages.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "monitor/Monitor.h"
-#include "monitor/Random.h"
 #include "platform/Ports.h"
-#include "platform/win32/Browser.h"
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
@@ -29,44 +22,39 @@ inline constexpr char kMainClassName[] = "QuorvelMainForm";
 inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
 inline constexpr char kExitMessage[] = "Quorvel_Exit";
 
-// What the main window needs of the system; the program passes the real ones, tests
-// their own.
-struct TMainPorts {
-    ITickSource& Ticks;
-    IConnectionTest& Connection;
-    ISounds& Sounds;
-    IRegistryBackend& Registry;
-    IBrowser* Browser = nullptr;  // nullptr: the window's own hidden browser
-    // The router's client for a location (empty: look for the router); none given: the
-    // window's own, over UPnP.
-    std::function<std::unique_ptr<IRouter>(const std::string& location)> MakeRouter;
+// What the main window reports besides the options, which its controls edit in place: the
+// person's Save and Exit, the second's tick, the shell's restart, the hidden browser's end
+// of a fetch. The program answers them.
+class IMainActions {
+public:
+    virtual void Save() = 0;  // the options as they are; an error throws and nothing closes
+    virtual void Exit() = 0;
+    virtual void Tick() = 0;
+    virtual void ShellRestarted() = 0;
+    virtual void FetchDone(WPARAM generation) = 0;
+
+protected:
+    ~IMainActions() = default;
 };
 
-class TFormMain final : public TForm, private IStatusView {
+// A fetch of the hidden browser has ended: the message it posts to the main window.
+inline constexpr UINT kBrowserMessage = WM_APP + 1;
+
+// The main window: the connection's status and the options, and the tray icon's menu. A
+// view: it shows what the program tells it, and the person's changes of the options go into
+// the options it was given, live.
+class TFormMain final : public TForm, public IStatusView {
 public:
-    explicit TFormMain(const TMainPorts& ports);
+    TFormMain(TOptions& options, bool& runAtStartup, TTrayIcon& tray, IMainActions& actions);
     ~TFormMain() override;
 
-    // The creation sequence. Runs once, right after the window exists.
-    void FormCreate();
-
-    void ShowMain();          // show (restoring it if minimized), bring to the front
+    void ShowMain();            // show (restoring it if minimized), bring to the front
     void TrayCommand(UINT id);  // what the tray menu's item does (kShow1, kHide1, kExit1)
-    void OnClose();  // the close action: hides the Change Time dialog and this window
+    void OnClose();             // the close action: hides the Change Time dialog and this window
     void OnSave();
-    void RemoveTrayIcon() { Tray.Remove(); }
-    void TimerMainTimer();
-    void GoOffline() { Monitor.GoOffline(); }
-    // The first rejected value's message, if a value was rejected.
-    std::optional<std::string> LoadSettings();
-    void SaveSettings();
+    // The options and the start-with-Windows choice into the controls.
     void ShowSettings();
     void UpdateTimeButtons();
-    void WebBrowser1NavigateComplete2();
-
-    TOptions Options;
-    bool RunAtStartup = false;
-    TTrayIcon Tray;
 
     // The window's two companions: the dialog its time buttons open, and the warning
     // window the monitor shows near the end of a connection. Both exist as long as it does;
@@ -74,36 +62,13 @@ public:
     TFormChgTime& ChgTime() { return chgTime_; }
     TFormWarn& Warn() { return warn_; }
 
-private:
-    TFormChgTime chgTime_;
-    TFormWarn warn_;
-
-    // The monitor's way to the browser: the one given, or the window's own once it exists.
-    class TBrowserLink final : public IBrowser {
-    public:
-        IBrowser* Target = nullptr;
-        void Navigate(const std::string& url) override;
-    };
-
-    // The monitor's way to the router: a client only while the router is the source, made
-    // anew when the location changes. Without one the router has said nothing.
-    class TRouterLink final : public IRouter {
-    public:
-        std::unique_ptr<IRouter> Target;
-        std::string Location;
-        TRouterStatus Latest() override { return Target != nullptr ? Target->Latest() : TRouterStatus{}; }
-    };
-
-    TClock clock_;
-    TBrowserLink browserLink_;
-    TRouterLink routerLink_;
-    std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
-    TRandom random_;
-    IRegistryBackend& registry_;
-    std::unique_ptr<TWebBrowser> WebBrowser1;
-
-public:
-    TMonitor Monitor;
+    // IStatusView
+    void SetTimeText(const std::string& text) override;
+    void SetStatusText(const std::string& text) override;
+    void SetLampColor(TColor color) override;
+    void SetTitle(const std::string& title) override;
+    void SetSourceText(const std::string& text) override;
+    void SetRouterText(const std::string& text) override;
 
 protected:
     void FormClose(TCloseAction& action) override;
@@ -116,13 +81,10 @@ private:
 
     void OnTimer(WPARAM id, LPARAM);
     void OnTrayIcon(WPARAM, LPARAM mouse);
-    void OnBrowserDone(WPARAM generation, LPARAM lParam);
+    void OnBrowserDone(WPARAM generation, LPARAM);
     LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
     void OnExitRequest();
-    void OnTaskbarCreated();
-
-    void ShowTrayMenu() { TrayCommand(Tray.ShowMenu(Handle())); }
-    void OnExit();
+    void OnTaskbarCreated() { actions_.ShellRestarted(); }
 
     // The option controls' handlers; a group's handler finds its control in the group's table.
     void OnSwitch(int box);
@@ -133,19 +95,14 @@ private:
     void OnLengthChange();
     void OnSourceChoice();
     void OnRouterAddressChange();
-    // The router's client follows the settings: made, remade or dropped before a tick.
-    void SyncRouter();
 
-    // IStatusView
-    void SetTimeText(const std::string& text) override;
-    void SetStatusText(const std::string& text) override;
-    void SetLampColor(TColor color) override;
-    void SetTitle(const std::string& title) override;
-    void SetSourceText(const std::string& text) override;
-    void SetRouterText(const std::string& text) override;
-
+    TOptions& options_;
+    bool& runAtStartup_;
+    TTrayIcon& tray_;
+    IMainActions& actions_;
+    TFormChgTime chgTime_;
+    TFormWarn warn_;
     TOpenDialog openDialogWave_;
 };
-
 
 }  // namespace quorvel

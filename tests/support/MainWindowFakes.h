@@ -13,7 +13,7 @@
 #include "../monitor/Fakes.h"
 #include "MemoryRegistry.h"
 #include "toolkit/Application.h"
-#include "ui/MainForm.h"
+#include "app/Session.h"
 
 namespace quorvel::test {
 
@@ -25,25 +25,28 @@ struct TMainWindowFakes {
     FakeBrowser browser{log};
     TMemoryRegistry registry;
 
-    TMainPorts Ports() { return {ticks, connection, sounds, registry, &browser, {}}; }
+    TSessionPorts Ports() { return {ticks, connection, sounds, registry, &browser, {}}; }
 };
 
-// A main window made on the fakes as the program makes it; its tray icon goes with it.
+// The program made on the fakes as it makes itself, and its main window; its tray icon goes
+// with it.
 class TMainFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
     void SetUp() override {
         Application.SetTitle("Quorvel");
-        form = std::make_unique<TFormMain>(fakes.Ports());
-        form->FormCreate();
+        session = std::make_unique<TSession>(fakes.Ports());
+        form = &session->Main();
+        session->Start();
     }
     void TearDown() override {
-        form->RemoveTrayIcon();
-        form.reset();
+        session->Tray.Remove();
+        session.reset();
     }
 
     TMainWindowFakes fakes;
-    std::unique_ptr<TFormMain> form;
+    std::unique_ptr<TSession> session;
+    TFormMain* form = nullptr;
 };
 
 }  // namespace quorvel::test

@@ -22,6 +22,7 @@
 #include "../support/WaitFor.h"
 #include "settings/Store.h"
 #include "ui/ChgTimeForm.h"
+#include "app/Session.h"
 #include "ui/MainForm.h"
 #include "toolkit/Application.h"
 #include "ui/WarnForm.h"
@@ -111,9 +112,10 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
     if (router) options.ConnectionSource = kTheRouter;
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
     TNoBrowser browser;
-    TFormMain main({ticks, connection, sounds, registry, &browser,
-                    [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); }});
-    main.FormCreate();
+    TSession session({ticks, connection, sounds, registry, &browser,
+                      [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); }});
+    TFormMain& main = session.Main();
+    session.Start();
     main.SetActivePage(main.IndexOf("Pages"), page - 1);
     main.ShowMain();
     if (chgTime) {
@@ -121,7 +123,7 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
         SendMessageA(main.Control(main.IndexOf("AlertTimeButton")), BM_CLICK, 0, 0);
     }
     Pump(seconds);
-    main.RemoveTrayIcon();
+    session.Tray.Remove();
     return 0;
 }
 

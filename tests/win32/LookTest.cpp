@@ -77,7 +77,7 @@ TEST_F(LookTest, EveryLabelsTextFits) {
         const char* form;
         TForm* f;
         const std::vector<TExtra>* extra;
-    } forms[] = {{"main window", form.get(), &mainTexts},
+    } forms[] = {{"main window", form, &mainTexts},
                  {"Change Time", chgTime, nullptr},
                  {"warning window", warn, &warnTexts}};
     for (const auto& f : forms) {
@@ -99,7 +99,7 @@ TEST_F(LookTest, EveryLabelsTextFits) {
 // Every check box and radio button holds its caption: after the theme's box and a gap, the
 // text fits the room the theme leaves it (and the button's own ideal width fits too).
 TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
-    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::CheckBox && table[i].Kind != TKind::RadioButton) continue;
@@ -130,7 +130,7 @@ TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
 
 // No control covers another of the same container, so none paints over another's text.
 TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
-    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         auto screenRect = [&](size_t i) {
             RECT r;
@@ -150,7 +150,7 @@ TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
 
 // The arrows of every spin edit lie inside the field's rectangle of its table.
 TEST_F(LookTest, SpinArrowsLieInsideTheirField) {
-    for (TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(chgTime)}) {
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::SpinEdit) continue;

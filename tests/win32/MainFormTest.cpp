@@ -17,6 +17,7 @@
 #include "settings/Store.h"
 #include "toolkit/Application.h"
 #include "ui/ChgTimeForm.h"
+#include "app/Session.h"
 #include "ui/MainForm.h"
 
 namespace quorvel {
@@ -32,8 +33,8 @@ protected:
         Application.OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };
     }
     void TearDown() override {
-        if (form) form->RemoveTrayIcon();
-        form.reset();
+        if (session) session->Tray.Remove();
+        session.reset();
         Application.OnError = nullptr;
     }
 
@@ -43,9 +44,10 @@ protected:
         Start();
     }
     void Start() {
-        form.reset();
-        form = std::make_unique<TFormMain>(fakes.Ports());
-        form->FormCreate();
+        session.reset();
+        session = std::make_unique<TSession>(fakes.Ports());
+        form = &session->Main();
+        session->Start();
     }
 
     int At(const char* name) const {
@@ -76,7 +78,8 @@ protected:
     std::vector<std::string> errors;
     test::TMainWindowFakes fakes;
     TMemoryRegistry& registry = fakes.registry;
-    std::unique_ptr<TFormMain> form;
+    std::unique_ptr<TSession> session;
+    TFormMain* form = nullptr;
 };
 
 TEST_F(MainFormTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
@@ -98,13 +101,13 @@ TEST_F(MainFormTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
         for (bool on : {false, true}) {
             Click(row.box);
             EXPECT_EQ(Checked(row.box), on) << row.box;
-            EXPECT_EQ(form->Options.OptEnabled[row.entry], on ? 1 : 0) << row.box;
+            EXPECT_EQ(session->Options.OptEnabled[row.entry], on ? 1 : 0) << row.box;
             for (const char* d : row.dependents) EXPECT_EQ(Enabled(d), on) << row.box << " " << d;
         }
     }
-    const TOptions before = form->Options;
+    const TOptions before = session->Options;
     Click("RunAtStartupBox");  // start with Windows: no switch of the options
-    EXPECT_EQ(form->Options.OptEnabled, before.OptEnabled);
+    EXPECT_EQ(session->Options.OptEnabled, before.OptEnabled);
 }
 
 // A wave file's path outside the ANSI code page shows whole in its field, and what is
@@ -118,7 +121,7 @@ TEST_F(MainFormTest, FieldsKeepTextOutsideTheCodePage) {
     GetWindowTextW(Ctl("AlertWaveFile"), shown, 64);
     EXPECT_STREQ(shown, L"C:\\Qu\u00F6rvel \u03A9\\a.wav");
     SetWindowTextW(Ctl("AlertWaveFile"), L"D:\\\u65E5\u672C.wav");
-    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
+    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
 }
 
 TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
@@ -132,10 +135,10 @@ TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
     EXPECT_EQ(Text("LengthHours"), "2");
     EXPECT_EQ(Text("LengthMinutes"), "5");
     EXPECT_EQ(Text("LengthSeconds"), "5");
-    EXPECT_EQ(form->Options.OptTime[kLength], 7505);
+    EXPECT_EQ(session->Options.OptTime[kLength], 7505);
     EXPECT_TRUE(Checked("ConnectWave"));
     EXPECT_FALSE(Checked("ConnectSpeaker"));
-    EXPECT_EQ(form->Options.OptSounds[kConnectEvent], 0);
+    EXPECT_EQ(session->Options.OptSounds[kConnectEvent], 0);
     // The alert sound is off: its controls are disabled and still show what is stored.
     for (const char* name : {"AlertTimeButton", "AlertSpeaker", "AlertWave", "AlertWaveFile", "AlertBrowseButton"})
         EXPECT_FALSE(Enabled(name)) << name;
@@ -165,7 +168,7 @@ TEST_F(MainFormTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
         EXPECT_EQ(Text("LengthHours"), c.h) << c.stored;
         EXPECT_EQ(Text("LengthMinutes"), c.m) << c.stored;
         EXPECT_EQ(Text("LengthSeconds"), c.s) << c.stored;
-        EXPECT_EQ(form->Options.OptTime[kLength], c.shown) << c.stored;
+        EXPECT_EQ(session->Options.OptTime[kLength], c.shown) << c.stored;
     }
 }
 
@@ -175,19 +178,19 @@ TEST_F(MainFormTest, LengthFieldsClampAndNeverMakeZero) {
     Type("LengthMinutes", "0");
     Type("LengthSeconds", "0");
     EXPECT_EQ(Text("LengthSeconds"), "1");
-    EXPECT_EQ(form->Options.OptTime[kLength], 1);
+    EXPECT_EQ(session->Options.OptTime[kLength], 1);
 
     form->Show();
     SetFocus(Ctl("LengthMinutes"));
     Type("LengthMinutes", "75");
-    EXPECT_EQ(form->Options.OptTime[kLength], 59 * 60 + 1) << "75 minutes count as 59 at once";
+    EXPECT_EQ(session->Options.OptTime[kLength], 59 * 60 + 1) << "75 minutes count as 59 at once";
     SetFocus(Ctl("LengthHours"));
     EXPECT_EQ(Text("LengthMinutes"), "59") << "and show as 59 once the field is left";
 
     Type("LengthHours", "");
     SetFocus(Ctl("LengthSeconds"));
     EXPECT_EQ(Text("LengthHours"), "") << "an emptied field stays empty";
-    EXPECT_EQ(form->Options.OptTime[kLength], 59 * 60 + 1);
+    EXPECT_EQ(session->Options.OptTime[kLength], 59 * 60 + 1);
 
     // The arrow keys step within the range.
     Type("LengthMinutes", "58");
@@ -196,7 +199,7 @@ TEST_F(MainFormTest, LengthFieldsClampAndNeverMakeZero) {
     EXPECT_EQ(Text("LengthMinutes"), "59");
     Key("LengthMinutes", VK_DOWN);
     EXPECT_EQ(Text("LengthMinutes"), "58");
-    EXPECT_EQ(form->Options.OptTime[kLength], 58 * 60 + 1);
+    EXPECT_EQ(session->Options.OptTime[kLength], 58 * 60 + 1);
 
     // The fields keep Enter and Escape.
     Key("LengthSeconds", VK_RETURN);
@@ -210,7 +213,7 @@ TEST_F(MainFormTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     form->Show();
     form->SetActivePage(At("Pages"), 1);
     Type("AlertWaveFile", "E:\\first.wav");
-    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\first.wav") << "live at once";
+    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "E:\\first.wav") << "live at once";
     Key("AlertWaveFile", VK_RETURN);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav");
@@ -219,11 +222,11 @@ TEST_F(MainFormTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     Type("AlertWaveFile", "E:\\second.wav");
     Key("AlertWaveFile", VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
-    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\second.wav") << "kept in force";
+    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "E:\\second.wav") << "kept in force";
     EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav") << "but not saved";
 
     Start();  // a restart brings the saved value back
-    EXPECT_EQ(form->Options.OptFilenames[kAlertEvent], "E:\\first.wav");
+    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "E:\\first.wav");
     EXPECT_EQ(Text("AlertWaveFile"), "E:\\first.wav");
 }
 
@@ -241,7 +244,7 @@ TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     form->SetActivePage(At("Pages"), 1);
     alt('t');
     EXPECT_FALSE(Checked("FlashSwitch")) << "S&tart flashing";
-    EXPECT_EQ(form->Options.OptEnabled[kFlashIcon], 0);
+    EXPECT_EQ(session->Options.OptEnabled[kFlashIcon], 0);
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
 }
@@ -291,20 +294,20 @@ private:
 TEST_F(MainFormTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
-    const std::string before = form->Options.OptFilenames[kDisconnectEvent];
+    const std::string before = session->Options.OptFilenames[kDisconnectEvent];
     {
         TDialogAnswer cancel("");
         Click("DisconnectBrowseButton");
         EXPECT_TRUE(cancel.seen);
     }
-    EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], before);
+    EXPECT_EQ(session->Options.OptFilenames[kDisconnectEvent], before);
     {
         TDialogAnswer choose("C:\\windows\\new.wav");
         Click("DisconnectBrowseButton");
         EXPECT_TRUE(choose.seen);
     }
     EXPECT_EQ(Text("DisconnectWaveFile"), "C:\\windows\\new.wav");
-    EXPECT_EQ(form->Options.OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
+    EXPECT_EQ(session->Options.OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
 }
 
 TEST_F(MainFormTest, FailingSaveKeepsTheWindowOpen) {
@@ -332,11 +335,12 @@ TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     } seen;
     Application.SetTitle("Quorvel");
     Application.OnError = [&](const std::string& text, const std::string& caption) {
-        seen = {text, caption, form->Tray.TrayIconData().szTip, Application.Title(), Text("WarnTimeButton"),
+        seen = {text, caption, session->Tray.TrayIconData().szTip, Application.Title(), Text("WarnTimeButton"),
                 Checked("FlashSwitch"), Checked("KeepAliveSwitch")};
     };
-    form = std::make_unique<TFormMain>(fakes.Ports());
-    form->FormCreate();
+    session = std::make_unique<TSession>(fakes.Ports());
+    form = &session->Main();
+    session->Start();
     EXPECT_EQ(seen.text, "Invalid data type for 'OptEnabled0'");
     EXPECT_EQ(seen.caption, "Quorvel");
     EXPECT_EQ(seen.tip, "Quorvel - Offline");
@@ -345,7 +349,7 @@ TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     EXPECT_TRUE(seen.flash) << "the rejected switch at its default";
     EXPECT_FALSE(seen.keepAlive);
     EXPECT_EQ(Application.Title(), "2:00:00 remaining") << "then the first tick";
-    EXPECT_EQ(form->Options.OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
+    EXPECT_EQ(session->Options.OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
 }
 
 // The source's choice makes, remakes and drops the router's client, live; Save keeps it.
@@ -368,28 +372,29 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
         int& alive_;
     };
     SaveSettings(registry, DefaultOptions("C:\\WINDOWS"), false, kExe);
-    TMainPorts ports = fakes.Ports();
+    TSessionPorts ports = fakes.Ports();
     ports.MakeRouter = [&](const std::string& location) -> std::unique_ptr<IRouter> {
         made.push_back(location);
         return std::make_unique<TClient>(alive);
     };
-    form = std::make_unique<TFormMain>(ports);
-    form->FormCreate();
+    session = std::make_unique<TSession>(ports);
+    form = &session->Main();
+    session->Start();
     EXPECT_TRUE(made.empty()) << "no client while this computer is the source";
     EXPECT_TRUE(Checked("SourceComputer"));
     EXPECT_FALSE(Enabled("RouterAddress"));
 
     Click("SourceRouter");
     EXPECT_TRUE(Enabled("RouterAddress"));
-    EXPECT_EQ(form->Options.ConnectionSource, kTheRouter);
-    form->TimerMainTimer();
+    EXPECT_EQ(session->Options.ConnectionSource, kTheRouter);
+    session->Tick();
     EXPECT_EQ(made, std::vector<std::string>{""}) << "looks for the router";
     EXPECT_EQ(Text("SourceLabel"), "Timed by Box");
     EXPECT_EQ(Text("RouterLabel"), "Box: Connected for 1:00:00");
     EXPECT_EQ(Application.Title(), "1:00:00 remaining");
 
     Type("RouterAddress", "http://192.168.1.1:49000/desc.xml");
-    form->TimerMainTimer();
+    session->Tick();
     EXPECT_EQ(made.back(), "http://192.168.1.1:49000/desc.xml");
     EXPECT_EQ(alive, 1) << "the old client went first";
 
@@ -400,9 +405,9 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
 
     form->Show();
     Click("SourceComputer");
-    form->TimerMainTimer();
+    session->Tick();
     EXPECT_EQ(alive, 0) << "dropped with the choice";
-    EXPECT_EQ(form->Options.ConnectionSource, kThisComputer);
+    EXPECT_EQ(session->Options.ConnectionSource, kThisComputer);
     EXPECT_EQ(Text("SourceLabel"), "");
     form->OnClose();
 }
@@ -439,14 +444,14 @@ TEST_F(ChangeTimeTest, OKStoresIntoTheEditedEntryOnly) {
         {"ReconnectTimeButton", 6, "99", "59", "59", 359999, "99:59:59"},
     };
     for (const auto& c : cases) {
-        const TOptions before = form->Options;
+        const TOptions before = session->Options;
         Click(c.button);
         EXPECT_TRUE(form->ChgTime().Visible());
         Enter(c.h, c.m, c.s);
         Press("OkButton");
         EXPECT_FALSE(form->ChgTime().Visible());
         for (size_t i = 0; i < 7; ++i)
-            EXPECT_EQ(form->Options.OptTime[i], i == c.entry ? c.stored : before.OptTime[i]) << c.button << " " << i;
+            EXPECT_EQ(session->Options.OptTime[i], i == c.entry ? c.stored : before.OptTime[i]) << c.button << " " << i;
         EXPECT_EQ(Text(c.button), c.caption);
     }
 }
@@ -463,7 +468,7 @@ TEST_F(ChangeTimeTest, CancelEscapeAndCloseStoreNothing) {
         }
         if (way == 2) SendMessageA(form->ChgTime().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_FALSE(form->ChgTime().Visible()) << way;
-        EXPECT_EQ(form->Options.OptTime[kFlashTime], 300) << way;
+        EXPECT_EQ(session->Options.OptTime[kFlashTime], 300) << way;
         EXPECT_EQ(Text("FlashTimeButton"), "0:05:00") << way;
         Click("FlashTimeButton");
         EXPECT_EQ(FieldText(1) + ":" + FieldText(2) + ":" + FieldText(3), "0:5:0") << "reopened with the stored value";
@@ -478,8 +483,8 @@ TEST_F(ChangeTimeTest, AnotherTimeButtonRetargetsTheOpenDialog) {
     EXPECT_EQ(FieldText(2), "0") << "the fields show the new entry";
     Enter("0", "0", "30");
     Press("OkButton");
-    EXPECT_EQ(form->Options.OptTime[kWarnTime], 60);
-    EXPECT_EQ(form->Options.OptTime[kDismissTime], 30);
+    EXPECT_EQ(session->Options.OptTime[kWarnTime], 60);
+    EXPECT_EQ(session->Options.OptTime[kDismissTime], 30);
 }
 
 TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) {
@@ -487,7 +492,7 @@ TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) 
     Enter("0", "1", "0");
     Click("CloseButton");
     EXPECT_FALSE(form->ChgTime().Visible());
-    EXPECT_EQ(form->Options.OptTime[kKeepAliveInterval], 540);
+    EXPECT_EQ(session->Options.OptTime[kKeepAliveInterval], 540);
     form->Show();
     Click("KeepAliveTimeButton");
     Enter("0", "1", "0");
@@ -497,7 +502,7 @@ TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) 
 }
 
 TEST_F(ChangeTimeTest, HoursBeyondTheFieldOpenAs99) {
-    form->Options.OptTime[kKeepAliveInterval] = 200 * 3600;
+    session->Options.OptTime[kKeepAliveInterval] = 200 * 3600;
     Click("KeepAliveTimeButton");
     EXPECT_EQ(FieldText(1), "99");
 }

@@ -41,7 +41,7 @@ TEST_F(ShellFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
 }
 
 TEST_F(ShellFormTest, TrayRecordAfterCreation) {
-    const NOTIFYICONDATAA& tray = form->Tray.TrayIconData();
+    const NOTIFYICONDATAA& tray = session->Tray.TrayIconData();
     EXPECT_EQ(tray.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
     EXPECT_EQ(tray.hWnd, form->Handle());
     EXPECT_EQ(tray.uID, 100u);
@@ -58,19 +58,19 @@ TEST_F(ShellFormTest, TrayRecordAfterCreation) {
 // window still exists.
 TEST_F(ShellFormTest, RemoveTrayIconTakesTheIconAway) {
     EXPECT_TRUE(TrayHasIcon(form->Handle()));
-    form->RemoveTrayIcon();
+    session->Tray.Remove();
     EXPECT_FALSE(TrayHasIcon(form->Handle()));
 }
 
 TEST_F(ShellFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
     connection.Up = true;
     ticks.Now = 5000;
-    form->TimerMainTimer();
-    EXPECT_STREQ(form->Tray.TrayIconData().szTip, "Quorvel - 2:00:00 remaining");
+    session->Tick();
+    EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - 2:00:00 remaining");
     EXPECT_EQ(Application.Title(), "2:00:00 remaining");
     ticks.Advance(61000);
-    form->TimerMainTimer();
-    EXPECT_STREQ(form->Tray.TrayIconData().szTip, "Quorvel - 1:58:59 remaining");
+    session->Tick();
+    EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - 1:58:59 remaining");
 }
 
 // The monitor drives the real warning window and the tray picture.
@@ -78,18 +78,18 @@ TEST_F(ShellFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
     TFormWarn& warn = form->Warn();
     connection.Up = true;
     ticks.Now = 1000;
-    form->TimerMainTimer();  // connect: the dial's first picture
-    const HICON emptyDial = form->Tray.TrayIconData().hIcon;
+    session->Tick();  // connect: the dial's first picture
+    const HICON emptyDial = session->Tray.TrayIconData().hIcon;
     ticks.Now = 1000 + (7200 - 60) * 1000;
-    form->TimerMainTimer();
+    session->Tick();
     EXPECT_TRUE(warn.Visible());
     EXPECT_EQ(warn.TimeText(), "0:01:00");
-    EXPECT_NE(form->Tray.TrayIconData().hIcon, emptyDial);
+    EXPECT_NE(session->Tray.TrayIconData().hIcon, emptyDial);
     ticks.Now += 1000;
-    form->TimerMainTimer();
+    session->Tick();
     EXPECT_EQ(warn.TimeText(), "0:00:59");
     ticks.Now += 59000;
-    form->TimerMainTimer();
+    session->Tick();
     EXPECT_FALSE(warn.Visible());
 }
 
@@ -208,7 +208,7 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
                 EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel")) << f.what << ": Save ran";
             }
     }
-    ASSERT_EQ(form->Options.OptEnabled[kKeepAlive], 1);
+    ASSERT_EQ(session->Options.OptEnabled[kKeepAlive], 1);
 
     auto key = [](WPARAM vk) {
         PostMessageA(GetFocus(), WM_KEYDOWN, vk, 0);
