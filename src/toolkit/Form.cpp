@@ -86,10 +86,10 @@ TForm::~TForm() {
 
 HWND TForm::Handle() {
     if (handle_ != nullptr) return handle_;
-    // A Unicode window, as its controls: a person's text passes through whole.
     // The map's registered messages are known before the window can receive one.
     for (const TMessageRoute& route : routes_)
         routeIds_.push_back(route.Registered != nullptr ? RegisterWindowMessageA(route.Registered) : route.Message);
+    // A Unicode window, as its controls: a person's text passes through whole.
     HINSTANCE inst = GetModuleHandleW(nullptr);
     const std::wstring className = Widen(def_.ClassName);
     WNDCLASSW wc{};
