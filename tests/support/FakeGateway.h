@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ public:
     void AnswerEndless() { Answer(TMode::Endless, 0, false); }
     // Holds the connection and never answers.
     void AnswerNothing() { Answer(TMode::Silent, 0, false); }
+    // "HTTP/1.1 100 Continue" again and again, never the answer itself.
+    void AnswerContinueForever() { Answer(TMode::Continues, 0, false); }
+    // The answer to a question asked at this control path, whatever the others get.
+    void AnswerAt(const std::string& path, const std::string& body) { Set([&] { answersAt_[path] = body; }); }
 
     // ---- what the fake received ----
 
@@ -192,7 +197,7 @@ public:
     std::vector<std::string> Requests() { return Copy(requests_); }
 
 private:
-    enum class TMode { Connected, Body, Huge, Endless, Silent };
+    enum class TMode { Connected, Body, Huge, Endless, Silent, Continues };
     static constexpr DWORD kSliceMs = 50;
     static constexpr std::size_t kMaxRequest = 64 * 1024;
     static constexpr std::size_t kHugeSize = 1024 * 1024;
@@ -360,6 +365,8 @@ private:
         const TMode mode = mode_;
         const std::string body = body_;
         const int status = status_;
+        const auto at = answersAt_.find(path);
+        const std::string answerAt = at != answersAt_.end() ? at->second : std::string();
         const std::int64_t uptime =
             uptime_ + (advancing_ ? static_cast<std::int64_t>((GetTickCount64() - since_) / 1000) : 0);
         LeaveCriticalSection(&lock_);
@@ -378,6 +385,8 @@ private:
             static const std::string kAction = "#GetStatusInfo\"";
             if (action.size() < kAction.size() || action.compare(action.size() - kAction.size(), kAction.size(), kAction) != 0) {
                 done = Reply(s, 500, Fault(), framing);
+            } else if (!answerAt.empty()) {
+                done = Reply(s, 200, answerAt, framing);
             } else {
                 done = Status(s, mode, body, status, uptime, framing);
             }
@@ -412,6 +421,10 @@ private:
                 return Hangup();
             case TMode::Silent:
                 while (!Stopping() && !PeerGone(s)) {
+                }
+                return Hangup();
+            case TMode::Continues:
+                while (!Stopping() && Send(s, "HTTP/1.1 100 Continue\r\n\r\n")) {
                 }
                 return Hangup();
         }
@@ -517,6 +530,7 @@ private:
     TMode mode_ = TMode::Connected;
     std::string body_;
     int status_ = 200;
+    std::map<std::string, std::string> answersAt_;
     std::int64_t uptime_ = 3600;
     bool advancing_ = false;
     ULONGLONG since_ = 0;

@@ -273,6 +273,10 @@ TEST(RouterTest, EachAnswerGivesItsStateAndLine) {
          TState::Connected, "Connected for 25:01:01", 90061, true},
         {"just connected", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", " 0 ")); }, TState::Connected,
          "Connected for 0:00:00", 0, true},
+        {"connected, in lower case", [&](TFakeGateway& g) { g.AnswerBody(fields("connected", "61")); },
+         TState::Connected, "Connected for 0:01:01", 61, true},
+        {"connected, in capitals", [&](TFakeGateway& g) { g.AnswerBody(fields("CONNECTED", "61")); },
+         TState::Connected, "Connected for 0:01:01", 61, true},
         {"connected ten years", [&](TFakeGateway& g) { g.AnswerBody(fields("Connected", "315360000")); },
          TState::Connected, "Connected for 87600:00:00", 315360000, true},
         {"an answer near its cap",
@@ -338,6 +342,9 @@ TEST(RouterTest, EachAnswerGivesItsStateAndLine) {
          },
          TState::NoAnswer, "The router's answer did not end in time", 0, false},
         {"silence", [](TFakeGateway& g) { g.AnswerNothing(); }, TState::NoAnswer, "No answer from 127.0.0.1", 0, false},
+        // Interim responses without end: skipped, but not for ever.
+        {"100 Continue for ever", [](TFakeGateway& g) { g.AnswerContinueForever(); }, TState::NoAnswer,
+         "The router's answer is not HTTP", 0, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,6 +446,44 @@ TEST(RouterTest, TheDescriptionSaysWhereToAsk) {
             EXPECT_TRUE(WaitForState(router, TState::NoAnswer, c.detail, status)) << Describe(status);
             EXPECT_EQ(gateway.StatusRequests(), 0);
         }
+    }
+}
+
+// Every WAN connection service of the description is asked; a connected one counts, where
+// there is one, whichever comes first.
+TEST(RouterTest, EveryWanServiceIsAskedAndAConnectedOneCounts) {
+    const std::string ppp = "urn:schemas-upnp-org:service:WANPPPConnection:1";
+    const auto answer = [](const char* status, const char* uptime) {
+        return TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields(status, uptime));
+    };
+    // An IP service listed first, beside the PPP service that carries the connection.
+    const auto twoServices = [&] {
+        std::string xml = TFakeGateway::Description(ppp, "/ctl/PPPConn");
+        xml.insert(xml.find("<service>", xml.find("WANConnectionDevice:1")),
+                   "<service><serviceType>" + std::string(TFakeGateway::kWanIp1) +
+                       "</serviceType><controlURL>/ctl/IPConn</controlURL></service>");
+        return xml;
+    };
+    struct TCase {
+        const char* name;
+        const char* ip;   // what the IP service answers
+        const char* ppp;  // and the PPP service
+        TState state;
+        const char* detail;
+    } cases[] = {
+        {"the second is connected", "Unconfigured", "Connected", TState::Connected, "Connected for 1:01:01"},
+        {"the first is connected", "Connected", "Disconnected", TState::Connected, "Connected for 1:01:01"},
+        {"neither is connected", "Unconfigured", "Connecting", TState::Disconnected, "Not connected (Unconfigured)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        gateway.SetDescription(twoServices());
+        gateway.AnswerAt("/ctl/IPConn", answer(c.ip, "3661"));
+        gateway.AnswerAt("/ctl/PPPConn", answer(c.ppp, "3661"));
+        TWinRouter router(Options(gateway, false));
+        TRouterStatus status;
+        EXPECT_TRUE(WaitForState(router, c.state, c.detail, status)) << Describe(status);
     }
 }
 

@@ -115,7 +115,13 @@ private:
                 return THttpOutcome::NotHttp;
             status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
             if (status_ < 100) return THttpOutcome::NotHttp;
-            if (status_ < 200) continue;  // an interim response: the real one follows
+            // An interim response: the real one follows. Their heads count against the
+            // head's cap together, so that a stream of them ends the exchange.
+            if (status_ < 200) {
+                interim_ += end + 4;
+                if (interim_ > kMaxHead) return THttpOutcome::NotHttp;
+                continue;
+            }
 
             bool chunked = false;
             std::optional<std::uint64_t> length;
@@ -233,6 +239,7 @@ private:
     TStage stage_ = TStage::Head;
     TChunk chunk_ = TChunk::Size;
     std::string pending_;  // received and not yet taken apart
+    std::size_t interim_ = 0;  // bytes of interim responses (100 Continue) so far
     std::string body_;
     std::uint64_t left_ = 0;  // of the body or of the current chunk
     int status_ = 0;

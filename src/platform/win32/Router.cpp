@@ -101,12 +101,13 @@ std::string Shown(const std::string& text) {
     return shown;
 }
 
-bool SameHost(const THttpUrl& a, const THttpUrl& b) {
-    if (a.Port != b.Port || a.Host.size() != b.Host.size()) return false;
-    return std::equal(a.Host.begin(), a.Host.end(), b.Host.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
+
+bool SameHost(const THttpUrl& a, const THttpUrl& b) { return a.Port == b.Port && EqualNoCase(a.Host, b.Host); }
 
 std::string GetStatusInfoEnvelope(const std::string& serviceType) {
     return "<?xml version=\"1.0\"?>\r\n"
@@ -138,7 +139,7 @@ public:
         const DWORD poll = std::max(s_.options.PollMs, kMinPollMs);
         do {
             try {
-                if (control_ || FindControl()) Ask();
+                if (!controls_.empty() || FindControl()) Ask();
             } catch (...) {
                 Forget();
                 Report(TState::NoAnswer, kFailed);
@@ -198,56 +199,103 @@ private:
             TLock lock(s_.lock);
             s_.status.Name = description.Name;
         }
-        if (description.ServiceType.empty()) return Fail(kNoService);
-        // A description may name any host: it is only followed on the one it came from.
-        const auto control =
-            ParseHttpUrl(ResolveUrl(description.UrlBase.empty() ? location_ : description.UrlBase, description.ControlUrl));
-        if (!control) return Fail(kNoControl);
-        if (!SameHost(*control, *url)) return Fail(kElsewhere);
-        control_ = TControl{*control, description.ServiceType};
+        if (description.Services.empty()) return Fail(kNoService);
+        // A description may name any host: a service is only asked on the one it came from.
+        // The first service's fault is the one told when no service can be asked.
+        const char* fault = nullptr;
+        for (const TWanService& service : description.Services) {
+            const auto control = ParseHttpUrl(
+                ResolveUrl(description.UrlBase.empty() ? location_ : description.UrlBase, service.ControlUrl));
+            const char* why = !control ? kNoControl : !SameHost(*control, *url) ? kElsewhere : nullptr;
+            if (why == nullptr)
+                controls_.push_back(TControl{*control, service.ServiceType});
+            else if (fault == nullptr)
+                fault = why;
+        }
+        if (controls_.empty()) return Fail(fault);
         return true;
     }
 
+    // What one service answered.
+    struct TReply {
+        enum class TKind { Stopped, Failed, Refused, Disconnected, Connected } Kind;
+        std::string Detail;
+        std::uint32_t Tick = 0;
+        std::int64_t Uptime = 0;
+    };
+
+    // Every WAN service is asked in the description's order until one says it is
+    // connected: that one counts. Without one, the first that said it is not connected
+    // counts, and without that the first service's reply.
     void Ask() {
+        std::optional<TReply> first, disconnected;
+        for (const TControl& control : controls_) {
+            TReply reply = AskOne(control);
+            if (reply.Kind == TReply::TKind::Stopped) return;
+            if (reply.Kind == TReply::TKind::Connected) return Take(reply);
+            if (reply.Kind == TReply::TKind::Disconnected && !disconnected) disconnected = reply;
+            if (!first) first = std::move(reply);
+        }
+        Take(disconnected ? *disconnected : *first);
+    }
+
+    void Take(const TReply& reply) {
+        switch (reply.Kind) {
+            case TReply::TKind::Stopped:
+                return;
+            case TReply::TKind::Failed:
+                Fail(reply.Detail);
+                return;
+            case TReply::TKind::Refused:
+                return Refuse(reply.Tick, reply.Detail);
+            case TReply::TKind::Disconnected:
+                return Answer(reply.Tick, TState::Disconnected, reply.Detail);
+            case TReply::TKind::Connected:
+                return Answer(reply.Tick, TState::Connected, reply.Detail, reply.Uptime);
+        }
+    }
+
+    TReply AskOne(const TControl& control) {
+        using TKind = TReply::TKind;
         THttpRequest request;
         request.Method = "POST";
-        request.Url = control_->Url;
-        request.Headers = "Content-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"" + control_->ServiceType +
+        request.Url = control.Url;
+        request.Headers = "Content-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"" + control.ServiceType +
                           "#GetStatusInfo\"\r\n";
-        request.Body = GetStatusInfoEnvelope(control_->ServiceType);
+        request.Body = GetStatusInfoEnvelope(control.ServiceType);
         request.MaxBody = kMaxAnswer;
         request.TimeoutMs = timeout_;
         request.Stop = s_.stop.get();
         const THttpResponse response = HttpExchange(request);
-        if (response.Outcome == THttpOutcome::Stopped) return;
-        if (response.Outcome != THttpOutcome::Complete) {
-            Fail(FailureText(response.Outcome, "answer", control_->Url.Host));
-            return;
-        }
+        if (response.Outcome == THttpOutcome::Stopped) return {TKind::Stopped, {}};
+        if (response.Outcome != THttpOutcome::Complete)
+            return {TKind::Failed, FailureText(response.Outcome, "answer", control.Url.Host)};
 
         const std::uint32_t tick = GetTickCount();
-        if (response.Status != 200) return Refuse(tick, StatusCodeText(response.Status));
+        if (response.Status != 200) return {TKind::Refused, StatusCodeText(response.Status), tick};
         TStatusInfo info;
         switch (ReadStatusInfo(response.Body, info)) {
             case TXmlRead::Read:
                 break;
             case TXmlRead::NotXml:
-                return Refuse(tick, kAnswerNotXml);
+                return {TKind::Refused, kAnswerNotXml, tick};
             case TXmlRead::NoReader:
-                return Refuse(tick, kNoReader);
+                return {TKind::Refused, kNoReader, tick};
         }
-        if (info.Status.empty()) return Refuse(tick, kNoStatus);
-        // Connecting, PendingDisconnect and the rest: not (yet, or no longer) up.
-        if (info.Status != "Connected") return Answer(tick, TState::Disconnected, "Not connected (" + Shown(info.Status) + ")");
-        if (info.Uptime.empty()) return Refuse(tick, kNoUptime);
+        if (info.Status.empty()) return {TKind::Refused, kNoStatus, tick};
+        // Connecting, PendingDisconnect and the rest: not (yet, or no longer) up. Routers
+        // differ in the case of the word.
+        if (!EqualNoCase(info.Status, "Connected"))
+            return {TKind::Disconnected, "Not connected (" + Shown(info.Status) + ")", tick};
+        if (info.Uptime.empty()) return {TKind::Refused, kNoUptime, tick};
         const auto uptime = ParseUptime(info.Uptime);
-        if (!uptime) return Refuse(tick, kBadUptime);
-        Answer(tick, TState::Connected, "Connected for " + ClockText(*uptime), *uptime);
+        if (!uptime) return {TKind::Refused, kBadUptime, tick};
+        return {TKind::Connected, "Connected for " + ClockText(*uptime), tick, *uptime};
     }
 
     // Next time from the start: the search, or the Location set by hand.
     void Forget() {
-        control_.reset();
+        controls_.clear();
         if (discover_) location_.clear();
     }
 
@@ -283,7 +331,7 @@ private:
     const bool discover_;
     std::string location_;  // empty: search first
     const DWORD timeout_;
-    std::optional<TControl> control_;
+    std::vector<TControl> controls_;  // the WAN services asked, found in the description
 };
 
 DWORD WINAPI Worker(void* param) {

@@ -112,7 +112,6 @@ bool IsWanConnectionService(const std::string& serviceType) {
 
 TXmlRead ReadDeviceDescription(const std::string& xml, TDeviceDescription& description) {
     description = {};
-    bool found = false;
     std::string type, control;  // of the service being read
     const TXmlRead read = Walk(xml, [&](const std::vector<std::wstring>& path, const std::wstring& text) {
         if (path.size() == 3 && path[0] == L"root" && path[1] == L"device" && path[2] == L"friendlyName") {
@@ -124,11 +123,8 @@ TXmlRead ReadDeviceDescription(const std::string& xml, TDeviceDescription& descr
         } else if (Is(path, 1, L"service") && Is(path, 0, L"controlURL")) {
             control = Narrow(text);
         } else if (Is(path, 0, L"service")) {
-            if (!found && IsWanConnectionService(type)) {
-                found = true;
-                description.ServiceType = type;
-                description.ControlUrl = control;
-            }
+            if (IsWanConnectionService(type) && description.Services.size() < kMaxWanServices)
+                description.Services.push_back({type, control});
             type.clear();
             control.clear();
         }

@@ -2,7 +2,9 @@
 // from the system folder at first use): no DTD, a bounded depth, nothing fetched.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -12,12 +14,21 @@ enum class TXmlRead {
     NoReader,  // xmllite.dll is missing or refuses to prohibit DTDs
 };
 
+// A WAN connection service of a description.
+struct TWanService {
+    std::string ServiceType;
+    std::string ControlUrl;  // as written
+};
+
+// At most this many WAN connection services are taken from a description: a router lists
+// one or two (say an unconfigured WANIPConnection beside the WANPPPConnection in use).
+inline constexpr std::size_t kMaxWanServices = 4;
+
 // The device description. Elements are matched by local name, in any namespace.
 struct TDeviceDescription {
-    std::string Name;         // root/device/friendlyName, in the ANSI code page
-    std::string UrlBase;      // root/URLBase, if any
-    std::string ServiceType;  // of the first WAN connection service in document order
-    std::string ControlUrl;   // of that service, as written
+    std::string Name;                   // root/device/friendlyName
+    std::string UrlBase;                // root/URLBase, if any
+    std::vector<TWanService> Services;  // the WAN connection services, in document order
 };
 
 TXmlRead ReadDeviceDescription(const std::string& xml, TDeviceDescription& description);
