@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/win32/Http.h"
 #include "settings/Durations.h"
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
@@ -16,6 +17,10 @@ namespace {
 
 constexpr UINT_PTR kTimerMain = 1;
 constexpr UINT kTimerPeriodMs = 1000;  // one monitor tick a second
+// The router's address applies once typing has paused this long: a prefix typed on the
+// way to the whole address is never asked.
+constexpr UINT_PTR kTimerAddress = 2;
+constexpr UINT kAddressPauseMs = 1000;
 
 const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 241, TBorder::Single, kShellDlg8};
 
@@ -221,6 +226,7 @@ void TFormMain::OnClose() {
 
 void TFormMain::OnSave() {
     runAtStartup_ = Checked(RunAtStartupBox);
+    ApplyRouterAddress(true);
     actions_.Save();  // an error ends the handler here: both windows stay as they are
     OnClose();
 }
@@ -241,7 +247,21 @@ void TFormMain::OnSourceChoice() {
     options_.ConnectionSource = router ? kTheRouter : kThisComputer;
 }
 
-void TFormMain::OnRouterAddressChange() { options_.RouterLocation = ControlText(RouterAddress); }
+void TFormMain::OnRouterAddressChange() {
+    if (ControlText(RouterAddress) == options_.RouterLocation) {
+        KillTimer(Handle(), kTimerAddress);
+        return;
+    }
+    SetTimer(Handle(), kTimerAddress, kAddressPauseMs, nullptr);  // starts the pause over
+}
+
+// The typed address applies when it is a whole http address, or empty (look for the
+// router); on Save as it is.
+void TFormMain::ApplyRouterAddress(bool asTyped) {
+    KillTimer(Handle(), kTimerAddress);
+    const std::string& text = ControlText(RouterAddress);
+    if (asTyped || text.empty() || ParseHttpUrl(text)) options_.RouterLocation = text;
+}
 
 // A check box enables the controls that depend on it, then stores its switch.
 void TFormMain::OnSwitch(int box) {
@@ -288,6 +308,7 @@ void TFormMain::OnLengthChange() {
 
 void TFormMain::OnTimer(WPARAM id, LPARAM) {
     if (id == kTimerMain) actions_.Tick();
+    if (id == kTimerAddress) ApplyRouterAddress(false);
 }
 
 void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {

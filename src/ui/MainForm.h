@@ -95,6 +95,7 @@ private:
     void OnLengthChange();
     void OnSourceChoice();
     void OnRouterAddressChange();
+    void ApplyRouterAddress(bool asTyped);
 
     TOptions& options_;
     bool& runAtStartup_;

@@ -393,15 +393,30 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
     EXPECT_EQ(Text("RouterLabel"), "Box: Connected for 1:00:00");
     EXPECT_EQ(Application.Title(), "1:00:00 remaining");
 
-    Type("RouterAddress", "http://192.168.1.1:49000/desc.xml");
+    // Typed a character at a time: no prefix is ever asked, only the whole address once
+    // typing has paused.
+    const std::string typed = "http://192.168.1.1:49000/desc.xml";
+    for (size_t n = 1; n <= typed.size(); ++n) {
+        Type("RouterAddress", typed.substr(0, n).c_str());
+        session->Tick();
+    }
+    EXPECT_EQ(made.size(), 1u) << made.back();
+    ASSERT_TRUE(WaitFor([&] {
+        Application.ProcessMessages();
+        return session->Options.RouterLocation == typed;
+    }, 5000)) << "the address did not apply after the pause";
     session->Tick();
-    EXPECT_EQ(made.back(), "http://192.168.1.1:49000/desc.xml");
+    EXPECT_EQ(made.back(), typed);
     EXPECT_EQ(alive, 1) << "the old client went first";
+
+    Type("RouterAddress", "http://");  // no whole address: Save keeps it as typed
+    ASSERT_EQ(session->Options.RouterLocation, typed);
 
     Click("SaveButton");
     const TOptions saved = Saved();
     EXPECT_EQ(saved.ConnectionSource, kTheRouter);
-    EXPECT_EQ(saved.RouterLocation, "http://192.168.1.1:49000/desc.xml");
+    EXPECT_EQ(saved.RouterLocation, "http://");
+    EXPECT_EQ(session->Options.RouterLocation, "http://");
 
     form->Show();
     Click("SourceComputer");

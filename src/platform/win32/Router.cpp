@@ -16,9 +16,9 @@
 
 // One worker thread asks the router, one request at a time; Latest only copies what it
 // found last. Every wait of the worker (a reply, a connect, the pause between two
-// questions) gives way to the stop event within ~50 ms, so destruction usually joins it
-// at once. Only the lookup of a host name set by hand cannot be cut short: for that, the
-// worker holds the shared state itself and destruction stops waiting after a second.
+// questions) gives way to the stop event within ~50 ms; only the lookup of a host name set
+// by hand cannot be cut short. So destruction never waits for the worker: it says stop and
+// goes, and the worker, which holds the shared state by reference count, ends by itself.
 
 namespace quorvel {
 
@@ -28,7 +28,6 @@ using TState = TRouterStatus::TState;
 
 constexpr std::size_t kMaxDescription = 64 * 1024;
 constexpr std::size_t kMaxAnswer = 16 * 1024;
-constexpr DWORD kJoinTimeout = 1000;
 // Floors, so that options of zero make a slow client and not a spinning one.
 constexpr DWORD kMinPollMs = 10;
 constexpr DWORD kMinTimeoutMs = 10;
@@ -371,7 +370,6 @@ TWinRouter::TWinRouter(TRouterOptions options) {
 
 TWinRouter::~TWinRouter() {
     if (shared_->stop != nullptr) SetEvent(shared_->stop.get());
-    if (worker_ != nullptr) WaitForSingleObject(worker_.get(), kJoinTimeout);
     Release(shared_);
 }
 
