@@ -507,6 +507,9 @@ TEST(RouterTest, ALocationSetByHandIsAskedAsWritten) {
         {"nobody there",
          [](const TFakeGateway& g) { return "http://127.0.0.1:" + std::to_string(g.SsdpPort()) + "/rootDesc.xml"; },
          TState::NoAnswer, "No answer from 127.0.0.1"},
+        // Refused before any packet leaves: a documentation address, which no test reaches.
+        {"a public address", [](const TFakeGateway&) { return std::string("http://192.0.2.1/rootDesc.xml"); },
+         TState::NoAnswer, "192.0.2.1 is not on the local network: Quorvel asks only a router there"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -368,6 +368,10 @@ THttpResponse HttpExchange(const THttpRequest& request) {
         response.Outcome = THttpOutcome::NoHost;
         return response;
     }
+    if (request.LocalOnly && !IsLocalAddress(ntohl(address->s_addr))) {
+        response.Outcome = THttpOutcome::NotLocal;
+        return response;
+    }
 
     TSocket socket(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     if (!socket.Valid() || !SetNonBlocking(socket.Get())) return response;
@@ -440,6 +444,14 @@ THttpResponse HttpExchange(const THttpRequest& request) {
         response.Body.swap(reader.Body());
     }
     return response;
+}
+
+bool IsLocalAddress(std::uint32_t address) {
+    return (address >> 24) == 10 ||                  // 10/8
+           (address >> 20) == (172u << 4 | 1u) ||    // 172.16/12
+           (address >> 16) == (192u << 8 | 168u) ||  // 192.168/16
+           (address >> 16) == (169u << 8 | 254u) ||  // 169.254/16
+           (address >> 24) == 127;                   // 127/8
 }
 
 }  // namespace quorvel

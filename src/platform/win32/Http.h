@@ -31,6 +31,7 @@ enum class THttpOutcome {
     Complete,      // a whole response arrived (whatever its status)
     Stopped,       // the stop event was set
     NoHost,        // the host name could not be looked up
+    NotLocal,      // the host is not on the local network, and only a local one was asked for
     NoConnection,  // the host could not be reached, or reset before answering
     NoAnswer,      // the deadline passed before the first byte of an answer
     NotInTime,     // the deadline passed during the answer
@@ -47,6 +48,9 @@ struct THttpRequest {
     std::size_t MaxBody = 0;
     DWORD TimeoutMs = 0;    // from the connect to the last byte
     HANDLE Stop = nullptr;  // a manual-reset event; once set, the exchange ends within ~50 ms
+    // Only a host on the local network: its address, looked up once and then connected to,
+    // must be private, link-local or loopback.
+    bool LocalOnly = false;
 };
 
 struct THttpResponse {
@@ -56,5 +60,9 @@ struct THttpResponse {
 };
 
 THttpResponse HttpExchange(const THttpRequest& request);
+
+// A private (10/8, 172.16/12, 192.168/16), link-local (169.254/16) or loopback (127/8)
+// IPv4 address, in host order.
+bool IsLocalAddress(std::uint32_t address);
 
 }  // namespace quorvel

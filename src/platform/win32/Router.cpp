@@ -31,6 +31,7 @@ constexpr std::size_t kMaxAnswer = 16 * 1024;
 // Floors, so that options of zero make a slow client and not a spinning one.
 constexpr DWORD kMinPollMs = 10;
 constexpr DWORD kMinTimeoutMs = 10;
+constexpr DWORD kMaxBackoffMs = 5 * 60 * 1000;
 // Ten years: a longer uptime is a wrong one.
 constexpr std::int64_t kMaxUptime = 10LL * 366 * 24 * 60 * 60;
 constexpr std::size_t kMaxShownStatus = 32;
@@ -67,6 +68,8 @@ std::string FailureText(THttpOutcome outcome, const char* what, const std::strin
             return theRouters + " was cut short";
         case THttpOutcome::NoHost:
             return "Cannot find " + host;
+        case THttpOutcome::NotLocal:
+            return host + " is not on the local network: Quorvel asks only a router there";
         case THttpOutcome::Complete:
         case THttpOutcome::Stopped:
         case THttpOutcome::NoConnection:
@@ -136,14 +139,19 @@ public:
 
     void Run() {
         const DWORD poll = std::max(s_.options.PollMs, kMinPollMs);
+        DWORD wait = poll;
         do {
+            unreachable_ = false;
             try {
                 if (!controls_.empty() || FindControl()) Ask();
             } catch (...) {
                 Forget();
                 Report(TState::NoAnswer, kFailed);
             }
-        } while (WaitForSingleObject(s_.stop.get(), poll) == WAIT_TIMEOUT);
+            // A name that does not resolve, or an address off the local network, will not
+            // change in a few seconds: asked again ever later, up to every few minutes.
+            wait = unreachable_ ? std::max(poll, std::min(wait * 2, kMaxBackoffMs)) : poll;
+        } while (WaitForSingleObject(s_.stop.get(), wait) == WAIT_TIMEOUT);
     }
 
 private:
@@ -151,6 +159,12 @@ private:
         THttpUrl Url;
         std::string ServiceType;
     };
+
+    THttpResponse Exchange(const THttpRequest& request) {
+        THttpResponse response = HttpExchange(request);
+        if (response.Outcome == THttpOutcome::NoHost || response.Outcome == THttpOutcome::NotLocal) unreachable_ = true;
+        return response;
+    }
 
     // The router's control URL from its description, found first when need be.
     bool FindControl() {
@@ -179,7 +193,8 @@ private:
         request.MaxBody = kMaxDescription;
         request.TimeoutMs = timeout_;
         request.Stop = s_.stop.get();
-        const THttpResponse response = HttpExchange(request);
+        request.LocalOnly = true;
+        const THttpResponse response = Exchange(request);
         if (response.Outcome == THttpOutcome::Stopped) return false;
         if (response.Outcome != THttpOutcome::Complete)
             return Fail(FailureText(response.Outcome, "description", url->Host));
@@ -265,7 +280,8 @@ private:
         request.MaxBody = kMaxAnswer;
         request.TimeoutMs = timeout_;
         request.Stop = s_.stop.get();
-        const THttpResponse response = HttpExchange(request);
+        request.LocalOnly = true;
+        const THttpResponse response = Exchange(request);
         if (response.Outcome == THttpOutcome::Stopped) return {TKind::Stopped, {}};
         if (response.Outcome != THttpOutcome::Complete)
             return {TKind::Failed, FailureText(response.Outcome, "answer", control.Url.Host)};
@@ -331,6 +347,7 @@ private:
     std::string location_;  // empty: search first
     const DWORD timeout_;
     std::vector<TControl> controls_;  // the WAN services asked, found in the description
+    bool unreachable_ = false;         // this round: no such host, or not a local one
 };
 
 DWORD WINAPI Worker(void* param) {

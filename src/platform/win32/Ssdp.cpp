@@ -25,14 +25,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool IsLocal(std::uint32_t address) {
-    return (address >> 24) == 10 ||                 // 10/8
-           (address >> 20) == (172u << 4 | 1u) ||   // 172.16/12
-           (address >> 16) == (192u << 8 | 168u) || // 192.168/16
-           (address >> 16) == (169u << 8 | 254u) || // 169.254/16
-           (address >> 24) == 127;                  // 127/8
-}
-
 }  // namespace
 
 std::optional<std::string> ReplyLocation(const std::string& reply) {
@@ -69,7 +61,7 @@ bool IsAcceptableLocation(const std::string& location, const std::string& sender
     if (!url) return false;
     const auto host = ParseIpv4(url->Host);
     const auto from = ParseIpv4(sender);
-    return host && from && *host == *from && IsLocal(*host);
+    return host && from && *host == *from && IsLocalAddress(*host);
 }
 
 TSearchResult SearchGateway(const std::string& address, unsigned short port, DWORD windowMs, HANDLE stop) {
