@@ -85,31 +85,54 @@ TMonitor::TSample TMonitor::Sample() {
 }
 
 // The router's last answer. Connected with an uptime: the connection began that long before
-// the answer came. Not connected: offline. No answer: nothing, and the computer's own test
-// decides until the router answers again. Not asked yet (the router was only now chosen,
-// or is still being looked for): no change either way.
+// the answer came, but never before the router last said it was down. Not connected:
+// offline. No answer: nothing, and the computer's own test decides until the router answers
+// again. Not asked yet (the router was only now chosen, or is still being looked for): no
+// change either way.
+//
+// What the program saw outranks what a router claims: many routers report their own uptime
+// (the daemon's or the machine's), not the connection's. An uptime that reaches back across
+// a disconnect the router itself reported is such a one: from then on that router's uptime
+// is not used, and the countdown runs from the reconnect seen, or, without one, from the
+// moment this program saw the connection.
 std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
     const TRouterStatus status = router_.Latest();
     const std::string router = status.Name.empty() ? status.Detail : status.Name + ": " + status.Detail;
+    const std::int64_t answeredAt = std::int64_t{clock_.NowSeconds()} - clock_.SecondsSince(status.AnswerTick);
     TSample sample;
     switch (status.State) {
         case TRouterStatus::TState::Connected: {
             sample.Connected = true;
-            sample.Known = true;
-            const std::int64_t age = status.Uptime + clock_.SecondsSince(status.AnswerTick);
-            sample.Start = static_cast<std::int32_t>(std::int64_t{clock_.NowSeconds()} - age);
+            const std::int64_t start = answeredAt - status.Uptime;
             if (status.Answers != routerAnswers_) {
                 sample.Reconnected = routerUp_ && status.Uptime < routerUptime_;
+                if (!routerUp_ && routerDownAt_) {
+                    if (start < *routerDownAt_) ownUptimeRouter_ = status.Name;
+                    // The reconnect came after the last answer that said down: from there,
+                    // so that no warning comes later than the cut.
+                    reconnectSeenAt_ = *routerDownAt_;
+                }
                 routerAnswers_ = status.Answers;
                 routerUp_ = true;
                 routerUptime_ = status.Uptime;
             }
-            ShowSource(status.Name.empty() ? "Timed by the router" : "Timed by " + status.Name, router);
+            const std::string name = status.Name.empty() ? "the router" : status.Name;
+            if (ownUptimeRouter_ && *ownUptimeRouter_ == status.Name) {
+                sample.Known = reconnectSeenAt_.has_value();
+                if (reconnectSeenAt_) sample.Start = static_cast<std::int32_t>(*reconnectSeenAt_);
+                ShowSource(reconnectSeenAt_ ? "Timed from the reconnect seen" : "Timed from Quorvel's start",
+                           router + " (an uptime of its own, not the connection's)");
+            } else {
+                sample.Known = true;
+                sample.Start = static_cast<std::int32_t>(routerDownAt_ && start < *routerDownAt_ ? *routerDownAt_ : start);
+                ShowSource("Timed by " + name, router);
+            }
             return sample;
         }
         case TRouterStatus::TState::Disconnected:
             routerAnswers_ = status.Answers;
             routerUp_ = false;
+            routerDownAt_ = answeredAt;
             ShowSource("The router has no connection", router);
             return sample;
         case TRouterStatus::TState::NoAnswer:

@@ -89,6 +89,11 @@ private:
     std::uint32_t routerAnswers_ = 0;
     bool routerUp_ = false;
     std::int64_t routerUptime_ = 0;
+    // Clock seconds of the router's last answer that its connection was down, and the
+    // earliest the reconnect that followed can have come.
+    std::optional<std::int64_t> routerDownAt_, reconnectSeenAt_;
+    // The name of a router whose uptime reached back across a disconnect it reported.
+    std::optional<std::string> ownUptimeRouter_;
     std::string sourceText_, routerText_;
 };
 

@@ -542,10 +542,10 @@ TEST_F(MonitorTest, RouterUptimeGivesTheConnectionsStart) {
         EXPECT_EQ(CountdownPart(Log), CountdownCalls(c.shown)) << c.uptime << " " << c.answerAgeMs;
         TickWith(false);  // and the next tick goes on from there
         EXPECT_EQ(monitor.IsOnline, 1);
-        router.Answer(TState::Disconnected);
-        TickWith(true);
-        EXPECT_EQ(monitor.IsOnline, 0) << "the router's word: no connection";
     }
+    router.Answer(TState::Disconnected);
+    TickWith(true);
+    EXPECT_EQ(monitor.IsOnline, 0) << "the router's word: no connection";
 }
 
 // The uptime going down between two answers is a reconnect: in one tick the disconnect
@@ -601,6 +601,48 @@ TEST_F(MonitorTest, NoAnswerFallsBackToTheComputersTestUntilTheRouterAnswers) {
     EXPECT_EQ(Only(answered, {"status ", "time "}), TLog{"time 1:00:00"});
     EXPECT_EQ(Only(answered, {"source ", "router "}), (TLog{"source Timed by Box", "router Box: Connected for 1:00:00"}));
     EXPECT_EQ(Only(TickWith(false), {"source ", "router "}), TLog{}) << "said once";
+}
+
+// What the program saw outranks the router's uptime: a connection never began before the
+// router last said it was down, and a router whose uptime reaches back across such a
+// disconnect is one whose uptime is its own (the daemon's, the machine's).
+TEST_F(MonitorTest, TheRoutersUptimeNeverReachesBackAcrossADisconnectItReported) {
+    options.ConnectionSource = kTheRouter;
+    const struct {
+        const char* name;
+        std::int64_t uptimeAfter;  // the uptime the router gives 5 s after it said it was down
+        const char* shown;         // then: 7200 s less the time counted
+        const char* source;
+    } cases[] = {
+        // The connection's own uptime: 3 s up, begun after the disconnect.
+        {"the connection's uptime", 3, "1:59:57", "source Timed by Box"},
+        // The daemon's: it ran on across the disconnect.
+        {"the daemon's uptime", 81, "1:59:55", "source Timed from the reconnect seen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        router.Status.Name = "Box";
+        router.Up(70, ticks.Now);
+        TickWith(false);
+        ASSERT_EQ(monitor.IsOnline, 1);
+        ticks.Advance(1000);
+        router.Answer(TState::Disconnected);
+        router.Status.AnswerTick = ticks.Now;
+        TickWith(false);
+        ASSERT_EQ(monitor.IsOnline, 0);
+        ticks.Advance(5000);
+        router.Up(c.uptimeAfter, ticks.Now);
+        const TLog back = TickWith(false);
+        EXPECT_EQ(Only(back, {"time "}), TLog{std::string("time ") + c.shown});
+        EXPECT_EQ(Only(back, {"source "}), TLog{c.source});
+    }
+
+    // Once known, that router's uptime stays unused: a later restart of the count (another
+    // program start, mid-connection) counts from the moment it sees the connection.
+    ticks.Advance(1000);
+    router.Up(87, ticks.Now);
+    EXPECT_EQ(Only(TickWith(false), {"time "}), TLog{"time 1:59:54"}) << "the daemon's uptime still unused";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(LookTest, EveryLabelsTextFits) {
         {"StatusLabel", {"Online", "Offline"}},
         {"SourceLabel",
          {"Timed by the router", "The router has no connection", "No answer: timed by this computer",
-          "Looking for the router..."}}};
+          "Looking for the router...", "Timed from the reconnect seen", "Timed from Quorvel's start"}}};
     const std::vector<TExtra> warnTexts = {{"TimeLabel", {"0:00:00", "0:00:59", "99:59:59"}}};
     const struct {
         const char* form;
