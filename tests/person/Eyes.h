@@ -20,6 +20,46 @@
 
 namespace quorvel::test {
 
+// A 32-bit picture in memory, top row first, to copy the screen or draw into.
+class TCanvas {
+public:
+    TCanvas(int width, int height) : size_(static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+    }
+    ~TCanvas() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    HDC Dc() const { return dc_; }
+    // 0x00RRGGBB a pixel.
+    std::vector<std::uint32_t> Pixels() const {
+        GdiFlush();
+        const auto* p = static_cast<const std::uint32_t*>(bits_);
+        std::vector<std::uint32_t> pixels(p, p + (bits_ != nullptr ? size_ : 0));
+        for (auto& c : pixels) c &= 0xFFFFFF;
+        return pixels;
+    }
+
+private:
+    size_t size_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+    void* bits_ = nullptr;
+};
+
 // A piece of the screen as it is shown, one 0x00RRGGBB value a pixel.
 class TShot {
 public:
@@ -28,26 +68,11 @@ public:
             width_ = height_ = 0;
             return;
         }
-        pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        const TCanvas canvas(width_, height_);
         HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width_;
-        bi.bmiHeader.biHeight = -height_;  // top row first
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width_, height_, screen, left_, top_, SRCCOPY);
-        GdiFlush();
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = p[i] & 0xFFFFFF;
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
+        BitBlt(canvas.Dc(), 0, 0, width_, height_, screen, left_, top_, SRCCOPY);
         ReleaseDC(nullptr, screen);
+        pixels_ = canvas.Pixels();
     }
     static TShot Screen() { return TShot({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}); }
 
@@ -249,31 +274,13 @@ private:
     }
 
     std::vector<std::uint32_t> Draw(HICON icon, COLORREF ground) const {
-        RECT r{0, 0, size_, size_};
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = size_;
-        bi.bmiHeader.biHeight = -size_;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memory, bitmap);
+        const TCanvas canvas(size_, size_);
+        const RECT r{0, 0, size_, size_};
         HBRUSH brush = CreateSolidBrush(ground);
-        FillRect(memory, &r, brush);
+        FillRect(canvas.Dc(), &r, brush);
         DeleteObject(brush);
-        DrawIconEx(memory, 0, 0, icon, size_, size_, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        const auto* p = static_cast<const std::uint32_t*>(bits);
-        std::vector<std::uint32_t> pixels(p, p + static_cast<size_t>(size_) * static_cast<size_t>(size_));
-        for (auto& c : pixels) c &= 0xFFFFFF;
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return pixels;
+        DrawIconEx(canvas.Dc(), 0, 0, icon, size_, size_, 0, nullptr, DI_NORMAL);
+        return canvas.Pixels();
     }
 
     bool Matches(const TShot& shot, std::uint32_t face, int left, int top) const {

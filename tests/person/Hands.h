@@ -6,15 +6,11 @@
 
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "../support/WaitFor.h"
 
 namespace quorvel::test {
 
@@ -35,10 +31,10 @@ inline INPUT MouseAt(POINT p, DWORD flags) {
 
 enum class TMouseButton { Left, Right };
 
-// Clicks (twice: a double click) at a point, the pointer moved there first. A click on the spot of an
-// earlier one of the same button comes after the double-click time, as a person's next
-// click there does: the window there (whichever thread it is in) would take the two for
-// one double click.
+// Clicks (twice: a double click) at a point, the pointer moved there first. A click on
+// the spot of an earlier one of the same button comes after the double-click time, as a
+// person's next click there does: the window there (whichever thread it is in) would take
+// the two for one double click.
 inline void Click(POINT p, TMouseButton button = TMouseButton::Left, int times = 1) {
     struct TClick {
         POINT at;

@@ -55,6 +55,8 @@ const TPage kPages[] = {
 };
 enum { kStatusPage, kAlertsPage, kKeepAlivePage, kOtherPage };
 
+// The sounds' lines by their check boxes, in the order of their settings (0 to 2).
+const char* const kSoundBoxes[] = {"&At", "On conn&ection:", "On d&isconnection:"};
 const char kRunBox[] = "Run this pr&ogram when my computer starts up";
 const char kKeepAliveBox[] = "&Keep connection alive every";
 const char kReconnectBox[] = "&Reconnect if less than";
@@ -88,6 +90,17 @@ std::wstring RunEntryOf(const std::wstring& exe) { return L"\"" + exe + L"\""; }
 
 class PersonTest : public ::testing::Test {
 protected:
+    // The harness's desktop ("explorer /desktop=Default"): this test's input goes there, and
+    // the program it starts opens its windows there, found among this desktop's windows.
+    // Wine ends the desktop's explorer once no window is left, and starts it again for the
+    // next process that asks for the desktop: its taskbar may still be coming.
+    static void SetUpTestSuite() {
+        char name[64] = {};
+        GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, nullptr);
+        ASSERT_STREQ(name, "Default");
+        GetDesktopWindow();
+        ASSERT_TRUE(WaitFor([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; })) << "no taskbar";
+    }
     void SetUp() override { Fresh(); }
 
     // The settings every start begins with, this version's full set, and no Run entry.
@@ -292,6 +305,10 @@ TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns
         {kAlertsPage, "P&lay sound:", "S&ound speaker", "OptSounds0", L"0"},
         {kAlertsPage, "Pla&y sound:", "So&und speaker", "OptSounds1", L"0"},
         {kAlertsPage, "Play soun&d:", "Sou&nd speaker", "OptSounds2", L"0"},
+        {kAlertsPage, "S&ound speaker", "P&lay sound:", "OptSounds0", L"1"},
+        {kAlertsPage, "So&und speaker", "Pla&y sound:", "OptSounds1", L"1"},
+        {kAlertsPage, "Sou&nd speaker", "Play soun&d:", "OptSounds2", L"1"},
+        {kAlertsPage, "Pla&y sound:", "So&und speaker", "OptSounds1", L"0"},
         {kOtherPage, kRouterChoice, kComputerChoice, "ConnectionSource", L"1"},
         {kOtherPage, kComputerChoice, kRouterChoice, "ConnectionSource", L"0"},
     };
@@ -372,20 +389,12 @@ TEST_F(PersonTest, EveryFieldTakesWhatIsTypedAndTheLengthArrowsStepIt) {
     }
     expected["OptTime0"] = std::to_wstring(2 * 3600 + 1 * 60 + 4);
 
-    const struct {
-        const char* box;
-        const wchar_t* typed;
-        const char* value;
-    } waves[] = {
-        {"&At", L"C:\\Sounds\\alert.wav", "OptFilenames0"},
-        {"On conn&ection:", L"C:\\Sounds\\up.wav", "OptFilenames1"},
-        {"On d&isconnection:", L"C:\\Sounds\\down.wav", "OptFilenames2"},
-    };
     ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
-    for (const auto& w : waves) {
-        SCOPED_TRACE(w.box);
-        TypeOver(FirstOnLineOf(See("Button", w.box), "Edit"), w.typed);
-        expected[w.value] = w.typed;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kSoundBoxes[i]);
+        const std::wstring typed = L"C:\\Sounds\\typed" + std::to_wstring(i) + L".wav";
+        TypeOver(FirstOnLineOf(See("Button", kSoundBoxes[i]), "Edit"), typed);
+        expected["OptFilenames" + std::to_string(i)] = typed;
     }
 
     // The router's address: the field opens with the choice of the router; typed onto the
@@ -504,22 +513,13 @@ TEST_F(PersonTest, EveryBrowseButtonChoosesAWaveFileByItsTypedName) {
     CreateDirectoryW(dir.c_str(), nullptr);
     ASSERT_NO_FATAL_FAILURE(Open());
     TStored expected = Stored();
-    const struct {
-        const char* box;
-        const wchar_t* file;
-        const char* value;
-    } rows[] = {
-        {"&At", L"alert.wav", "OptFilenames0"},
-        {"On conn&ection:", L"connected.wav", "OptFilenames1"},
-        {"On d&isconnection:", L"disconnected.wav", "OptFilenames2"},
-    };
     ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.box);
-        const std::wstring path = dir + L"\\" + r.file;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kSoundBoxes[i]);
+        const std::wstring path = dir + L"\\chosen" + std::to_wstring(i) + L".wav";
         CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        Browse(r.box, path);
-        expected[r.value] = path;
+        Browse(kSoundBoxes[i], path);
+        expected["OptFilenames" + std::to_string(i)] = path;
     }
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     EXPECT_EQ(Stored(), expected);
@@ -547,7 +547,7 @@ TEST_F(PersonTest, SaveKeepsWhatIsShownAndCloseKeepsNothing) {
         Tick(See("Button", kRunBox), true);
         ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
         const std::wstring file = L"C:\\Sounds\\" + Wide(c.name) + L".wav";
-        TypeOver(FirstOnLineOf(See("Button", "&At"), "Edit"), file);
+        TypeOver(FirstOnLineOf(See("Button", kSoundBoxes[0]), "Edit"), file);
         c.end();
         ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "the window stays";
         if (c.saves) {
@@ -633,7 +633,7 @@ TEST_F(PersonTest, UnderAUnicodePathTheRunEntryAndAWaveFileKeepTheirPaths) {
     ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
     Tick(See("Button", kRunBox), true);
     ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
-    Browse("&At", wave);
+    Browse(kSoundBoxes[0], wave);
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     EXPECT_EQ(TSettingsKey(kRunKey).ReadString("Quorvel"), RunEntryOf(exe));
     EXPECT_EQ(TSettingsKey().ReadString("OptFilenames0"), wave);
