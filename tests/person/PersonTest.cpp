@@ -200,7 +200,8 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
     }
 
-    // The file dialog, once it is open with the caret in its name field.
+    // The file dialog, once it is open with the caret in its name field. The first one of a
+    // run may take long: it brings up COM and the shell's folders first.
     HWND FileDialog() const {
         HWND dialog = nullptr;
         EXPECT_TRUE(WaitFor([&] {
@@ -209,7 +210,8 @@ protected:
                     ClassOf(FocusIn(w)) == "Edit")
                     return (dialog = w) != nullptr;
             return false;
-        })) << "no file dialog with the caret in its name field";
+        }, 60000)) << "no file dialog with the caret in its name field; the main window is "
+                     << (IsWindowEnabled(main) ? "enabled" : "disabled");
         return dialog;
     }
 
