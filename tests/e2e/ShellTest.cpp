@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/Program.h"
+#include "../support/SettingsKey.h"
 #include "../support/TrayProbe.h"
 #include "../support/WaitFor.h"
 
@@ -20,125 +22,9 @@
 
 namespace {
 
-const char kMainClass[] = "QuorvelMainForm";
-const char kAppClass[] = "QuorvelApplication";
-const char kWarnClass[] = "QuorvelWarnForm";
+using namespace quorvel::test;
+
 const UINT kTrayMessage = WM_USER + 1;
-const DWORD kAnswerMs = 10000;  // how long a live program may take to answer a message
-
-std::string WindowsPath(std::string path) {
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;  // a Unix path, through Wine's Z: drive
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
-std::string TextOf(HWND w) {
-    char text[512] = {};
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-std::string ClassOf(HWND w) {
-    char name[64] = {};
-    GetClassNameA(w, name, sizeof name);
-    return name;
-}
-
-// Sends a message and waits for the answer: whatever it makes the program do is done
-// when this returns. False when the program did not answer in time.
-bool SendAndWait(HWND w, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(w, msg, wParam, lParam, SMTO_NORMAL, kAnswerMs, &result) != 0;
-}
-
-// The top-level windows of a process of one class, visible ones only if asked.
-std::vector<HWND> TopWindowsOf(DWORD pid, const char* cls, bool visibleOnly = false) {
-    struct Q {
-        DWORD pid;
-        const char* cls;
-        bool visibleOnly;
-        std::vector<HWND> found;
-    } q{pid, cls, visibleOnly, {}};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* query = reinterpret_cast<Q*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == query->pid && ClassOf(w) == query->cls && (!query->visibleOnly || IsWindowVisible(w)))
-                query->found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
-HWND TopWindowOf(DWORD pid, const char* cls) {
-    const auto all = TopWindowsOf(pid, cls);
-    return all.empty() ? nullptr : all.front();
-}
-
-// A started copy of the program; ended on the way out if the test did not end it.
-class TProgram {
-public:
-    // stdErr: where its standard error goes, if anywhere (an inheritable handle).
-    explicit TProgram(const std::string& exe = QUORVEL_EXE, const std::string& args = "", HANDLE stdErr = nullptr) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        if (stdErr != nullptr) {
-            si.dwFlags = STARTF_USESTDHANDLES;
-            si.hStdError = stdErr;
-        }
-        std::string cmd = "\"" + WindowsPath(exe) + "\"" + (args.empty() ? "" : " " + args);
-        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, stdErr != nullptr, 0, nullptr, nullptr, &si, &pi_))
-            ADD_FAILURE() << "cannot start " << cmd << ": " << GetLastError();
-    }
-    TProgram(const TProgram&) = delete;
-    TProgram& operator=(const TProgram&) = delete;
-    ~TProgram() {
-        if (pi_.hProcess == nullptr) return;
-        ResumeThread(pi_.hThread);  // in case a test left it suspended
-        // Ended as the tray menu's Exit ends it (the quit message), so that it takes its
-        // tray icon along; forced only if that fails.
-        if (Running()) PostThreadMessageA(pi_.dwThreadId, WM_QUIT, 0, 0);
-        if (WaitForSingleObject(pi_.hProcess, 5000) != WAIT_OBJECT_0) {
-            TerminateProcess(pi_.hProcess, 1);
-            WaitForSingleObject(pi_.hProcess, 5000);
-        }
-        CloseHandle(pi_.hThread);
-        CloseHandle(pi_.hProcess);
-    }
-
-    bool Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
-    HANDLE Process() const { return pi_.hProcess; }
-    HANDLE MainThread() const { return pi_.hThread; }
-    DWORD Pid() const { return pi_.dwProcessId; }
-
-    // The exit code, once the process has ended within the timeout.
-    bool Ended(DWORD& code, DWORD timeoutMs = 10000) const {
-        if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
-        GetExitCodeProcess(pi_.hProcess, &code);
-        return true;
-    }
-
-    // A top-level window of the program, once it exists (the main window is made hidden).
-    HWND Window(const char* cls, DWORD timeoutMs = 10000) const {
-        HWND found = nullptr;
-        WaitFor([&] { return (found = TopWindowOf(Pid(), cls)) != nullptr; }, timeoutMs);
-        return found;
-    }
-    HWND MainWindow() const { return Window(kMainClass); }
-    HWND AppWindow() const { return Window(kAppClass); }
-
-    // Alive and answering: its main window handles a message.
-    bool Answers() const {
-        HWND main = TopWindowOf(Pid(), kMainClass);
-        return main != nullptr && SendAndWait(main, WM_NULL);
-    }
-
-private:
-    PROCESS_INFORMATION pi_{};
-};
 
 int CountTopWindows(const char* cls) {
     int n = 0;
@@ -185,58 +71,9 @@ int RemainingOf(const std::string& title) {
     return h * 3600 + m * 60 + s;
 }
 
-// The settings key, straight through the API.
-class TSettingsKey {
-public:
-    TSettingsKey() {
-        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                        nullptr);
-    }
-    ~TSettingsKey() { RegCloseKey(key_); }
-    TSettingsKey(const TSettingsKey&) = delete;
-    TSettingsKey& operator=(const TSettingsKey&) = delete;
-
-    void Dword(const std::string& name, DWORD value) {
-        RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    }
-    void String(const std::string& name, const std::string& value) {
-        RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-    }
-    void Delete(const std::string& name) { RegDeleteValueA(key_, name.c_str()); }
-    // A REG_DWORD value, or -1 when the value is missing or of another type.
-    long long ReadDword(const std::string& name) {
-        DWORD type = 0, value = 0, size = sizeof value;
-        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                ERROR_SUCCESS ||
-            type != REG_DWORD)
-            return -1;
-        return value;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 class ShellTest : public ::testing::Test {
 protected:
-    // A full settings set with keep-alive and reconnect off: no test may send the
-    // program to a generated web address.
-    void SetUp() override {
-        TSettingsKey key;
-        const DWORD times[7] = {7200, 60, 0, 660, 300, 540, 10};
-        for (int i = 0; i < 7; ++i) {
-            key.Dword("OptEnabled" + std::to_string(i), i == 5 || i == 6 ? 0 : 1);
-            key.Dword("OptTime" + std::to_string(i), times[i]);
-        }
-        for (int i = 0; i < 3; ++i) {
-            key.Dword("OptSounds" + std::to_string(i), 1);
-            key.String("OptFilenames" + std::to_string(i), "");
-        }
-        // As an older version stores them: this computer is the source.
-        key.Delete("ConnectionSource");
-        key.Delete("RouterLocation");
-    }
+    void SetUp() override { StoreQuietSettings(); }
 };
 
 TEST_F(ShellTest, SecondStartShowsTheRunningInstanceAndEnds) {

@@ -1,0 +1,657 @@
+// Quorvel.exe as a person uses it: started under Wine in the desktop this test runs in,
+// driven only by the pointer and the keys (hardware input), and judged only by what a
+// person sees (windows shown, their texts, check marks, pixels) and by what lands in the
+// registry. Where to click is found by looking (window rectangles, a tab's header, the
+// icon's picture); nothing is done to the program by a message in a person's stead.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../support/Program.h"
+#include "../support/SettingsKey.h"
+#include "../support/WaitFor.h"
+#include "Eyes.h"
+#include "Hands.h"
+
+namespace {
+
+using namespace quorvel::test;
+
+const std::wstring kExe = Wide(WindowsPath(QUORVEL_EXE));
+
+// The screen at each failure, beside the test's binaries: what the person saw.
+class TScreenOnFailure : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (!result.failed()) return;
+        static int count = 0;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string path = WindowsPath(PERSON_SCREENS_DIR) + "\\" + (test ? test->name() : "suite") + "-" +
+                                 std::to_string(++count) + ".bmp";
+        if (TShot::Screen().Save(Wide(path))) std::printf("the screen is in %s\n", path.c_str());
+    }
+};
+const bool kScreensOnFailure = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TScreenOnFailure);
+    return true;
+}();
+
+// The pages: a tab's caption, and the group that only its page shows.
+struct TPage {
+    const char* tab;
+    const char* group;
+};
+const TPage kPages[] = {
+    {"Connection Status/Length", "Current Connection Status"},
+    {"Alerts/Warnings", "Alerts/Warnings"},
+    {"KeepAlive", "KeepAlive"},
+    {"Other Options", "Other Options"},
+};
+enum { kStatusPage, kAlertsPage, kKeepAlivePage, kOtherPage };
+
+// The sounds' lines by their check boxes, in the order of their settings (0 to 2).
+const char* const kSoundBoxes[] = {"&At", "On conn&ection:", "On d&isconnection:"};
+const char kRunBox[] = "Run this pr&ogram when my computer starts up";
+const char kKeepAliveBox[] = "&Keep connection alive every";
+const char kReconnectBox[] = "&Reconnect if less than";
+const char kRouterChoice[] = "The router, asked through &UPnP";
+const char kComputerChoice[] = "&This computer's own connection test";
+// A router address on loopback where nothing answers: the router is asked nowhere else.
+const char kLoopbackRouter[] = "http://127.0.0.1:9/";
+
+bool Checked(HWND box) { return box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// What the registry holds of the program's settings, and its Run entry.
+using TStored = std::map<std::string, std::wstring>;
+
+TStored Stored() {
+    TSettingsKey key;
+    TStored s;
+    for (int i = 0; i < 7; ++i)
+        for (const char* name : {"OptEnabled", "OptTime"})
+            s[name + std::to_string(i)] = std::to_wstring(key.ReadDword(name + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) {
+        s["OptSounds" + std::to_string(i)] = std::to_wstring(key.ReadDword("OptSounds" + std::to_string(i)));
+        s["OptFilenames" + std::to_string(i)] = key.ReadString("OptFilenames" + std::to_string(i));
+    }
+    s["ConnectionSource"] = std::to_wstring(key.ReadDword("ConnectionSource"));
+    s["RouterLocation"] = key.ReadString("RouterLocation");
+    s["Run"] = TSettingsKey(kRunKey).ReadString("Quorvel");
+    return s;
+}
+
+std::wstring RunEntryOf(const std::wstring& exe) { return L"\"" + exe + L"\""; }
+
+class PersonTest : public ::testing::Test {
+protected:
+    // The harness's desktop ("explorer /desktop=Default"): this test's input goes there, and
+    // the program it starts opens its windows there, found among this desktop's windows.
+    // Wine ends the desktop's explorer once no window is left, and starts it again for the
+    // next process that asks for the desktop: its taskbar may still be coming.
+    static void SetUpTestSuite() {
+        char name[64] = {};
+        GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, nullptr);
+        ASSERT_STREQ(name, "Default");
+        GetDesktopWindow();
+        ASSERT_TRUE(WaitFor([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; })) << "no taskbar";
+    }
+    void SetUp() override { Fresh(); }
+    // No Run entry stays behind: the next start of the harness's desktop would start the
+    // program it names.
+    void TearDown() override {
+        program.reset();
+        TSettingsKey(kRunKey).Delete("Quorvel");
+    }
+
+    // The settings every start begins with, this version's full set, and no Run entry.
+    static void Fresh() {
+        StoreQuietSettings();
+        TSettingsKey key;
+        key.Dword("ConnectionSource", 0);
+        key.String("RouterLocation", "");
+        TSettingsKey(kRunKey).Delete("Quorvel");
+    }
+
+    // Starts the program, once no icon of an earlier copy is left, and waits for its icon.
+    void Launch(const std::wstring& exe = kExe) {
+        program.reset();
+        ASSERT_TRUE(WaitFor([&] { return !tray.Find(); })) << "an icon of an earlier copy is still there";
+        program = std::make_unique<TProgram>(exe, L"");
+        main = program->MainWindow();
+        ASSERT_NE(main, nullptr) << "the program made no window";
+        ASSERT_TRUE(WaitFor([&] { return tray.Find().has_value(); })) << "no icon in the notification area";
+    }
+
+    POINT Icon() const {
+        std::optional<RECT> icon;
+        EXPECT_TRUE(WaitFor([&] { return (icon = tray.Find()).has_value(); })) << "the icon is gone";
+        return icon ? Centre(*icon) : POINT{-1, -1};
+    }
+
+    // Started, and its window opened by a double click on its icon.
+    void Open(const std::wstring& exe = kExe) {
+        ASSERT_NO_FATAL_FAILURE(Launch(exe));
+        DoubleClick(Icon());
+        ASSERT_TRUE(WaitFor([&] { return Visible(main) && GetForegroundWindow() == main; }))
+            << "a double click on the icon did not open the window";
+    }
+
+    // The tray menu opened by a right click on the icon, and one of its lines clicked
+    // (0 "&Show", 1 "&Hide", 2 "E&xit").
+    void ChooseFromTrayMenu(int line) {
+        RightClick(Icon());
+        HWND menu = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto menus = TopWindowsOf(program->Pid(), "#32768", true);
+            return !menus.empty() && MenuLines(menu = menus.front()).size() == 3;
+        })) << "no menu with three lines opened";
+        Click(MenuLines(menu)[static_cast<size_t>(line)]);
+    }
+
+    // The page shown: the one whose group is visible; -1 with none, -2 with more than one.
+    int ShownPage() const {
+        int shown = -1;
+        for (int page = 0; page < 4; ++page)
+            if (Visible(FindWindowExA(main, nullptr, "Button", kPages[page].group))) shown = shown == -1 ? page : -2;
+        return shown;
+    }
+    HWND Tabs() const { return FindWindowExA(main, nullptr, WC_TABCONTROLA, nullptr); }
+
+    void OpenPage(int page) {
+        if (ShownPage() == page) return;
+        Click(TabHeader(Tabs(), page));
+        ASSERT_TRUE(WaitFor([&] { return ShownPage() == page; })) << "a click on " << kPages[page].tab;
+    }
+
+    // A control of the main window as a person finds it: on the page shown, by its caption.
+    HWND See(const char* cls, const char* caption) const {
+        HWND found = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (found = Shown(main, cls, caption)) != nullptr; }, 5000))
+            << "no " << cls << " \"" << (caption ? caption : "") << "\" in sight";
+        return found;
+    }
+
+    // Toggles a check box or picks a radio button by a click, and waits for its mark, as the
+    // button tells it and as the screen shows it.
+    static void Tick(HWND box, bool to) {
+        Click(WindowRect(box));
+        EXPECT_TRUE(WaitFor([&] { return Checked(box) == to && MarkShown(box) == to; }))
+            << "\"" << TextOf(box) << "\" is " << (Checked(box) ? "" : "not ") << "checked and shows "
+            << (MarkShown(box) ? "a" : "no") << " mark";
+    }
+
+    // Into a field by a click, its text replaced by typing over all of it.
+    static void TypeOver(HWND field, const std::wstring& text) {
+        ClickInto(field);
+        Press(VK_HOME);
+        Press(VK_END, {VK_SHIFT});
+        Type(text);
+        EXPECT_TRUE(WaitFor([&] { return FieldText(field) == text; }))
+            << "the field shows " << ::testing::PrintToString(FieldText(field));
+    }
+    static void ClickInto(HWND field) {
+        const RECT r = WindowRect(field);
+        Click(POINT{r.left + 6, (r.top + r.bottom) / 2});  // clear of spin arrows at its right end
+        EXPECT_TRUE(WaitFor([&] { return FocusIn(field) == field; })) << "no caret in the field";
+    }
+
+    void SaveByClick() {
+        Click(WindowRect(See("Button", "&Save")));
+        ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
+    }
+
+    // The file dialog, once it is open with the caret in its name field. The first one of a
+    // run may take long: it brings up COM and the shell's folders first.
+    HWND FileDialog() const {
+        HWND dialog = nullptr;
+        EXPECT_TRUE(WaitFor([&] {
+            for (HWND w : TopWindowsOf(program->Pid(), "#32770", true))
+                if (TextOf(w) == "Select Wave File" && FocusIn(w) != nullptr && IsChild(w, FocusIn(w)) &&
+                    ClassOf(FocusIn(w)) == "Edit")
+                    return (dialog = w) != nullptr;
+            return false;
+        }, 60000)) << "no file dialog with the caret in its name field; the main window is "
+                     << (IsWindowEnabled(main) ? "enabled" : "disabled");
+        return dialog;
+    }
+
+    // A file chosen with the "..." button of a sound's line: its name typed into the
+    // dialog, and Enter.
+    void Browse(const char* soundBox, const std::wstring& file) {
+        HWND field = FirstOnLineOf(See("Button", soundBox), "Edit");
+        Click(WindowRect(FirstOnLineOf(See("Button", soundBox), "Button", "...")));
+        HWND dialog = FileDialog();
+        ASSERT_NE(dialog, nullptr);
+        Type(file);
+        Press(VK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return !Visible(dialog) && FieldText(field) == file; }))
+            << "the field shows " << ::testing::PrintToString(FieldText(field));
+    }
+
+    TTrayEye tray{kExe};
+    std::unique_ptr<TProgram> program;
+    HWND main = nullptr;
+};
+
+TEST_F(PersonTest, EveryPageIsReachedByItsTabTheArrowKeysAndCtrlTab) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    HWND tabs = Tabs();
+    const auto clickTab = [&](int page) { return [=] { Click(TabHeader(tabs, page)); }; };
+    const auto arrow = [&](WORD key) {
+        return [=, this] {
+            ASSERT_TRUE(WaitFor([&] { return FocusIn(main) == tabs; })) << "the tabs have not the focus";
+            Press(key);
+        };
+    };
+    // Tab into the page first: Ctrl+Tab comes from a control on it.
+    const auto ctrlTab = [&](bool back) {
+        return [=, this] {
+            Press(VK_TAB);
+            ASSERT_TRUE(WaitFor([&] {
+                HWND f = FocusIn(main);
+                return f != nullptr && f != tabs && IsChild(main, f) && IsWindowVisible(f);
+            })) << "Tab did not go into the page";
+            if (back)
+                Press(VK_TAB, {VK_CONTROL, VK_SHIFT});
+            else
+                Press(VK_TAB, {VK_CONTROL});
+        };
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int page;
+    } walk[] = {
+        {"a click on the tab Alerts/Warnings", clickTab(kAlertsPage), kAlertsPage},
+        {"a click on the tab KeepAlive", clickTab(kKeepAlivePage), kKeepAlivePage},
+        {"a click on the tab Other Options", clickTab(kOtherPage), kOtherPage},
+        {"a click on the tab Connection Status/Length", clickTab(kStatusPage), kStatusPage},
+        {"Right on the tabs, to the second page", arrow(VK_RIGHT), kAlertsPage},
+        {"Right on the tabs, to the third page", arrow(VK_RIGHT), kKeepAlivePage},
+        {"Right on the tabs, to the fourth page", arrow(VK_RIGHT), kOtherPage},
+        {"Left on the tabs, to the third page", arrow(VK_LEFT), kKeepAlivePage},
+        {"Left on the tabs, to the second page", arrow(VK_LEFT), kAlertsPage},
+        {"Left on the tabs, to the first page", arrow(VK_LEFT), kStatusPage},
+        {"Ctrl+Tab from the first page", ctrlTab(false), kAlertsPage},
+        {"Ctrl+Tab from the second page", ctrlTab(false), kKeepAlivePage},
+        {"Ctrl+Tab from the third page", ctrlTab(false), kOtherPage},
+        {"Ctrl+Tab from the fourth page, round to the first", ctrlTab(false), kStatusPage},
+        {"Ctrl+Shift+Tab from the first page, round to the fourth", ctrlTab(true), kOtherPage},
+        {"Ctrl+Shift+Tab from the fourth page", ctrlTab(true), kKeepAlivePage},
+        {"Ctrl+Shift+Tab from the third page", ctrlTab(true), kAlertsPage},
+        {"Ctrl+Shift+Tab from the second page", ctrlTab(true), kStatusPage},
+    };
+    for (const auto& s : walk) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_TRUE(WaitFor([&] { return ShownPage() == s.page; })) << "the page shown is " << ShownPage();
+    }
+}
+
+// Each check box by a click: its mark, and the buttons and fields on its line enabled
+// with it; each radio button by a click, and the one field a choice enables. Save keeps
+// all of it.
+TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns) {
+    TSettingsKey().String("RouterLocation", kLoopbackRouter);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TStored expected = Stored();
+
+    // The sound choices first, while the sounds are on.
+    const struct {
+        int page;
+        const char* button;
+        const char* partner;
+        const char* value;
+        const wchar_t* stored;
+    } radios[] = {
+        {kAlertsPage, "P&lay sound:", "S&ound speaker", "OptSounds0", L"0"},
+        {kAlertsPage, "Pla&y sound:", "So&und speaker", "OptSounds1", L"0"},
+        {kAlertsPage, "Play soun&d:", "Sou&nd speaker", "OptSounds2", L"0"},
+        {kAlertsPage, "S&ound speaker", "P&lay sound:", "OptSounds0", L"1"},
+        {kAlertsPage, "So&und speaker", "Pla&y sound:", "OptSounds1", L"1"},
+        {kAlertsPage, "Sou&nd speaker", "Play soun&d:", "OptSounds2", L"1"},
+        {kAlertsPage, "Pla&y sound:", "So&und speaker", "OptSounds1", L"0"},
+        {kOtherPage, kRouterChoice, kComputerChoice, "ConnectionSource", L"1"},
+        {kOtherPage, kComputerChoice, kRouterChoice, "ConnectionSource", L"0"},
+    };
+    for (const auto& r : radios) {
+        SCOPED_TRACE(r.button);
+        ASSERT_NO_FATAL_FAILURE(OpenPage(r.page));
+        Tick(See("Button", r.button), true);
+        EXPECT_FALSE(Checked(See("Button", r.partner)));
+        if (r.page == kOtherPage) {
+            HWND address = See("Edit", nullptr);  // the page's one field
+            const bool router = r.button == kRouterChoice;
+            EXPECT_TRUE(WaitFor([&] { return (IsWindowEnabled(address) != FALSE) == router; }))
+                << "the router address field follows the choice";
+        }
+        expected[r.value] = r.stored;
+    }
+
+    const struct {
+        int page;
+        const char* box;
+        size_t governs;  // buttons and fields on its line
+        const char* value;
+    } boxes[] = {
+        {kAlertsPage, "S&tart flashing icon when", 1, "OptEnabled0"},
+        {kAlertsPage, "&Pop-up alert at", 2, "OptEnabled1"},
+        {kAlertsPage, "&At", 5, "OptEnabled2"},
+        {kAlertsPage, "On conn&ection:", 4, "OptEnabled3"},
+        {kAlertsPage, "On d&isconnection:", 4, "OptEnabled4"},
+        {kKeepAlivePage, kKeepAliveBox, 1, "OptEnabled5"},
+        {kKeepAlivePage, kReconnectBox, 1, "OptEnabled6"},
+        {kOtherPage, kRunBox, 0, "Run"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        ASSERT_NO_FATAL_FAILURE(OpenPage(b.page));
+        HWND box = See("Button", b.box);
+        const bool on = !Checked(box);
+        Tick(box, on);
+        auto line = OnLineOf(box, "Button");
+        for (HWND field : OnLineOf(box, "Edit")) line.push_back(field);
+        EXPECT_EQ(line.size(), b.governs);
+        for (HWND w : line)
+            EXPECT_TRUE(WaitFor([&] { return (IsWindowEnabled(w) != FALSE) == on; }))
+                << "\"" << TextOf(w) << "\" is not " << (on ? "enabled" : "disabled");
+        expected[b.value] = b.value == std::string("Run") ? RunEntryOf(kExe) : on ? L"1" : L"0";
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(Stored(), expected);
+}
+
+// Typing into every field, and the arrows of the connection length.
+TEST_F(PersonTest, EveryFieldTakesWhatIsTypedAndTheLengthArrowsStepIt) {
+    TSettingsKey().String("RouterLocation", kLoopbackRouter);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TStored expected = Stored();
+
+    const struct {
+        const char* label;
+        const wchar_t* typed;
+        bool up;
+        const wchar_t* stepped;
+    } lengths[] = {
+        {"&hours", L"1", true, L"2"},
+        {"&minutes", L"2", false, L"1"},
+        {"s&econds long.", L"3", true, L"4"},
+    };
+    for (const auto& l : lengths) {
+        SCOPED_TRACE(l.label);
+        HWND field = FirstOnLineOf(See("Static", l.label), "Edit");
+        ASSERT_NE(field, nullptr);
+        TypeOver(field, l.typed);
+        const auto arrow = SpinArrow(field, l.up);
+        ASSERT_TRUE(arrow.has_value()) << "no arrows in the field";
+        Click(*arrow);
+        EXPECT_TRUE(WaitFor([&] { return FieldText(field) == l.stepped; }))
+            << "after a click on its " << (l.up ? "up" : "down") << " arrow the field shows "
+            << ::testing::PrintToString(FieldText(field));
+    }
+    expected["OptTime0"] = std::to_wstring(2 * 3600 + 1 * 60 + 4);
+
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kSoundBoxes[i]);
+        const std::wstring typed = L"C:\\Sounds\\typed" + std::to_wstring(i) + L".wav";
+        TypeOver(FirstOnLineOf(See("Button", kSoundBoxes[i]), "Edit"), typed);
+        expected["OptFilenames" + std::to_string(i)] = typed;
+    }
+
+    // The router's address: the field opens with the choice of the router; typed onto the
+    // end of the stored address, so that every address on the way stays on loopback.
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    Tick(See("Button", kRouterChoice), true);
+    HWND address = See("Edit", nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(address) != FALSE; }));
+    ClickInto(address);
+    Press(VK_END);
+    Type(L"desc.xml");
+    const std::wstring typed = Wide(kLoopbackRouter) + L"desc.xml";
+    EXPECT_TRUE(WaitFor([&] { return FieldText(address) == typed; })) << ::testing::PrintToString(FieldText(address));
+    expected["RouterLocation"] = typed;
+    expected["ConnectionSource"] = L"1";
+
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(Stored(), expected);
+}
+
+// Each time button opens the Change Time dialog; the ways to answer it, judged by the
+// button's caption once the dialog has gone.
+TEST_F(PersonTest, EveryTimeButtonOpensTheChangeTimeDialogAndTakesItsAnswer) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TStored expected = Stored();
+    HWND dialog = nullptr;  // made at its first use
+    const auto field = [&](const char* label) { return FirstOnLineOf(Shown(dialog, "Static", label), "Edit"); };
+    const auto button = [&](const char* caption) { return Shown(dialog, "Button", caption); };
+
+    const auto clickOK = [&] { Click(WindowRect(button("&OK"))); };
+    const auto clickCancel = [&] { Click(WindowRect(button("&Cancel"))); };
+    const auto altO = [] { Press('O', {VK_MENU}); };
+    // The fields keep Enter and Escape: the dialog stays, and takes the next digit typed.
+    const auto keptByTheField = [&](WORD key) {
+        Press(key);
+        Type(L"5");
+        ASSERT_TRUE(WaitFor([&] { return FieldText(field("&seconds")).ends_with(L"5") && Visible(dialog); }))
+            << "the dialog did not stay";
+    };
+    const auto toOK = [&] {
+        for (int i = 0; i < 3; ++i) Press(VK_TAB, {VK_SHIFT});  // seconds, minutes, hours, OK
+        ASSERT_TRUE(WaitFor([&] { return FocusIn(dialog) == button("&OK"); })) << "OK has not the focus";
+    };
+    const auto enterThenAltO = [&] {
+        keptByTheField(VK_RETURN);
+        altO();
+    };
+    const auto enterOnOK = [&] {
+        toOK();
+        Press(VK_RETURN);
+    };
+    const auto escapeThenEscapeOnOK = [&] {
+        keptByTheField(VK_ESCAPE);
+        toOK();
+        Press(VK_ESCAPE);
+    };
+
+    const struct {
+        const char* name;
+        int page;
+        const char* enabledBy;  // the check box that enables the button, where it starts off
+        const char* before;
+        const wchar_t *h, *m, *s;
+        std::function<void()> answer;
+        const char* after;
+        const char* value;
+    } cases[] = {
+        {"pop-up alert: typed, OK clicked", kAlertsPage, nullptr, "0:01:00", L"0", L"2", L"30", clickOK, "0:02:30",
+         "OptTime1"},
+        {"dismiss: typed, Enter in a field, Alt+O", kAlertsPage, nullptr, "0:00:00", L"0", L"0", L"4", enterThenAltO,
+         "0:00:45", "OptTime2"},
+        {"alert sound: typed, Enter on OK", kAlertsPage, nullptr, "0:11:00", L"0", L"12", L"0", enterOnOK, "0:12:00",
+         "OptTime3"},
+        {"flashing icon: typed, Escape in a field, Escape on OK", kAlertsPage, nullptr, "0:05:00", L"1", L"2", L"3",
+         escapeThenEscapeOnOK, "0:05:00",
+         "OptTime4"},
+        {"keep-alive: typed, Cancel clicked", kKeepAlivePage, kKeepAliveBox, "0:09:00", L"1", L"30", L"0",
+         clickCancel, "0:09:00", "OptTime5"},
+        {"reconnect: typed, Alt+O", kKeepAlivePage, kReconnectBox, "0:00:10", L"0", L"1", L"0", altO, "0:01:00",
+         "OptTime6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenPage(c.page));
+        if (c.enabledBy != nullptr) Tick(See("Button", c.enabledBy), true);
+        HWND timeButton = See("Button", c.before);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(timeButton) != FALSE; }));
+        Click(WindowRect(timeButton));
+        ASSERT_TRUE(WaitFor([&] {
+            dialog = TopWindowOf(program->Pid(), kChgTimeClass);
+            return Visible(dialog) && GetForegroundWindow() == dialog;
+        }))
+            << "no Change Time dialog";
+        TypeOver(field("&hours"), c.h);
+        TypeOver(field("&minutes"), c.m);
+        TypeOver(field("&seconds"), c.s);
+        c.answer();
+        EXPECT_TRUE(WaitFor([&] { return !Visible(dialog) && TextOf(timeButton) == c.after; }))
+            << "the dialog is " << (Visible(dialog) ? "open" : "closed") << ", the button shows "
+            << TextOf(timeButton);
+        // Keep-alive and reconnect go off again: nothing may be fetched.
+        if (c.enabledBy != nullptr) Tick(See("Button", c.enabledBy), false);
+        const int h = std::stoi(c.after), m = std::stoi(c.after + 2), s = std::stoi(c.after + 5);
+        expected[c.value] = std::to_wstring(h * 3600 + m * 60 + s);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(Stored(), expected);
+}
+
+// Each "..." button: the file dialog, a file name typed into it and Enter.
+TEST_F(PersonTest, EveryBrowseButtonChoosesAWaveFileByItsTypedName) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring dir = std::wstring(temp) + L"QuorvelPerson";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TStored expected = Stored();
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kSoundBoxes[i]);
+        const std::wstring path = dir + L"\\chosen" + std::to_wstring(i) + L".wav";
+        CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        Browse(kSoundBoxes[i], path);
+        expected["OptFilenames" + std::to_string(i)] = path;
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(Stored(), expected);
+}
+
+// Save and Close, by a click and by Enter or Escape in a file name field: the window goes,
+// and what it shows lands in the registry with Save only.
+TEST_F(PersonTest, SaveKeepsWhatIsShownAndCloseKeepsNothing) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        bool saves;
+    } cases[] = {
+        {"Save clicked", [&] { Click(WindowRect(See("Button", "&Save"))); }, true},
+        {"Enter in a file name field", [] { Press(VK_RETURN); }, true},
+        {"Close clicked", [&] { Click(WindowRect(See("Button", "&Close"))); }, false},
+        {"Escape in a file name field", [] { Press(VK_ESCAPE); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ASSERT_NO_FATAL_FAILURE(Open());
+        TStored expected = Stored();
+        ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+        Tick(See("Button", kRunBox), true);
+        ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
+        const std::wstring file = L"C:\\Sounds\\" + Wide(c.name) + L".wav";
+        TypeOver(FirstOnLineOf(See("Button", kSoundBoxes[0]), "Edit"), file);
+        c.end();
+        ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "the window stays";
+        if (c.saves) {
+            expected["OptFilenames0"] = file;
+            expected["Run"] = RunEntryOf(kExe);
+        }
+        EXPECT_EQ(Stored(), expected);
+    }
+}
+
+// The icon in the notification area: a double click opens the window, a right click the
+// menu, and each line of the menu does what it says.
+TEST_F(PersonTest, TheTrayIconOpensTheWindowAndItsMenuDoesWhatItSays) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_FALSE(Visible(main)) << "the window starts hidden";
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool shown;
+    } walk[] = {
+        {"a double click on the icon", [&] { DoubleClick(Icon()); }, true},
+        {"Hide from the menu", [&] { ChooseFromTrayMenu(1); }, false},
+        {"Show from the menu", [&] { ChooseFromTrayMenu(0); }, true},
+        {"Hide from the menu again", [&] { ChooseFromTrayMenu(1); }, false},
+    };
+    for (const auto& s : walk) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_TRUE(WaitFor([&] { return Visible(main) == s.shown; })) << "the window is not " << (s.shown ? "shown" : "hidden");
+    }
+
+    ChooseFromTrayMenu(2);
+    DWORD code = 1;
+    ASSERT_TRUE(program->Ended(code)) << "Exit did not end the program";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(WaitFor([&] { return !tray.Find(); })) << "the icon stays";
+}
+
+// The warning near the end of a connection (40 s long, warned at 40 s, dismissed by the
+// countdown only at 1 s: it opens at once and stays), dismissed by a person.
+TEST_F(PersonTest, TheWarningWindowGoesByAClickOnItsButtonOrByAKey) {
+    const struct {
+        const char* name;
+        std::function<void(HWND)> dismiss;
+    } cases[] = {
+        {"a click on OK", [](HWND warn) { Click(WindowRect(Shown(warn, "Button", "&OK"))); }},
+        {"Enter", [](HWND) { Press(VK_RETURN); }},
+        {"Alt+O", [](HWND) { Press('O', {VK_MENU}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        {
+            TSettingsKey key;
+            key.Dword("OptTime0", 40);
+            key.Dword("OptTime1", 40);
+            key.Dword("OptTime2", 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        HWND warn = program->Window(kWarnClass);
+        ASSERT_TRUE(WaitFor([&] {
+            return Visible(warn) && Shown(warn, "Static", "Time remaining online:") != nullptr &&
+                   GetForegroundWindow() == warn;
+        })) << "no warning in front";
+        c.dismiss(warn);
+        EXPECT_TRUE(WaitFor([&] { return !Visible(warn); })) << "the warning stays";
+    }
+}
+
+// Installed where the path holds characters beyond the system's code page: the Run entry
+// names the program where it is, a restart shows it ticked, and a wave file under that
+// path is kept as chosen.
+TEST_F(PersonTest, UnderAUnicodePathTheRunEntryAndAWaveFileKeepTheirPaths) {
+    const std::wstring dir = L"C:\\Mes Outils\\Quörvel Ω";
+    const std::wstring exe = dir + L"\\Quorvel.exe";
+    const std::wstring wave = dir + L"\\Ωmega.wav";
+    CreateDirectoryW(L"C:\\Mes Outils", nullptr);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(kExe.c_str(), exe.c_str(), FALSE)) << GetLastError();
+    CloseHandle(CreateFileW(wave.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+
+    ASSERT_NO_FATAL_FAILURE(Open(exe));
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    Tick(See("Button", kRunBox), true);
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
+    Browse(kSoundBoxes[0], wave);
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(TSettingsKey(kRunKey).ReadString("Quorvel"), RunEntryOf(exe));
+    EXPECT_EQ(TSettingsKey().ReadString("OptFilenames0"), wave);
+
+    ChooseFromTrayMenu(2);
+    DWORD code = 1;
+    ASSERT_TRUE(program->Ended(code)) << "Exit did not end the program";
+    ASSERT_NO_FATAL_FAILURE(Open(exe));
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    EXPECT_TRUE(Checked(See("Button", kRunBox))) << "the box is not ticked after a restart";
+}
+
+}  // namespace
