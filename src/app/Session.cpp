@@ -60,6 +60,7 @@ void TSession::Start() {
     // box, so the monitor is offline by then and the first tick after it is an ordinary one.
     const std::optional<std::string> loadError =
         LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
+    monitor_.OwnUptimeRouters = LoadOwnUptimeRouters(registry_);
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
@@ -71,6 +72,11 @@ void TSession::Start() {
 void TSession::Tick() {
     SyncRouter();
     monitor_.Tick();
+    // A router learned to report an uptime of its own is remembered across starts.
+    if (monitor_.OwnUptimeLearned) {
+        monitor_.OwnUptimeLearned = false;
+        SaveOwnUptimeRouters(registry_, monitor_.OwnUptimeRouters);
+    }
 }
 
 void TSession::SyncRouter() {

@@ -1,5 +1,6 @@
 #include "monitor/Monitor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -104,10 +105,17 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
         case TRouterStatus::TState::Connected: {
             sample.Connected = true;
             const std::int64_t start = answeredAt - status.Uptime;
+            const std::string& who = status.Udn.empty() ? status.Name : status.Udn;
+            bool ownUptime =
+                std::find(OwnUptimeRouters.begin(), OwnUptimeRouters.end(), who) != OwnUptimeRouters.end();
             if (status.Answers != routerAnswers_) {
                 sample.Reconnected = routerUp_ && status.Uptime < routerUptime_;
                 if (!routerUp_ && routerDownAt_) {
-                    if (start < *routerDownAt_) ownUptimeRouter_ = status.Name;
+                    if (start < *routerDownAt_ && !ownUptime) {
+                        OwnUptimeRouters.push_back(who);
+                        OwnUptimeLearned = true;
+                        ownUptime = true;
+                    }
                     // The reconnect came after the last answer that said down: from there,
                     // so that no warning comes later than the cut.
                     reconnectSeenAt_ = *routerDownAt_;
@@ -117,7 +125,7 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
                 routerUptime_ = status.Uptime;
             }
             const std::string name = status.Name.empty() ? "the router" : status.Name;
-            if (ownUptimeRouter_ && *ownUptimeRouter_ == status.Name) {
+            if (ownUptime) {
                 sample.Known = reconnectSeenAt_.has_value();
                 if (reconnectSeenAt_) sample.Start = static_cast<std::int32_t>(*reconnectSeenAt_);
                 ShowSource(reconnectSeenAt_ ? "Timed from the reconnect seen" : "Timed from Quorvel's start",

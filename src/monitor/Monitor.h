@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Ports.h"
 #include "monitor/Clock.h"
@@ -50,6 +51,11 @@ public:
     std::array<std::uint8_t, 3> AlertDone{};  // by TAlert: each set at most once a connection
     std::int32_t ShownIconStage = 0;
     std::uint8_t FlashToggle = 0;
+    // The routers (by UDN, else name) whose uptime reached back across a disconnect they
+    // reported: their uptime is their own, not the connection's, and is not used. Kept by
+    // the program across starts; Learned is set when one is added.
+    std::vector<std::string> OwnUptimeRouters;
+    bool OwnUptimeLearned = false;
 
 private:
     // What the tick's connection test says: up or not, since when where the router tells,
@@ -92,8 +98,7 @@ private:
     // Clock seconds of the router's last answer that its connection was down, and the
     // earliest the reconnect that followed can have come.
     std::optional<std::int64_t> routerDownAt_, reconnectSeenAt_;
-    // The name of a router whose uptime reached back across a disconnect it reported.
-    std::optional<std::string> ownUptimeRouter_;
+
     std::string sourceText_, routerText_;
 };
 

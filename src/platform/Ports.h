@@ -65,6 +65,7 @@ struct TRouterStatus {
     std::uint32_t AnswerTick = 0;    // the system tick count (ms) when the answer came
     std::uint32_t Answers = 0;       // counts the answers: a new answer has a new count
     std::string Name;                // the router's name, once known
+    std::string Udn;                 // the router's device UDN, once known: who it is
     std::string Detail;              // one line for the window: what was asked and what came back
 };
 

@@ -1,5 +1,6 @@
 #include "settings/Store.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quorvel {
@@ -13,6 +14,7 @@ constexpr const char* kRunValue = "Quorvel";
 // Beside the twenty values of the settings.
 constexpr const char* kSourceValue = "ConnectionSource";
 constexpr const char* kLocationValue = "RouterLocation";
+constexpr const char* kOwnUptimeValue = "RouterOwnUptime";
 
 std::string Name(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -99,6 +101,35 @@ void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAt
             reg.DeleteValue(kRunValue);
         }
         reg.CloseKey();
+    }
+}
+
+std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& backend) {
+    std::vector<std::string> routers;
+    TRegistry reg(backend);
+    reg.SetRootKey(TRootKey::CurrentUser);
+    try {
+        if (!reg.OpenKey(kSettingsKey, false) || !reg.ValueExists(kOwnUptimeValue)) return routers;
+        const std::string list = reg.ReadString(kOwnUptimeValue);
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = std::min(list.find(' ', at), list.size());
+            if (end > at) routers.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+    } catch (const ERegistryError&) {
+        routers.clear();
+    }
+    return routers;
+}
+
+void SaveOwnUptimeRouters(IRegistryBackend& backend, const std::vector<std::string>& routers) {
+    std::string list;
+    for (const std::string& router : routers) list += (list.empty() ? "" : " ") + router;
+    TRegistry reg(backend);
+    reg.SetRootKey(TRootKey::CurrentUser);
+    try {
+        if (reg.OpenKey(kSettingsKey, true)) reg.WriteString(kOwnUptimeValue, list);
+    } catch (const ERegistryError&) {
     }
 }
 

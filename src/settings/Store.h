@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/Options.h"
 #include "settings/Registry.h"
@@ -21,5 +22,13 @@ std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options
 // entry. A refused write throws ERegistryError and nothing after it is written. A key that
 // cannot be opened or created is passed over without a word.
 void SaveSettings(IRegistryBackend& reg, const TOptions& options, bool runAtStartup, const std::string& exePath);
+
+// The routers whose uptime is their own and not the connection's, by their device UDN (or
+// name), as the monitor learned them: kept beside the settings, value RouterOwnUptime, one
+// after the other with a blank between. Missing or unreadable: none.
+std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& reg);
+// Written at once, not with Save: it is what the program learned, not a choice. A write
+// that fails is passed over; the program learns it again.
+void SaveOwnUptimeRouters(IRegistryBackend& reg, const std::vector<std::string>& routers);
 
 }  // namespace quorvel

@@ -638,11 +638,31 @@ TEST_F(MonitorTest, TheRoutersUptimeNeverReachesBackAcrossADisconnectItReported)
         EXPECT_EQ(Only(back, {"source "}), TLog{c.source});
     }
 
-    // Once known, that router's uptime stays unused: a later restart of the count (another
-    // program start, mid-connection) counts from the moment it sees the connection.
     ticks.Advance(1000);
     router.Up(87, ticks.Now);
     EXPECT_EQ(Only(TickWith(false), {"time "}), TLog{"time 1:59:54"}) << "the daemon's uptime still unused";
+    EXPECT_EQ(monitor.OwnUptimeRouters, std::vector<std::string>{"Box"}) << "known by name, as it has no UDN";
+    EXPECT_TRUE(monitor.OwnUptimeLearned) << "for the program to keep";
+}
+
+// A router known to report an uptime of its own (by its UDN, from an earlier run): started
+// in the middle of a connection, the countdown runs from when this program saw it.
+TEST_F(MonitorTest, AKnownOwnUptimeRouterIsTimedFromTheProgramsStart) {
+    options.ConnectionSource = kTheRouter;
+    monitor.OwnUptimeRouters = {"uuid:1"};
+    Start();
+    router.Status.Name = "Box";
+    router.Status.Udn = "uuid:1";
+    router.Up(81, ticks.Now);
+    const TLog first = TickWith(false);
+    EXPECT_EQ(Only(first, {"time "}), TLog{"time 2:00:00"});
+    EXPECT_EQ(Only(first, {"source "}), TLog{"source Timed from Quorvel's start"});
+    EXPECT_FALSE(monitor.OwnUptimeLearned) << "nothing new";
+
+    router.Status.Udn = "uuid:2";  // another router of the same name: its uptime counts
+    ticks.Advance(1000);
+    router.Up(82, ticks.Now);
+    EXPECT_EQ(Only(TickWith(false), {"time ", "source "}), (TLog{"source Timed by Box", "time 1:58:38"}));
 }
 
 }  // namespace

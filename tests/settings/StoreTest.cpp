@@ -400,5 +400,26 @@ TEST(StoreTest, SaveFailures) {
     }
 }
 
+// The routers learned to report an uptime of their own: kept beside the settings, read
+// back in order, and anything unreadable is none (nothing to report: it is learned again).
+TEST(OwnUptimeRoutersTest, AreKeptBesideTheSettings) {
+    TMemoryRegistry backend;
+    EXPECT_TRUE(LoadOwnUptimeRouters(backend).empty()) << "no settings key";
+    PutStored(backend);
+    EXPECT_TRUE(LoadOwnUptimeRouters(backend).empty()) << "a store of an older version";
+
+    const std::vector<std::string> routers = {"uuid:3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b", "Box"};
+    SaveOwnUptimeRouters(backend, routers);
+    const auto stored = backend.Get(kSettings, "RouterOwnUptime");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Type, kRegSz);
+    EXPECT_EQ(stored->Data, "uuid:3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b Box"s + '\0');
+    EXPECT_EQ(LoadOwnUptimeRouters(backend), routers);
+    EXPECT_EQ(Load(backend).error, "") << "the settings load as before";
+
+    backend.Put(kSettings, "RouterOwnUptime", Dword(1));
+    EXPECT_TRUE(LoadOwnUptimeRouters(backend).empty()) << "another type";
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -356,6 +356,7 @@ TEST(RouterTest, EachAnswerGivesItsStateAndLine) {
         EXPECT_EQ(status.Uptime, c.uptime);
         EXPECT_EQ(status.Answers > 0, c.answered) << Describe(status);
         EXPECT_EQ(status.Name, "Fake Gateway");
+        EXPECT_EQ(status.Udn, "uuid:00000000-0000-0000-0000-000000000001");
         EXPECT_EQ(gateway.Searches(), 0) << "a Location set by hand needs no search";
     }
 }

@@ -209,9 +209,10 @@ private:
             case TXmlRead::NoReader:
                 return Fail(kNoReader);
         }
-        if (!description.Name.empty()) {
+        if (!description.Name.empty() || !description.Udn.empty()) {
             TLock lock(s_.lock);
-            s_.status.Name = description.Name;
+            if (!description.Name.empty()) s_.status.Name = description.Name;
+            s_.status.Udn = description.Udn;
         }
         if (description.Services.empty()) return Fail(kNoService);
         // A description may name any host: a service is only asked on the one it came from.

@@ -116,6 +116,8 @@ TXmlRead ReadDeviceDescription(const std::string& xml, TDeviceDescription& descr
     const TXmlRead read = Walk(xml, [&](const std::vector<std::wstring>& path, const std::wstring& text) {
         if (path.size() == 3 && path[0] == L"root" && path[1] == L"device" && path[2] == L"friendlyName") {
             description.Name = DisplayName(text);
+        } else if (path.size() == 3 && path[0] == L"root" && path[1] == L"device" && path[2] == L"UDN") {
+            description.Udn = DisplayName(text);
         } else if (path.size() == 2 && path[0] == L"root" && path[1] == L"URLBase") {
             description.UrlBase = Narrow(text);
         } else if (Is(path, 1, L"service") && Is(path, 0, L"serviceType")) {

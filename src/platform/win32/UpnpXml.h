@@ -27,6 +27,7 @@ inline constexpr std::size_t kMaxWanServices = 4;
 // The device description. Elements are matched by local name, in any namespace.
 struct TDeviceDescription {
     std::string Name;                   // root/device/friendlyName
+    std::string Udn;                    // root/device/UDN
     std::string UrlBase;                // root/URLBase, if any
     std::vector<TWanService> Services;  // the WAN connection services, in document order
 };
