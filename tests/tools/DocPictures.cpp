@@ -157,7 +157,8 @@ void Next(HWND outer) { Click(outer, IDOK); }
 
 std::string NextText(HWND outer) { return ButtonText(outer, IDOK); }
 
-// Clicks through the installer, photographing the welcome, the choices and the finish.
+// Clicks through the installer, photographing the welcome, the licence, the choices and the
+// finish.
 int ShowInstaller(const std::string& setup, const std::string& dir) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -175,7 +176,7 @@ int ShowInstaller(const std::string& setup, const std::string& dir) {
     };
     bool ok = page("&Next >", nullptr, "Welcome to Quorvel Setup") && Photograph(dir, "welcome");
     if (ok) Next(outer);
-    ok = ok && page("&Next >", nullptr, "What you may do with Quorvel:");
+    ok = ok && page("&Next >", nullptr, "What you may do with Quorvel:") && Photograph(dir, "licence");
     if (ok) Next(outer);
     ok = ok && page("&Next >", "SysTreeView32", nullptr) && Photograph(dir, "components");
     if (ok) Next(outer);
