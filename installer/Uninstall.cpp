@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -108,3 +109,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RemoveAfterExit(folder, temp);
     return static_cast<int>(code);
 }
+
+// As in the program: the library's verbose terminate handler would bring the C++ name
+// demangler in (about 45 KB) to print a message that nobody sees.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
