@@ -1,32 +1,37 @@
 ; The Windows installer of Quorvel: for the current user alone, with no administrator rights
 ; and no elevation prompt. Built by the build (makensis), with:
-;   -DVERSION=1.2.3 -DEXE=<Quorvel.exe> -DICON=<Quorvel.ico> -DLICENSE=<LICENSE> -DOUTFILE=<setup.exe>
-; Silent: /S installs with the defaults. Its uninstaller, silent: /S, and /PURGE to remove
-; the settings too.
+;   -DVERSION=1.2.3 -DEXE=<Quorvel.exe> -DLAUNCHER=<Uninstall.exe> -DICON=<Quorvel.ico>
+;   -DLICENSE=<LICENSE> -DOUTFILE=<setup.exe> -DPUBLISHER=<name> -DCOPYRIGHT=<line>
+;   -DURL=<project page>
+; Silent: /S installs with the defaults, /D=<folder> (last) elsewhere. The uninstaller is
+; Uninstall.dat; Uninstall.exe (installer/Uninstall.cpp) runs it from a temporary folder and
+; returns once it is done, with its exit code. Silent: /S, and /PURGE to remove the settings
+; too.
 
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+; No file dates inside: the same program gives the same installer, byte for byte.
+SetDateSave off
 
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include Sections.nsh
+!include WordFunc.nsh
 
 !define PRODUCT "Quorvel"
-!define PUBLISHER "The Quorvel authors"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define SETTINGS_KEY "Software\Quorvel"
-; What the program writes into the Run key for itself: its path, quoted.
-!define RUN_COMMAND '"$INSTDIR\Quorvel.exe"'
+!define DEFAULT_DIR "$LOCALAPPDATA\Programs\Quorvel"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
-InstallDir "$LOCALAPPDATA\Programs\Quorvel"
-InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+; An earlier install's folder is taken in .onInit, as the folder page shows it.
+InstallDir "${DEFAULT_DIR}"
 BrandingText "${PRODUCT} ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
@@ -35,7 +40,8 @@ VIAddVersionKey ProductVersion "${VERSION}"
 VIAddVersionKey FileVersion "${VERSION}"
 VIAddVersionKey FileDescription "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey CompanyName "${PUBLISHER}"
-VIAddVersionKey LegalCopyright "Copyright (c) 2026 ${PUBLISHER}, MIT License"
+VIAddVersionKey LegalCopyright "${COPYRIGHT}, MIT License"
+VIAddVersionKey Comments "${URL}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -44,7 +50,14 @@ VIAddVersionKey LegalCopyright "Copyright (c) 2026 ${PUBLISHER}, MIT License"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Quorvel.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Quorvel now"
 
+!define MUI_WELCOMEPAGE_TEXT "Setup will install Quorvel ${VERSION} for you alone. It needs no administrator rights.$\r$\n$\r$\nIf Quorvel already runs from an earlier install, Setup asks it to exit and starts it again afterwards; your settings stay as they are. A copy of Quorvel elsewhere is left alone.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
+; The licence is shown, not agreed to: it grants, it asks nothing of the one who installs.
+!define MUI_PAGE_HEADER_TEXT "Licence"
+!define MUI_PAGE_HEADER_SUBTEXT "Quorvel is free software under the MIT License."
+!define MUI_LICENSEPAGE_TEXT_TOP "What you may do with Quorvel:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "There is nothing to accept: the licence gives you these rights. Click Next to continue."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -52,41 +65,80 @@ VIAddVersionKey LegalCopyright "Copyright (c) 2026 ${PUBLISHER}, MIT License"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+; Removing takes no room: no "Space required" line.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.HideSpaceRequired
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
 
 Var WasRunning
+Var PreviousDir
 
-; A running copy ends as its tray menu's Exit ends it: its tray icon goes and its file is
-; free. The copy about to be installed asks, so that any copy of this version or later
-; understands; it waits until the running one has ended (a copy still starting too).
-; Nothing is ever killed: a copy that does not end is left running and nothing is replaced.
-!macro AskRunningCopyToExit EXE
-  FindWindow $0 "QuorvelMainForm"
-  ${If} $0 <> 0
-    StrCpy $WasRunning 1
-  ${EndIf}
-  ${If} ${FileExists} "${EXE}"
+; ${If} VALUE NamesProgram PROGRAM: whether a Run value names that program file (the
+; program writes it quoted).
+!macro _NamesProgram _a _b _t _f
+  !insertmacro _LOGICLIB_TEMP
+  StrCpy $_LOGICLIB_TEMP `${_a}`
+  StrCmp $_LOGICLIB_TEMP `"${_b}"` 0 +2
+  StrCpy $_LOGICLIB_TEMP `${_b}`
+  !insertmacro _== $_LOGICLIB_TEMP `${_b}` `${_t}` `${_f}`
+!macroend
+
+; A copy running from PROGRAM ends as its tray menu's Exit ends it: its tray icon goes and
+; its file is free. ASKER, a copy of this version, asks it and waits until it has ended (a
+; copy still starting too); a copy started from elsewhere is not asked. Nothing is ever
+; killed: a copy that does not end is left running and nothing is replaced.
+!macro AskCopyToExit ASKER PROGRAM
+  ${If} ${FileExists} "${ASKER}"
     ClearErrors
-    ExecWait '"${EXE}" /exit' $0
+    ExecWait '"${ASKER}" /exit "${PROGRAM}"' $0
     ${IfNot} ${Errors}
-    ${AndIf} $0 <> 0
-      MessageBox MB_OK|MB_ICONSTOP "Quorvel is still running and did not end when asked to.$\r$\n$\r$\nExit it from its tray icon's menu, then try again. Nothing was changed." /SD IDOK
-      SetErrorLevel 2
-      Quit
+      ${If} $0 = 0
+        StrCpy $WasRunning 1
+      ${ElseIf} $0 <> 3
+        MessageBox MB_OK|MB_ICONSTOP "Quorvel is still running and did not end when asked to.$\r$\n$\r$\nExit it from its tray icon's menu, then try again. Nothing was changed." /SD IDOK
+        SetErrorLevel 2
+        Quit
+      ${EndIf}
     ${EndIf}
   ${EndIf}
 !macroend
 
+; A folder as given, without a closing backslash.
+!macro TrimBackslash VAR
+  ${Do}
+    StrCpy $R9 ${VAR} "" -1
+    ${If} $R9 != "\"
+    ${OrIf} ${VAR} == "\"
+      ${Break}
+    ${EndIf}
+    StrCpy ${VAR} ${VAR} -1
+  ${Loop}
+!macroend
+
 Section "Quorvel" SecProgram
   SectionIn RO
-  !insertmacro AskRunningCopyToExit "$PLUGINSDIR\Quorvel.exe"
+  !insertmacro AskCopyToExit "$PLUGINSDIR\Quorvel.exe" "$INSTDIR\Quorvel.exe"
+  ; Installed into another folder than before: the earlier copy goes (the settings stay),
+  ; rather than stay behind, listed nowhere.
+  ${If} $PreviousDir != ""
+  ${AndIf} $PreviousDir != $INSTDIR
+    !insertmacro AskCopyToExit "$PLUGINSDIR\Quorvel.exe" "$PreviousDir\Quorvel.exe"
+    Delete "$PreviousDir\Quorvel.exe"
+    Delete "$PreviousDir\Uninstall.exe"
+    Delete "$PreviousDir\Uninstall.dat"
+    RMDir "$PreviousDir"
+    ReadRegStr $0 HKCU "${RUN_KEY}" "Quorvel"
+    ${If} $0 NamesProgram "$PreviousDir\Quorvel.exe"
+      DeleteRegValue HKCU "${RUN_KEY}" "Quorvel"
+    ${EndIf}
+  ${EndIf}
 
   SetOutPath "$INSTDIR"
   File "/oname=Quorvel.exe" "${EXE}"
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  File "/oname=Uninstall.exe" "${LAUNCHER}"
+  WriteUninstaller "$INSTDIR\Uninstall.dat"
   CreateShortcut "$SMPROGRAMS\Quorvel.lnk" "$INSTDIR\Quorvel.exe" "" "$INSTDIR\Quorvel.exe" 0 \
     SW_SHOWNORMAL "" "Counts down the time left of your Internet connection"
 
@@ -94,6 +146,8 @@ Section "Quorvel" SecProgram
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${URL}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${URL}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quorvel.exe,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
@@ -103,7 +157,8 @@ Section "Quorvel" SecProgram
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-  ; A copy that ran before an upgrade runs again after it; the finish page asks otherwise.
+  ; A copy that ran from here before an upgrade runs again after it; the finish page asks
+  ; otherwise.
   ${If} $WasRunning == 1
   ${AndIf} ${Silent}
     Exec '"$INSTDIR\Quorvel.exe"'
@@ -111,7 +166,7 @@ Section "Quorvel" SecProgram
 SectionEnd
 
 Section /o "Start Quorvel with Windows" SecRun
-  WriteRegStr HKCU "${RUN_KEY}" "Quorvel" '${RUN_COMMAND}'
+  WriteRegStr HKCU "${RUN_KEY}" "Quorvel" '"$INSTDIR\Quorvel.exe"'
 SectionEnd
 
 Function .onInit
@@ -120,24 +175,61 @@ Function .onInit
   ; components page counts as installed.
   InitPluginsDir
   File "/oname=$PLUGINSDIR\Quorvel.exe" "${EXE}"
-  ; An upgrade keeps the choice already made.
-  ReadRegStr $0 HKCU "${RUN_KEY}" "Quorvel"
+
+  ; An earlier install: its folder is the default (unless /D= names one), and a newer
+  ; version is replaced only when the person says so; a silent install goes on, its script
+  ; decides.
+  ReadRegStr $PreviousDir HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  !insertmacro TrimBackslash $PreviousDir
+  ; (/D= is gone from the command line by now: a folder other than the default says it.)
+  ${If} $PreviousDir != ""
+  ${AndIf} $INSTDIR == "${DEFAULT_DIR}"
+    StrCpy $INSTDIR $PreviousDir
+  ${EndIf}
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
   ${If} $0 != ""
+    ${VersionCompare} $0 "${VERSION}" $1
+    ${If} $1 = 1
+      MessageBox MB_YESNO|MB_ICONQUESTION "Quorvel $0 is installed, a newer version than this one (${VERSION}).$\r$\n$\r$\nReplace it with the older version? Your settings stay as they are." /SD IDYES IDYES +3
+      SetErrorLevel 1
+      Quit
+    ${EndIf}
+  ${EndIf}
+
+  ; An upgrade keeps the choice already made; a Run value that names another copy (a
+  ; portable one) is that copy's, and left alone unless the person ticks the box.
+  ReadRegStr $0 HKCU "${RUN_KEY}" "Quorvel"
+  ${If} $0 NamesProgram "$INSTDIR\Quorvel.exe"
+  ${OrIf} $0 NamesProgram "$PreviousDir\Quorvel.exe"
     !insertmacro SelectSection ${SecRun}
   ${EndIf}
 FunctionEnd
 
 Section "un.Quorvel" UnSecProgram
   SectionIn RO
-  !insertmacro AskRunningCopyToExit "$INSTDIR\Quorvel.exe"
+  !insertmacro AskCopyToExit "$INSTDIR\Quorvel.exe" "$INSTDIR\Quorvel.exe"
+  ; This process's working folder must not hold up the removal of the program's.
+  SetOutPath "$TEMP"
   Delete "$INSTDIR\Quorvel.exe"
+  ${If} ${FileExists} "$INSTDIR\Quorvel.exe"
+    MessageBox MB_OK|MB_ICONSTOP "Quorvel.exe in $INSTDIR could not be removed.$\r$\n$\r$\nClose whatever uses it, then try again." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  Delete "$INSTDIR\Uninstall.dat"
+  ; Uninstall.exe waits for this uninstaller, so its file cannot be deleted, but it can be
+  ; moved: into the temporary folder this runs from, which Uninstall.exe removes once it
+  ; has ended.
   Delete "$INSTDIR\Uninstall.exe"
+  ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+  ${AndIf} $EXEDIR != $INSTDIR
+    Rename "$INSTDIR\Uninstall.exe" "$EXEDIR\Uninstall-started.exe"
+  ${EndIf}
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Quorvel.lnk"
   ; The Run value where it names this copy; another copy's is left alone.
   ReadRegStr $0 HKCU "${RUN_KEY}" "Quorvel"
-  ${If} $0 == '${RUN_COMMAND}'
-  ${OrIf} $0 == "$INSTDIR\Quorvel.exe"
+  ${If} $0 NamesProgram "$INSTDIR\Quorvel.exe"
     DeleteRegValue HKCU "${RUN_KEY}" "Quorvel"
   ${EndIf}
 SectionEnd
@@ -159,4 +251,9 @@ Function un.onInit
   ${IfNot} ${Errors}
     !insertmacro SelectSection ${UnSecSettings}
   ${EndIf}
+FunctionEnd
+
+Function un.HideSpaceRequired
+  GetDlgItem $0 $mui.ComponentsPage 1023
+  ShowWindow $0 ${SW_HIDE}
 FunctionEnd

@@ -1,5 +1,7 @@
 #include "app/Instance.h"
 
+#include <utility>
+
 #include "base/Handles.h"
 #include "ui/MainForm.h"
 
@@ -25,9 +27,29 @@ bool InstanceRunning() {
     return true;
 }
 
+// A path as the file system names it: full, long names, so that two spellings of one file
+// compare equal.
+std::wstring CanonicalPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH * 2], longer[MAX_PATH * 2];
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+    if (n == 0 || n >= MAX_PATH * 2) return path;
+    n = GetLongPathNameW(full, longer, MAX_PATH * 2);
+    return n == 0 || n >= MAX_PATH * 2 ? full : longer;
+}
+
+// Whether a process runs the program file named; false when it cannot be told.
+bool StartedFrom(HANDLE process, const std::wstring& program) {
+    wchar_t image[MAX_PATH * 2];
+    DWORD size = MAX_PATH * 2;
+    if (process == nullptr || !QueryFullProcessImageNameW(process, 0, image, &size)) return false;
+    const std::wstring a = CanonicalPath(image), b = CanonicalPath(program);
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
 }  // namespace
 
-bool AskToExit() {
+TExitResult AskToExit(const std::wstring& onlyFrom) {
     const UINT exitMessage = RegisterWindowMessageA(kExitMessage);
     const DWORD start = GetTickCount();
     HWND asked = nullptr;
@@ -35,18 +57,22 @@ bool AskToExit() {
     for (;;) {
         // Gone: no instance, and the copy asked has ended as a process too.
         if (!InstanceRunning() && (process == nullptr || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0))
-            return true;
+            return asked != nullptr ? TExitResult::Ended : TExitResult::NoneAsked;
         // Asked once per window: a copy still starting has none yet, and one that ended
         // may have been followed by another.
         HWND main = FindWindowA(kMainClassName, nullptr);
         if (main != nullptr && main != asked) {
             DWORD pid = 0;
             GetWindowThreadProcessId(main, &pid);
-            process.reset(OpenProcess(SYNCHRONIZE, FALSE, pid));
+            TKernelHandle next(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+            // Another program file's copy: not this request's to end.
+            if (!onlyFrom.empty() && !StartedFrom(next.get(), onlyFrom))
+                return asked != nullptr ? TExitResult::Ended : TExitResult::NoneAsked;
+            process = std::move(next);
             PostMessageA(main, exitMessage, 0, 0);
             asked = main;
         }
-        if (GetTickCount() - start >= kExitWaitMs) return false;
+        if (GetTickCount() - start >= kExitWaitMs) return TExitResult::StillRuns;
         if (process != nullptr)
             WaitForSingleObject(process.get(), kExitPollMs);
         else

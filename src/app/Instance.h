@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace quorvel {
 
 inline constexpr char kMutexName[] = "Quorvel";
@@ -15,10 +17,17 @@ bool ClaimInstance();
 // busy running copy nor a hung program elsewhere on the desktop holds this start.
 void HandOver();
 
+enum class TExitResult {
+    Ended,      // a copy was asked and has ended
+    NoneAsked,  // none ran, or only one started from another program file
+    StillRuns,  // the copy asked still runs when the wait is over
+};
+
 // Asks the running instance, if there is one, to end as its tray menu's Exit ends it, and
 // waits until it has (bounded): then its tray icon is gone and its file is free. A copy
-// still starting is waited for until its window can take the request. True when no copy
-// runs afterwards.
-bool AskToExit();
+// still starting is waited for until its window can take the request. With onlyFrom, only
+// a copy started from that program file is asked: the installer replaces its own folder's
+// copy and leaves a portable one elsewhere alone.
+TExitResult AskToExit(const std::wstring& onlyFrom = {});
 
 }  // namespace quorvel

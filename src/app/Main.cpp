@@ -5,7 +5,7 @@
 
 #include "app/Program.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) { return quorvel::RunProgram(commandLine); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return quorvel::RunProgram(); }
 
 // The library's verbose terminate handler would bring the whole C++ name demangler
 // into the program (about 45 KB) to print a message that nobody sees.

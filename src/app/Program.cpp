@@ -1,8 +1,8 @@
 #include "app/Program.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -32,17 +32,28 @@ void WriteErrorLine(const std::string& text) {
 
 }  // namespace
 
-bool IsExitCommand(const char* commandLine) {
-    std::string args = commandLine != nullptr ? commandLine : "";
-    const size_t first = args.find_first_not_of(" \t"), last = args.find_last_not_of(" \t");
-    args = first == std::string::npos ? "" : args.substr(first, last - first + 1);
-    for (char& c : args) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return args == "/exit" || args == "-exit";
+TExitCommand ParseExitCommand(const wchar_t* commandLine) {
+    TExitCommand command;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(commandLine, &argc);
+    if (argv == nullptr) return command;
+    if ((argc == 2 || argc == 3) && (lstrcmpiW(argv[1], L"/exit") == 0 || lstrcmpiW(argv[1], L"-exit") == 0)) {
+        command.Given = true;
+        if (argc == 3) command.OnlyFrom = argv[2];
+    }
+    LocalFree(argv);
+    return command;
 }
 
-int RunProgram(const char* commandLine, IBrowser* browser) {
-    if (IsExitCommand(commandLine)) {
-        if (AskToExit()) return 0;
+int RunProgram(IBrowser* browser) {
+    // Read wide: a program path outside the code page survives.
+    const TExitCommand exit = ParseExitCommand(GetCommandLineW());
+    if (exit.Given) {
+        switch (AskToExit(exit.OnlyFrom)) {
+            case TExitResult::Ended: return 0;
+            case TExitResult::NoneAsked: return exit.OnlyFrom.empty() ? 0 : 3;
+            case TExitResult::StillRuns: break;
+        }
         WriteErrorLine("Quorvel is still running: it did not end within 15 seconds of being asked to exit.");
         return 1;
     }

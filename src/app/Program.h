@@ -1,18 +1,26 @@
 // The program: one instance per logon, living in the notification area.
 #pragma once
 
+#include <string>
+
 #include "platform/Ports.h"
 
 namespace quorvel {
 
-// Runs the program to its end and returns its exit code: 0, but for "/exit" when a copy
-// still runs afterwards (1, with a line on standard error). commandLine: the program's
-// arguments; "/exit" asks a running copy to end and waits for it, anything else is ignored. browser: nullptr for the real hidden browser; the tests give
-// one of their own.
-int RunProgram(const char* commandLine, IBrowser* browser = nullptr);
+// Runs the program to its end and returns its exit code. The arguments are read from the
+// process's own command line: "/exit" asks a running copy to end and waits for it (0 when
+// no copy runs afterwards, 1 with a line on standard error when one still does);
+// "/exit PROGRAM" asks only a copy started from that program file (0 when it ran and has
+// ended, 3 when none from there ran, 1 as above); anything else is ignored. browser:
+// nullptr for the real hidden browser; the tests give one of their own.
+int RunProgram(IBrowser* browser = nullptr);
 
-// Whether the arguments are the request to end the running copy ("/exit" or "-exit", in
-// any case, with blanks around it).
-bool IsExitCommand(const char* commandLine);
+// What the arguments ask for: "/exit" or "-exit" in any case, and a program file after it.
+struct TExitCommand {
+    bool Given = false;
+    std::wstring OnlyFrom;
+};
+// commandLine: the whole line, the program's own name first.
+TExitCommand ParseExitCommand(const wchar_t* commandLine);
 
 }  // namespace quorvel

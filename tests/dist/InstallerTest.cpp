@@ -1,14 +1,23 @@
-// The installer as a Windows user meets it, in a Wine prefix where Quorvel was never
-// installed: silent install for the current user, the program started from where it went,
-// an upgrade while it runs, and silent uninstalls with and without the settings.
+// The installer as a Windows user, a script and a package manager meet it, in a Wine prefix
+// where Quorvel was never installed: silent install for the current user, the program
+// started from where it went, an upgrade while it runs, another folder, a portable copy
+// beside it, a downgrade, the pages' texts, the program file's icon and version info, and
+// uninstalls that return once done.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "../support/SetupWindows.h"
 #include "../support/TrayProbe.h"
 #include "../support/WaitFor.h"
 
@@ -61,6 +70,7 @@ public:
         return true;
     }
     DWORD Pid() const { return pi_.dwProcessId; }
+    HANDLE Handle() const { return pi_.hProcess; }
     HANDLE MainThread() const { return pi_.hThread; }
 
 private:
@@ -171,6 +181,36 @@ void StoreSettings() {
     RegCloseKey(key);
 }
 
+void SetString(const char* path, const char* name, const std::string& value) {
+    RegSetKeyValueA(HKEY_CURRENT_USER, path, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+// The program file a window's process runs.
+std::string ImageOf(HWND w) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    char image[MAX_PATH] = {};
+    DWORD size = sizeof image;
+    if (process != nullptr) {
+        QueryFullProcessImageNameA(process, 0, image, &size);
+        CloseHandle(process);
+    }
+    return image;
+}
+
+// What %TEMP% holds.
+std::set<std::string> TempEntries() {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(Expand("%TEMP%\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.insert(found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
 // Waits for the installed program's countdown title; its main window.
 HWND WaitForTheProgramToCount() {
     HWND app = nullptr, main = nullptr;
@@ -182,12 +222,20 @@ HWND WaitForTheProgramToCount() {
     return main;
 }
 
-// The uninstaller runs from a copy of itself and returns at once: its work is done when its
-// last step, the removal of the entry in the list of installed apps, is.
-void UninstallSilently(const std::string& args) {
-    ASSERT_EQ(RunToTheEnd("\"" + kInstallDir + "\\Uninstall.exe\" /S" + args), 0);
-    EXPECT_TRUE(WaitFor([] { return !KeyExists(kUninstallKey); })) << "the uninstaller did not end";
-    EXPECT_FALSE(Exists(kInstallDir)) << "the program's folder stays";
+// The quiet uninstall that the list of installed apps names (with args): Uninstall.exe
+// returns only once the uninstaller it started has done its work, so everything is gone as
+// soon as it has ended. The temporary folder it ran the uninstaller from goes soon after.
+void UninstallQuietly(const std::string& args = "") {
+    const std::string folder = ReadString(kUninstallKey, "InstallLocation");
+    const auto temp = TempEntries();
+    ASSERT_EQ(RunToTheEnd(ReadString(kUninstallKey, "QuietUninstallString") + args), 0);
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(Exists(folder)) << "the program's folder stays";
+    EXPECT_FALSE(Exists(kShortcut));
+    EXPECT_TRUE(WaitFor([&] {
+        const auto now = TempEntries();
+        return std::includes(temp.begin(), temp.end(), now.begin(), now.end());
+    })) << "the uninstall left something in %TEMP%";
 }
 
 TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
@@ -200,10 +248,13 @@ TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
     EXPECT_TRUE(Exists(kShortcut));
     EXPECT_EQ(ReadString(kUninstallKey, "DisplayName"), "Quorvel");
     EXPECT_EQ(ReadString(kUninstallKey, "DisplayVersion"), QUORVEL_VERSION);
-    EXPECT_EQ(ReadString(kUninstallKey, "Publisher"), "The Quorvel authors");
+    EXPECT_EQ(ReadString(kUninstallKey, "Publisher"), QUORVEL_PUBLISHER);
+    EXPECT_EQ(ReadString(kUninstallKey, "URLInfoAbout"), QUORVEL_URL);
+    EXPECT_EQ(ReadString(kUninstallKey, "HelpLink"), QUORVEL_URL);
     EXPECT_EQ(ReadString(kUninstallKey, "DisplayIcon"), kProgram + ",0");
     EXPECT_EQ(ReadString(kUninstallKey, "InstallLocation"), kInstallDir);
     EXPECT_EQ(ReadString(kUninstallKey, "UninstallString"), "\"" + kInstallDir + "\\Uninstall.exe\"");
+    EXPECT_EQ(ReadString(kUninstallKey, "QuietUninstallString"), "\"" + kInstallDir + "\\Uninstall.exe\" /S");
     EXPECT_GT(ReadDword(kUninstallKey, "EstimatedSize"), 100u) << "in KB";
     EXPECT_EQ(ReadString(kRunKey, "Quorvel"), "(none)") << "starting with Windows is the user's choice";
 
@@ -231,17 +282,16 @@ TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
     EXPECT_EQ(RunToTheEnd("\"" + kProgram + "\" /exit"), 0);
     EXPECT_TRUE(WaitFor([] { return FindProgramWindow("QuorvelMainForm") == nullptr; }));
 
-    // Silent uninstall: nothing of the program stays but the settings.
-    RegSetKeyValueA(HKEY_CURRENT_USER, kRunKey, "Quorvel", REG_SZ, ("\"" + kProgram + "\"").c_str(),
-                    static_cast<DWORD>(kProgram.size() + 3));
-    UninstallSilently("");
-    EXPECT_FALSE(Exists(kShortcut));
+    // Quiet uninstall: nothing of the program stays but the settings.
+    SetString(kRunKey, "Quorvel", "\"" + kProgram + "\"");
+    UninstallQuietly();
     EXPECT_EQ(ReadString(kRunKey, "Quorvel"), "(none)");
     EXPECT_EQ(Values(kSettingsKey), settings) << "the settings are the user's";
 }
 
 // A running copy that does not end when asked (stopped here) keeps its file: the installer
-// says so (silently: its exit code) and replaces nothing; nothing is killed.
+// and the uninstaller say so (silently: their exit code) and change nothing; nothing is
+// killed.
 TEST(InstallerTest, ACopyThatDoesNotEndIsNotReplaced) {
     StoreSettings();
     ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
@@ -251,22 +301,229 @@ TEST(InstallerTest, ACopyThatDoesNotEndIsNotReplaced) {
     ASSERT_NE(WaitForTheProgramToCount(), nullptr);
     ASSERT_NE(SuspendThread(copy.MainThread()), static_cast<DWORD>(-1));
 
-    const long long code = RunToTheEnd(kSetup + " /S");
+    const long long installed = RunToTheEnd(kSetup + " /S");
+    const long long uninstalled = RunToTheEnd(ReadString(kUninstallKey, "QuietUninstallString"));
     ResumeThread(copy.MainThread());
-    EXPECT_EQ(code, 2) << "the installer went on over a running copy";
+    EXPECT_EQ(installed, 2) << "the installer went on over a running copy";
+    EXPECT_EQ(uninstalled, 2) << "the uninstaller went on while the copy runs";
     EXPECT_TRUE(Contents(kProgram) == running) << "the running program's file was replaced";
+    EXPECT_TRUE(Exists(kInstallDir + "\\Uninstall.exe"));
+    EXPECT_TRUE(KeyExists(kUninstallKey)) << "the entry went although the program stayed";
 
     DWORD exitCode = 1;
     ASSERT_TRUE(copy.Wait(exitCode, 20000)) << "the copy did not end once it could";
-    UninstallSilently("");
+    UninstallQuietly();
 }
 
-TEST(InstallerTest, UninstallWithPurgeRemovesTheSettingsToo) {
+// An uninstall leaves nothing behind, in %TEMP% either; the settings go only when asked.
+TEST(InstallerTest, UninstallsLeaveNothingBehind) {
+    for (const bool purge : {false, true}) {
+        SCOPED_TRACE(purge ? "/PURGE" : "");
+        StoreSettings();
+        ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+        UninstallQuietly(purge ? " /PURGE" : "");
+        EXPECT_EQ(KeyExists(kSettingsKey), !purge);
+    }
+}
+
+// Installed into another folder, the earlier install goes (a copy running from it ends and
+// the new one starts), starting with Windows moves along, and the settings stay.
+TEST(InstallerTest, AnotherFolderReplacesTheEarlierInstall) {
     StoreSettings();
     ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
-    ASSERT_TRUE(Exists(kProgram));
-    UninstallSilently(" /PURGE");
-    EXPECT_FALSE(KeyExists(kSettingsKey));
+    SetString(kRunKey, "Quorvel", "\"" + kProgram + "\"");
+    TProcess earlier("\"" + kProgram + "\"");
+    ASSERT_NE(WaitForTheProgramToCount(), nullptr);
+    const auto settings = Values(kSettingsKey);
+
+    const std::string other = Expand("%LOCALAPPDATA%\\Other Place\\Quorvel"), moved = other + "\\Quorvel.exe";
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S /D=" + other), 0);
+    DWORD code = 1;
+    EXPECT_TRUE(earlier.Wait(code, 20000)) << "the earlier copy was not asked to end";
+    EXPECT_FALSE(Exists(kInstallDir)) << "the earlier install stays, listed nowhere";
+    EXPECT_TRUE(Exists(moved));
+    EXPECT_TRUE(Exists(other + "\\Uninstall.exe"));
+    EXPECT_TRUE(Exists(kShortcut));
+    EXPECT_EQ(ReadString(kUninstallKey, "InstallLocation"), other);
+    EXPECT_EQ(ReadString(kRunKey, "Quorvel"), "\"" + moved + "\"");
+    EXPECT_EQ(Values(kSettingsKey), settings);
+    HWND again = WaitForTheProgramToCount();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(lstrcmpiA(ImageOf(again).c_str(), moved.c_str()), 0) << ImageOf(again);
+    EXPECT_EQ(RunToTheEnd("\"" + moved + "\" /exit"), 0);
+    UninstallQuietly();
+    EXPECT_EQ(ReadString(kRunKey, "Quorvel"), "(none)");
+}
+
+// A portable copy elsewhere, running and starting with Windows, is no business of the
+// installer's or the uninstaller's. Each has ended before the look: a copy that one of
+// them asked to exit would be gone by then.
+TEST(InstallerTest, APortableCopyIsLeftAlone) {
+    StoreSettings();
+    const std::string folder = Expand("%USERPROFILE%\\Portable Quorvel"), portable = folder + "\\Quorvel.exe";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(WindowsPath(QUORVEL_EXE).c_str(), portable.c_str(), FALSE));
+    const std::string run = "\"" + portable + "\"";
+    SetString(kRunKey, "Quorvel", run);
+    TProcess copy(run);
+    ASSERT_NE(WaitForTheProgramToCount(), nullptr);
+
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    EXPECT_EQ(WaitForSingleObject(copy.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the installer ended it";
+    EXPECT_EQ(ReadString(kRunKey, "Quorvel"), run);
+    EXPECT_EQ(RunToTheEnd("\"" + kProgram + "\" /exit \"" + kProgram + "\""), 3) << "none runs from the install";
+    UninstallQuietly();
+    EXPECT_EQ(WaitForSingleObject(copy.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the uninstaller ended it";
+    EXPECT_EQ(ReadString(kRunKey, "Quorvel"), run);
+
+    // Asked by its own path, it ends.
+    EXPECT_EQ(RunToTheEnd(run + " /exit " + run), 0);
+    DWORD code = 1;
+    EXPECT_TRUE(copy.Wait(code, 20000));
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kRunKey, "Quorvel");
+    DeleteFileA(portable.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+// Over a newer version, the installer asks, and No leaves it as it is; a silent install goes
+// on (its script decides).
+TEST(InstallerTest, ADowngradeIsAskedForUnlessSilent) {
+    StoreSettings();
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    SetString(kUninstallKey, "DisplayVersion", "99.0.0");
+    {
+        TProcess setup(kSetup);
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (question = DialogOf(setup.Pid(), IDNO)) != nullptr; }, 30000));
+        EXPECT_TRUE(ShowsText(question, "Quorvel 99.0.0 is installed, a newer version"));
+        Choose(question, IDNO);
+        DWORD code = 0;
+        ASSERT_TRUE(setup.Wait(code));
+        EXPECT_NE(code, 0u);
+        EXPECT_EQ(ReadString(kUninstallKey, "DisplayVersion"), "99.0.0");
+    }
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    EXPECT_EQ(ReadString(kUninstallKey, "DisplayVersion"), QUORVEL_VERSION);
+    UninstallQuietly();
+}
+
+// The pages say what this installer does: no stock advice to close other programs, a
+// licence shown and not agreed to, the folder installed to as it is, and no "Space
+// required" when removing.
+TEST(InstallerTest, ThePagesSpeakForThisProgram) {
+    StoreSettings();
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);  // so the folder page shows the one installed to
+
+    // Runs a wizard and looks at its pages in turn, each once it shows the text named; then
+    // cancels. The uninstaller's wizard belongs to the process Uninstall.exe starts: it is
+    // found by its title.
+    const auto walk = [](const std::string& command, const char* title, const auto& pages) {
+        TProcess started(command);
+        const auto wizard = [&] { return DialogOf(title != nullptr ? 0 : started.Pid(), IDOK, title); };
+        HWND outer = nullptr;
+        for (const auto& [part, look] : pages) {
+            if (!WaitFor([&] {
+                    outer = wizard();
+                    return outer != nullptr && InstallerPage(outer) != nullptr && ShowsText(InstallerPage(outer), part);
+                }, 30000)) {
+                ADD_FAILURE() << "no page shows \"" << part << "\"";
+                break;
+            }
+            SCOPED_TRACE(part);
+            look(outer);
+        }
+        if (outer != nullptr) Choose(outer, IDCANCEL);
+        // The installer asks whether to quit; the uninstaller just goes.
+        DWORD code = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            if (HWND question = DialogOf(started.Pid(), IDYES)) Choose(question, IDYES);
+            return started.Wait(code, 0);
+        }, 30000));
+    };
+    using TLook = std::function<void(HWND)>;
+    const TLook next = [](HWND outer) { Click(outer, IDOK); };
+    walk(kSetup, nullptr, std::vector<std::pair<std::string, TLook>>{
+        {"for you alone", [&](HWND outer) {
+             for (const char* stock : {"close all other applications", "reboot"})
+                 EXPECT_FALSE(ShowsText(outer, stock)) << stock;
+             next(outer);
+         }},
+        {"What you may do with Quorvel", [&](HWND outer) {
+             EXPECT_EQ(ButtonText(outer, IDOK), "&Next >") << "nothing to agree to";
+             EXPECT_FALSE(ShowsText(outer, "If you accept"));
+             next(outer);
+         }},
+        {"Check the components", next},
+        {"Destination Folder", [](HWND outer) {
+             HWND edit = FindWindowExA(InstallerPage(outer), nullptr, "Edit", nullptr);
+             EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == kInstallDir; })) << TextOf(edit);
+         }},
+    });
+    walk("\"" + kInstallDir + "\\Uninstall.exe\"", "Quorvel Uninstall",
+         std::vector<std::pair<std::string, TLook>>{
+             {"will be uninstalled from", next},
+             {"Check the components", [](HWND outer) { EXPECT_FALSE(ShowsText(outer, "Space required")); }},
+         });
+    UninstallQuietly();
+}
+
+// One bit of a program file's version info, or "(none)".
+std::string VersionString(const std::string& file, const char* name) {
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeA(file.c_str(), &ignored));
+    void* value = nullptr;
+    UINT size = 0;
+    if (info.empty() || !GetFileVersionInfoA(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()) ||
+        !VerQueryValueA(info.data(), (std::string("\\StringFileInfo\\040904B0\\") + name).c_str(), &value, &size))
+        return "(none)";
+    return static_cast<const char*>(value);
+}
+
+// The program file names one maker, as the list of installed apps does, with its page; its
+// icon has every size Windows asks for, 256 pixels (PNG) too.
+TEST(InstallerTest, TheProgramFileNamesItsMakerAndHasAllIconSizes) {
+    StoreSettings();
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    EXPECT_EQ(VersionString(kProgram, "CompanyName"), QUORVEL_PUBLISHER);
+    EXPECT_NE(VersionString(kProgram, "LegalCopyright").find(QUORVEL_COPYRIGHT), std::string::npos)
+        << VersionString(kProgram, "LegalCopyright");
+    EXPECT_EQ(VersionString(kProgram, "Comments"), QUORVEL_URL);
+    EXPECT_EQ(ReadString(kUninstallKey, "Publisher"), QUORVEL_PUBLISHER);
+
+    HMODULE program = LoadLibraryExA(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    const auto resource = [&](LPCSTR name, LPCSTR type) {
+        HRSRC found = FindResourceA(program, name, type);
+        const BYTE* data = found ? static_cast<const BYTE*>(LockResource(LoadResource(program, found))) : nullptr;
+        return std::make_pair(data, found ? SizeofResource(program, found) : 0);
+    };
+    const auto [group, groupSize] = resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    std::set<int> sizes;
+    const BYTE* png = nullptr;
+    DWORD pngSize = 0;
+    const int count = group[4] | group[5] << 8;
+    for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(groupSize); ++i) {
+        const BYTE* entry = group + 6 + 14 * i;
+        const int width = entry[0] == 0 ? 256 : entry[0];
+        sizes.insert(width);
+        if (width == 256) std::tie(png, pngSize) = resource(MAKEINTRESOURCEA(entry[12] | entry[13] << 8), MAKEINTRESOURCEA(3));
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(png), 8), "\x89PNG\r\n\x1a\n");
+    HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(png), pngSize, TRUE, 0x00030000, 256, 256, 0);
+    ASSERT_NE(icon, nullptr) << "Windows cannot read the 256-pixel picture";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 256);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+    FreeLibrary(program);
+    UninstallQuietly();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TBrowserThatCannotStart browser;
-    return quorvel::RunProgram(commandLine, &browser);
+    return quorvel::RunProgram(&browser);
 }

@@ -19,6 +19,7 @@
 #include "ui/TrayIcon.h"
 #include "platform/win32/Win32Ports.h"
 #include "../support/MemoryRegistry.h"
+#include "../support/SetupWindows.h"
 #include "../support/WaitFor.h"
 #include "settings/Store.h"
 #include "ui/ChgTimeForm.h"
@@ -143,30 +144,6 @@ int ShowWarning(int seconds) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The page inside the installer's window.
-HWND InstallerPage(HWND outer) { return FindWindowExA(outer, nullptr, "#32770", nullptr); }
-
-// The visible dialog window of a process.
-HWND DialogOf(DWORD pid) {
-    struct TQuery {
-        DWORD pid;
-        HWND found;
-    } q{pid, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* query = reinterpret_cast<TQuery*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            char cls[16] = {};
-            GetClassNameA(w, cls, sizeof cls);
-            if (owner != query->pid || std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(w)) return TRUE;
-            query->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
 // The page is on screen: say so, and wait until its picture is taken.
 bool Photograph(const std::string& dir, const char* page) {
     Sleep(500);
@@ -175,15 +152,12 @@ bool Photograph(const std::string& dir, const char* page) {
     return WaitFor([&] { return FileExists(done); }, 30000);
 }
 
-void Next(HWND outer) { SendMessageA(GetDlgItem(outer, IDOK), BM_CLICK, 0, 0); }
+void Next(HWND outer) { Click(outer, IDOK); }
 
-std::string NextText(HWND outer) {
-    char text[64] = {};
-    GetWindowTextA(GetDlgItem(outer, IDOK), text, sizeof text);
-    return text;
-}
+std::string NextText(HWND outer) { return ButtonText(outer, IDOK); }
 
-// Clicks through the installer, photographing the welcome, the choices and the finish.
+// Clicks through the installer, photographing the welcome, the licence, the choices and the
+// finish.
 int ShowInstaller(const std::string& setup, const std::string& dir) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -201,7 +175,7 @@ int ShowInstaller(const std::string& setup, const std::string& dir) {
     };
     bool ok = page("&Next >", nullptr, "Welcome to Quorvel Setup") && Photograph(dir, "welcome");
     if (ok) Next(outer);
-    ok = ok && page("I &Agree", nullptr, nullptr);
+    ok = ok && page("&Next >", nullptr, "What you may do with Quorvel:") && Photograph(dir, "licence");
     if (ok) Next(outer);
     ok = ok && page("&Next >", "SysTreeView32", nullptr) && Photograph(dir, "components");
     if (ok) Next(outer);
