@@ -32,7 +32,7 @@ struct TMonitorPorts {
 
 class TMonitor {
 public:
-    // Options belongs to the main window and is read afresh at every tick, so an edit takes
+    // Options belongs to the session and is read afresh at every tick, so an edit takes
     // effect at the next one.
     TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports);
     TMonitor(const TMonitor&) = delete;

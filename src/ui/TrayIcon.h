@@ -1,5 +1,5 @@
 // The program's notification-area icon, in one place: its ten pictures, its record, its
-// menu. The main window owns it; the monitor changes its picture and tip through ITray.
+// menu. The session owns it; the monitor changes its picture and tip through ITray.
 #pragma once
 
 #include <windows.h>

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/Lock.h"
+#include "base/Text.h"
 #include "platform/win32/Http.h"
 #include "platform/win32/Ssdp.h"
 #include "platform/win32/UpnpXml.h"
@@ -101,12 +102,6 @@ std::string Shown(const std::string& text) {
         shown += c >= ' ' && c <= '~' ? c : '?';
     }
     return shown;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool SameHost(const THttpUrl& a, const THttpUrl& b) { return a.Port == b.Port && EqualNoCase(a.Host, b.Host); }
