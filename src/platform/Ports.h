@@ -66,6 +66,9 @@ struct TRouterStatus {
     std::uint32_t Answers = 0;       // counts the answers: a new answer has a new count
     std::string Name;                // the router's name, once known
     std::string Udn;                 // the router's device UDN, once known: who it is
+    // Connected: the router's external IPv4 address (GetExternalIPAddress) at the answer,
+    // dotted decimal; empty when the router did not tell it.
+    std::string ExternalAddress;
     std::string Detail;              // one line for the window: what was asked and what came back
 };
 
