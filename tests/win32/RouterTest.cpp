@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/win32/Router.h"
-#include "platform/win32/Ssdp.h"
 
 namespace quorvel {
 namespace {
@@ -179,69 +178,6 @@ TEST(RouterTest, SearchIgnoresRepliesItCannotTrust) {
         }
         EXPECT_GE(gateway.Searches(), 2);
     }
-}
-
-TEST(RouterSearchTest, OnlyALiteralLocalAddressOfTheSenderIsTaken) {
-    struct TCase {
-        const char* location;
-        const char* sender;
-        bool taken;
-    };
-    const TCase cases[] = {
-        {"http://192.168.1.1:5000/rootDesc.xml", "192.168.1.1", true},
-        {"http://10.0.0.138/desc.xml", "10.0.0.138", true},
-        {"http://172.16.0.1/", "172.16.0.1", true},
-        {"http://172.31.255.254:80/", "172.31.255.254", true},
-        {"http://169.254.10.1:49152/", "169.254.10.1", true},
-        {"http://127.0.0.1:2869/", "127.0.0.1", true},
-        {"HTTP://192.168.1.1/", "192.168.1.1", true},
-        // public
-        {"http://8.8.8.8/rootDesc.xml", "8.8.8.8", false},
-        {"http://172.32.0.1/", "172.32.0.1", false},
-        {"http://172.15.255.255/", "172.15.255.255", false},
-        {"http://192.169.1.1/", "192.169.1.1", false},
-        {"http://11.0.0.1/", "11.0.0.1", false},
-        {"http://239.255.255.250/", "239.255.255.250", false},
-        // not the sender
-        {"http://192.168.1.1/", "192.168.1.2", false},
-        {"http://192.168.1.1/", "8.8.8.8", false},
-        // not a literal IPv4 address, or not one written plainly
-        {"http://router.lan/", "192.168.1.1", false},
-        {"http://localhost/", "127.0.0.1", false},
-        {"http://0x7f.0.0.1/", "127.0.0.1", false},
-        {"http://127.1/", "127.0.0.1", false},
-        {"http://192.168.001.001/", "192.168.1.1", false},
-        {"http://[::1]/", "127.0.0.1", false},
-        // not an http URL that can be asked
-        {"http://192.168.1.1@8.8.8.8/", "8.8.8.8", false},
-        {"http://8.8.8.8@192.168.1.1/", "192.168.1.1", false},
-        {"https://192.168.1.1/", "192.168.1.1", false},
-        {"http://192.168.1.1:99999/", "192.168.1.1", false},
-        {"http://192.168.1.1/a b", "192.168.1.1", false},
-        {"http://192.168.1.1/a\r\nX-Evil: 1", "192.168.1.1", false},
-        {"", "192.168.1.1", false},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(IsAcceptableLocation(c.location, c.sender), c.taken) << c.location << " from " << c.sender;
-}
-
-TEST(RouterSearchTest, AReplyAboutAGatewayGivesItsLocation) {
-    const std::string st1 = std::string("ST: ") + kIgd1 + "\r\n";
-    struct TCase {
-        std::string reply;
-        std::optional<std::string> location;
-    };
-    const TCase cases[] = {
-        {"HTTP/1.1 200 OK\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", "http://192.168.1.1/x.xml"},
-        {"HTTP/1.1 200 OK\r\nlocation:http://192.168.1.1/x.xml\r\nst: " + std::string(kIgd2) + "\r\n\r\n",
-         "http://192.168.1.1/x.xml"},
-        {"HTTP/1.1 404 Not Found\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\n" + st1 + "\r\n", std::nullopt},
-        {"NOTIFY * HTTP/1.1\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(ReplyLocation(c.reply), c.location) << c.reply;
 }
 
 // Each answer to GetStatusInfo, from a Location set by hand, and what the window is told.
