@@ -1,5 +1,5 @@
 // The router client against a fake gateway on 127.0.0.1: its search, its description and
-// its answers to GetStatusInfo, good and bad.
+// its answers to GetStatusInfo and GetExternalIPAddress, good and bad.
 #include "../support/FakeGateway.h"
 #include "../support/WaitFor.h"
 
@@ -45,7 +45,8 @@ const char* StateName(TState state) {
 
 std::string Describe(const TRouterStatus& status) {
     return std::string(StateName(status.State)) + ", \"" + status.Detail + "\", uptime " + std::to_string(status.Uptime) +
-           ", " + std::to_string(status.Answers) + " answers, name \"" + status.Name + "\"";
+           ", " + std::to_string(status.Answers) + " answers, name \"" + status.Name + "\", external address \"" +
+           status.ExternalAddress + "\"";
 }
 
 // The fake's search port when discover, else its description by hand.
@@ -422,6 +423,127 @@ TEST(RouterTest, EveryWanServiceIsAskedAndAConnectedOneCounts) {
         TRouterStatus status;
         EXPECT_TRUE(WaitForState(router, c.state, c.detail, status)) << Describe(status);
     }
+}
+
+// A connected answer brings the external address that the same service gives next; a
+// question that fails leaves it empty, and the router connected all the same.
+TEST(RouterTest, AConnectedAnswerBringsTheExternalAddress) {
+    struct TCase {
+        const char* name;
+        std::function<void(TFakeGateway&)> answer;
+        std::string address;
+    };
+    const TCase cases[] = {
+        {"an address", [](TFakeGateway& g) { g.AnswerExternalAddress("203.0.113.7"); }, "203.0.113.7"},
+        {"an address with blanks around",
+         [](TFakeGateway& g) { g.AnswerExternalBody(TFakeGateway::ExternalAddressEnvelope("\r\n 198.51.100.1 ")); },
+         "198.51.100.1"},
+        {"an address, chunked",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::Chunked);
+             g.AnswerExternalAddress("203.0.113.8");
+         },
+         "203.0.113.8"},
+        {"an unknown action (a fault)", [](TFakeGateway& g) { g.AnswerExternalFault(); }, ""},
+        {"an address with a fault's status",
+         [](TFakeGateway& g) { g.AnswerExternalBody(TFakeGateway::ExternalAddressEnvelope("203.0.113.7"), 500); }, ""},
+        {"not XML", [](TFakeGateway& g) { g.AnswerExternalBody("203.0.113.7 <<<"); }, ""},
+        {"no address in it",
+         [](TFakeGateway& g) { g.AnswerExternalBody(TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Connected", "1"))); },
+         ""},
+        {"an empty address", [](TFakeGateway& g) { g.AnswerExternalAddress(""); }, ""},
+        {"leading zeros", [](TFakeGateway& g) { g.AnswerExternalAddress("203.0.113.07"); }, ""},
+        {"an IPv6 address", [](TFakeGateway& g) { g.AnswerExternalAddress("2001:db8::1"); }, ""},
+        {"a name", [](TFakeGateway& g) { g.AnswerExternalAddress("wan.example"); }, ""},
+        {"silence", [](TFakeGateway& g) { g.AnswerExternalNothing(); }, ""},
+        {"beyond the cap", [](TFakeGateway& g) { g.AnswerExternalHuge(); }, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        c.answer(gateway);
+        TWinRouter router(Options(gateway, false));
+        TRouterStatus status;
+        // The second answer: the first round's external question had its outcome.
+        ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.Answers >= 2; }, status))
+            << Describe(status);
+        EXPECT_EQ(status.State, TState::Connected) << Describe(status);
+        EXPECT_EQ(status.Detail, "Connected for 1:00:00");
+        EXPECT_EQ(status.Uptime, 3600);
+        EXPECT_EQ(status.ExternalAddress, c.address);
+        EXPECT_GE(gateway.ExternalAddressRequests(), 1);
+    }
+}
+
+TEST(RouterTest, TheExternalAddressIsAskedOfTheConnectedServiceEachTime) {
+    TFakeGateway gateway;
+    gateway.AnswerExternalAddress("203.0.113.7");
+    TWinRouter router(Options(gateway, false));
+    TRouterStatus status;
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "203.0.113.7"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.State, TState::Connected);
+
+    const std::vector<std::string> asked =
+        Starting(gateway.Requests(), "POST " + std::string(TFakeGateway::kControlPath) + " HTTP/1.1\r\n");
+    std::vector<std::string> external;
+    for (const std::string& r : asked)
+        if (Header(r, "SOAPAction").find("#GetExternalIPAddress") != std::string::npos) external.push_back(r);
+    ASSERT_FALSE(external.empty());
+    EXPECT_EQ(Header(external[0], "SOAPAction"), "\"urn:schemas-upnp-org:service:WANIPConnection:1#GetExternalIPAddress\"");
+    EXPECT_EQ(Header(external[0], "Content-Type"), "text/xml; charset=\"utf-8\"");
+    const std::string body = external[0].substr(external[0].find("\r\n\r\n") + 4);
+    EXPECT_EQ(Header(external[0], "Content-Length"), std::to_string(body.size()));
+    EXPECT_NE(body.find("<s:Body><u:GetExternalIPAddress xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">"
+                        "</u:GetExternalIPAddress></s:Body>"),
+              std::string::npos)
+        << body;
+
+    // A new address with the next answers.
+    gateway.AnswerExternalAddress("198.51.100.23");
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "198.51.100.23"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.State, TState::Connected);
+
+    // Not asked while the router is not connected, and not told.
+    gateway.AnswerDisconnected();
+    ASSERT_TRUE(WaitForState(router, TState::Disconnected, "Not connected (Disconnected)", status)) << Describe(status);
+    EXPECT_EQ(status.ExternalAddress, "");
+    const int externalAsked = gateway.ExternalAddressRequests();
+    const std::uint32_t answers = status.Answers;
+    ASSERT_TRUE(WaitForStatus(router, [&](const TRouterStatus& s) { return s.Answers >= answers + 2; }, status));
+    EXPECT_EQ(gateway.ExternalAddressRequests(), externalAsked);
+
+    // Connected again: asked again.
+    gateway.AnswerConnected(10);
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "198.51.100.23"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.Detail, "Connected for 0:00:10");
+}
+
+// Of two services, the connected one is asked for the address.
+TEST(RouterTest, TheExternalAddressComesFromTheServiceThatIsConnected) {
+    const std::string ppp = "urn:schemas-upnp-org:service:WANPPPConnection:1";
+    std::string description = TFakeGateway::Description(ppp, "/ctl/PPPConn");
+    description.insert(description.find("<service>", description.find("WANConnectionDevice:1")),
+                       "<service><serviceType>" + std::string(TFakeGateway::kWanIp1) +
+                           "</serviceType><controlURL>/ctl/IPConn</controlURL></service>");
+    TFakeGateway gateway;
+    gateway.SetDescription(description);
+    gateway.AnswerAt("/ctl/IPConn", TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Unconfigured", "0")));
+    gateway.AnswerAt("/ctl/PPPConn", TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Connected", "60"), ppp));
+    gateway.AnswerExternalAddress("203.0.113.9");
+    TWinRouter router(Options(gateway, false));
+    TRouterStatus status;
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "203.0.113.9"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.Detail, "Connected for 0:01:00");
+    std::vector<std::string> paths;
+    for (const std::string& r : gateway.Requests())
+        if (Header(r, "SOAPAction").find("#GetExternalIPAddress") != std::string::npos)
+            paths.push_back(r.substr(0, r.find(" HTTP/1.1")) + " " + Header(r, "SOAPAction"));
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) EXPECT_EQ(path, "POST /ctl/PPPConn \"" + ppp + "#GetExternalIPAddress\"");
 }
 
 // A Location set by hand is taken as it is written.
