@@ -47,9 +47,9 @@ THttpOutcome THttpReader::Closed() const {
 
 std::optional<THttpOutcome> THttpReader::Head() {
     for (;;) {
+        if (pending_.size() >= 5 && pending_.rfind("HTTP/", 0) != 0) return THttpOutcome::NotHttp;
         const std::size_t end = pending_.find("\r\n\r\n");
         if (end == std::string::npos) {
-            if (pending_.size() >= 5 && pending_.rfind("HTTP/", 0) != 0) return THttpOutcome::NotHttp;
             // The blank line may still begin within the cap, its first bytes already here:
             // however the bytes arrive, the same head is taken or refused.
             if (pending_.size() > maxHead_ + 3) return THttpOutcome::TooLong;
@@ -127,15 +127,19 @@ std::optional<THttpOutcome> THttpReader::Append(const char* data, std::size_t si
     return std::nullopt;
 }
 
+// A line beyond the cap is refused whether its end has come or not (without it, its CR
+// may be here already): however the bytes arrive, the same line is taken or refused.
+bool THttpReader::LineTooLong(std::size_t end) const {
+    return end == std::string::npos ? pending_.size() > maxLine_ + 1 : end > maxLine_;
+}
+
 std::optional<THttpOutcome> THttpReader::Chunks() {
     for (;;) {
         switch (chunk_) {
             case TChunk::Size: {
                 const std::size_t end = pending_.find("\r\n");
-                if (end == std::string::npos) {
-                    if (pending_.size() > maxLine_) return THttpOutcome::NotHttp;
-                    return std::nullopt;
-                }
+                if (LineTooLong(end)) return THttpOutcome::NotHttp;
+                if (end == std::string::npos) return std::nullopt;
                 // Hex digits, then perhaps extensions after a semicolon.
                 const std::string line = Trim(pending_.substr(0, std::min(end, pending_.find(';'))));
                 pending_.erase(0, end + 2);
@@ -171,10 +175,8 @@ std::optional<THttpOutcome> THttpReader::Chunks() {
                 break;
             case TChunk::Trailer: {
                 const std::size_t end = pending_.find("\r\n");
-                if (end == std::string::npos) {
-                    if (pending_.size() > maxLine_) return THttpOutcome::NotHttp;
-                    return std::nullopt;
-                }
+                if (LineTooLong(end)) return THttpOutcome::NotHttp;
+                if (end == std::string::npos) return std::nullopt;
                 pending_.erase(0, end + 2);
                 if (end == 0) {
                     stage_ = TStage::Done;

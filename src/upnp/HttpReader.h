@@ -55,6 +55,7 @@ private:
     std::optional<THttpOutcome> Head();
     std::optional<THttpOutcome> Append(const char* data, std::size_t size);
     std::optional<THttpOutcome> Chunks();
+    bool LineTooLong(std::size_t end) const;
 
     const std::size_t maxBody_;
     const std::size_t maxHead_;

@@ -1,6 +1,7 @@
 // XML events for the core's readers, without an XML library: from a list of events, or
-// from a line of well-formed tags as a test writes them ("<s:Body><x>1</x><y/></s:Body>"),
-// prefixes dropped and attributes passed over. No entities, comments or declarations.
+// from a line of tags as a test writes them ("<s:Body><x>1</x><y/></s:Body>"), prefixes
+// dropped and attributes passed over. No entities, comments or declarations; whether the
+// tags match is the reader's to judge. The fuzzers take their XML seeds through it too.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +28,14 @@ public:
                 continue;
             }
             const std::size_t end = xml.find('>', at);
+            if (end == std::string::npos) {
+                events.push_back({TKind::Error, {}, {}});  // a tag without end
+                return events;
+            }
             std::string tag = xml.substr(at + 1, end - at - 1);
             at = end + 1;
             const bool closing = !tag.empty() && tag[0] == '/';
-            const bool empty = !tag.empty() && tag.back() == '/';
+            const bool empty = !closing && !tag.empty() && tag.back() == '/';
             if (closing) tag.erase(0, 1);
             if (empty) tag.pop_back();
             std::string name = tag.substr(0, tag.find(' '));
