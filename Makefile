@@ -7,7 +7,7 @@ PRESETS := native win64 win32
 export QUORVEL_URL QUORVEL_DOWNLOAD_URL
 CACHE := $(if $(QUORVEL_URL),-DQUORVEL_URL=$(QUORVEL_URL)) $(if $(QUORVEL_DOWNLOAD_URL),-DQUORVEL_DOWNLOAD_URL=$(QUORVEL_DOWNLOAD_URL))
 
-.PHONY: all deps build run stop test bench dist clean
+.PHONY: all deps build run stop test bench fuzz dist clean
 
 all: build
 
@@ -40,6 +40,12 @@ test: build
 # Every performance figure, beside a minimal tray program: a table, also in docs/bench.md.
 bench:
 	@scripts/bench
+
+# The parsers' fuzz targets, each for FUZZ_SECONDS: make fuzz FUZZ_SECONDS=10
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/deps fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz
 
 clean:
 	rm -rf build

@@ -30,26 +30,6 @@ inline std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
-// Without the blanks, tabs and line ends around it.
-template <class Char>
-std::basic_string<Char> Trim(std::basic_string_view<Char> text) {
-    constexpr Char kBlanks[] = {' ', '\t', '\r', '\n', 0};
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == text.npos) return {};
-    return std::basic_string<Char>(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
-}
-inline std::string Trim(const std::string& text) { return Trim(std::string_view(text)); }
-inline std::wstring Trim(const std::wstring& text) { return Trim(std::wstring_view(text)); }
-
-// Equal but for the case of ASCII letters (header names, status words, host names).
-inline bool EqualNoCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 // A window's text.
 inline std::string WindowText(HWND wnd) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');

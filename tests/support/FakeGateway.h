@@ -1,6 +1,7 @@
 // A fake Internet gateway on 127.0.0.1 for the router client's tests and for whole-program
 // tests: an HTTP server with a device description and a WAN connection service that
-// answers GetStatusInfo as the test says at the moment the question comes, and an SSDP
+// answers GetStatusInfo and GetExternalIPAddress as the test says at the moment the
+// question comes (any other action: a fault), and an SSDP
 // responder on a UDP port of its own that replies to every M-SEARCH with the LOCATIONs the
 // test chooses. Counters of what it received let a test wait for a positive sign.
 //
@@ -105,6 +106,15 @@ public:
                "</u:GetStatusInfoResponse></s:Body></s:Envelope>\r\n";
     }
 
+    // A GetExternalIPAddress response with this text as the address.
+    static std::string ExternalAddressEnvelope(const std::string& address, const std::string& serviceType = kWanIp1) {
+        return "<?xml version=\"1.0\"?>\r\n"
+               "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body>"
+               "<u:GetExternalIPAddressResponse xmlns:u=\"" + serviceType + "\"><NewExternalIPAddress>" + address +
+               "</NewExternalIPAddress></u:GetExternalIPAddressResponse></s:Body></s:Envelope>\r\n";
+    }
+
     // The three fields of a GetStatusInfo answer.
     static std::string StatusFields(const std::string& status, const std::string& uptime) {
         return "<NewConnectionStatus>" + status + "</NewConnectionStatus>"
@@ -182,14 +192,30 @@ public:
     void AnswerNothing() { Answer(TMode::Silent, 0, false); }
     // "HTTP/1.1 100 Continue" again and again, never the answer itself.
     void AnswerContinueForever() { Answer(TMode::Continues, 0, false); }
-    // The answer to a question asked at this control path, whatever the others get.
+    // The answer to GetStatusInfo asked at this control path, whatever the others get.
     void AnswerAt(const std::string& path, const std::string& body) { Set([&] { answersAt_[path] = body; }); }
+
+    // What GetExternalIPAddress gets, at any control path. At first a fault, as from a
+    // gateway that does not know the action.
+    void AnswerExternalAddress(const std::string& address) { AnswerExternalBody(ExternalAddressEnvelope(address)); }
+    void AnswerExternalBody(const std::string& body, int status = 200) {
+        Set([&] {
+            externalMode_ = TMode::Body;
+            externalBody_ = body;
+            externalStatus_ = status;
+        });
+    }
+    void AnswerExternalFault() { AnswerExternalBody(Fault(), 500); }
+    void AnswerExternalNothing() { Set([&] { externalMode_ = TMode::Silent; }); }
+    void AnswerExternalHuge() { Set([&] { externalMode_ = TMode::Huge; }); }
 
     // ---- what the fake received ----
 
     int Searches() const { return searches_; }
     int DescriptionRequests() const { return descriptionRequests_; }
+    // Every SOAP question (POST), whatever its action.
     int StatusRequests() const { return statusRequests_; }
+    int ExternalAddressRequests() const { return externalRequests_; }
     // Connections the client closed while the fake was still holding or sending its answer.
     int Hangups() const { return hangups_; }
     std::vector<std::string> SearchMessages() { return Copy(searchMessages_); }
@@ -369,6 +395,9 @@ private:
         const std::string answerAt = at != answersAt_.end() ? at->second : std::string();
         const std::int64_t uptime =
             uptime_ + (advancing_ ? static_cast<std::int64_t>((GetTickCount64() - since_) / 1000) : 0);
+        const TMode externalMode = externalMode_;
+        const std::string externalBody = externalBody_;
+        const int externalStatus = externalStatus_;
         LeaveCriticalSection(&lock_);
 
         bool done = true;
@@ -382,8 +411,14 @@ private:
         } else if (method == "POST") {
             ++statusRequests_;
             const std::string action = Header(head, "soapaction");
-            static const std::string kAction = "#GetStatusInfo\"";
-            if (action.size() < kAction.size() || action.compare(action.size() - kAction.size(), kAction.size(), kAction) != 0) {
+            const auto asks = [&](const std::string& name) {
+                const std::string tail = "#" + name + "\"";
+                return action.size() >= tail.size() && action.compare(action.size() - tail.size(), tail.size(), tail) == 0;
+            };
+            if (asks("GetExternalIPAddress")) {
+                ++externalRequests_;
+                done = Status(s, externalMode, externalBody, externalStatus, 0, framing);
+            } else if (!asks("GetStatusInfo")) {
                 done = Reply(s, 500, Fault(), framing);
             } else if (!answerAt.empty()) {
                 done = Reply(s, 200, answerAt, framing);
@@ -531,13 +566,16 @@ private:
     std::string body_;
     int status_ = 200;
     std::map<std::string, std::string> answersAt_;
+    TMode externalMode_ = TMode::Body;
+    std::string externalBody_ = Fault();
+    int externalStatus_ = 500;
     std::int64_t uptime_ = 3600;
     bool advancing_ = false;
     ULONGLONG since_ = 0;
     std::vector<std::string> searchMessages_;
     std::vector<std::string> requests_;
 
-    std::atomic<int> searches_{0}, descriptionRequests_{0}, statusRequests_{0}, hangups_{0};
+    std::atomic<int> searches_{0}, descriptionRequests_{0}, statusRequests_{0}, externalRequests_{0}, hangups_{0};
 };
 
 }  // namespace quorvel::test

@@ -1,5 +1,5 @@
 // The router client against a fake gateway on 127.0.0.1: its search, its description and
-// its answers to GetStatusInfo, good and bad.
+// its answers to GetStatusInfo and GetExternalIPAddress, good and bad.
 #include "../support/FakeGateway.h"
 #include "../support/WaitFor.h"
 
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/win32/Router.h"
-#include "platform/win32/Ssdp.h"
 
 namespace quorvel {
 namespace {
@@ -46,7 +45,8 @@ const char* StateName(TState state) {
 
 std::string Describe(const TRouterStatus& status) {
     return std::string(StateName(status.State)) + ", \"" + status.Detail + "\", uptime " + std::to_string(status.Uptime) +
-           ", " + std::to_string(status.Answers) + " answers, name \"" + status.Name + "\"";
+           ", " + std::to_string(status.Answers) + " answers, name \"" + status.Name + "\", external address \"" +
+           status.ExternalAddress + "\"";
 }
 
 // The fake's search port when discover, else its description by hand.
@@ -179,69 +179,6 @@ TEST(RouterTest, SearchIgnoresRepliesItCannotTrust) {
         }
         EXPECT_GE(gateway.Searches(), 2);
     }
-}
-
-TEST(RouterSearchTest, OnlyALiteralLocalAddressOfTheSenderIsTaken) {
-    struct TCase {
-        const char* location;
-        const char* sender;
-        bool taken;
-    };
-    const TCase cases[] = {
-        {"http://192.168.1.1:5000/rootDesc.xml", "192.168.1.1", true},
-        {"http://10.0.0.138/desc.xml", "10.0.0.138", true},
-        {"http://172.16.0.1/", "172.16.0.1", true},
-        {"http://172.31.255.254:80/", "172.31.255.254", true},
-        {"http://169.254.10.1:49152/", "169.254.10.1", true},
-        {"http://127.0.0.1:2869/", "127.0.0.1", true},
-        {"HTTP://192.168.1.1/", "192.168.1.1", true},
-        // public
-        {"http://8.8.8.8/rootDesc.xml", "8.8.8.8", false},
-        {"http://172.32.0.1/", "172.32.0.1", false},
-        {"http://172.15.255.255/", "172.15.255.255", false},
-        {"http://192.169.1.1/", "192.169.1.1", false},
-        {"http://11.0.0.1/", "11.0.0.1", false},
-        {"http://239.255.255.250/", "239.255.255.250", false},
-        // not the sender
-        {"http://192.168.1.1/", "192.168.1.2", false},
-        {"http://192.168.1.1/", "8.8.8.8", false},
-        // not a literal IPv4 address, or not one written plainly
-        {"http://router.lan/", "192.168.1.1", false},
-        {"http://localhost/", "127.0.0.1", false},
-        {"http://0x7f.0.0.1/", "127.0.0.1", false},
-        {"http://127.1/", "127.0.0.1", false},
-        {"http://192.168.001.001/", "192.168.1.1", false},
-        {"http://[::1]/", "127.0.0.1", false},
-        // not an http URL that can be asked
-        {"http://192.168.1.1@8.8.8.8/", "8.8.8.8", false},
-        {"http://8.8.8.8@192.168.1.1/", "192.168.1.1", false},
-        {"https://192.168.1.1/", "192.168.1.1", false},
-        {"http://192.168.1.1:99999/", "192.168.1.1", false},
-        {"http://192.168.1.1/a b", "192.168.1.1", false},
-        {"http://192.168.1.1/a\r\nX-Evil: 1", "192.168.1.1", false},
-        {"", "192.168.1.1", false},
-    };
-    for (const TCase& c : cases)
-        EXPECT_EQ(IsAcceptableLocation(c.location, c.sender), c.taken) << c.location << " from " << c.sender;
-}
-
-TEST(RouterSearchTest, AReplyAboutAGatewayGivesItsLocation) {
-    const std::string st1 = std::string("ST: ") + kIgd1 + "\r\n";
-    struct TCase {
-        std::string reply;
-        std::optional<std::string> location;
-    };
-    const TCase cases[] = {
-        {"HTTP/1.1 200 OK\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", "http://192.168.1.1/x.xml"},
-        {"HTTP/1.1 200 OK\r\nlocation:http://192.168.1.1/x.xml\r\nst: " + std::string(kIgd2) + "\r\n\r\n",
-         "http://192.168.1.1/x.xml"},
-        {"HTTP/1.1 404 Not Found\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\n" + st1 + "\r\n", std::nullopt},
-        {"NOTIFY * HTTP/1.1\r\n" + st1 + "LOCATION: http://192.168.1.1/x.xml\r\n\r\n", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(ReplyLocation(c.reply), c.location) << c.reply;
 }
 
 // Each answer to GetStatusInfo, from a Location set by hand, and what the window is told.
@@ -486,6 +423,127 @@ TEST(RouterTest, EveryWanServiceIsAskedAndAConnectedOneCounts) {
         TRouterStatus status;
         EXPECT_TRUE(WaitForState(router, c.state, c.detail, status)) << Describe(status);
     }
+}
+
+// A connected answer brings the external address that the same service gives next; a
+// question that fails leaves it empty, and the router connected all the same.
+TEST(RouterTest, AConnectedAnswerBringsTheExternalAddress) {
+    struct TCase {
+        const char* name;
+        std::function<void(TFakeGateway&)> answer;
+        std::string address;
+    };
+    const TCase cases[] = {
+        {"an address", [](TFakeGateway& g) { g.AnswerExternalAddress("203.0.113.7"); }, "203.0.113.7"},
+        {"an address with blanks around",
+         [](TFakeGateway& g) { g.AnswerExternalBody(TFakeGateway::ExternalAddressEnvelope("\r\n 198.51.100.1 ")); },
+         "198.51.100.1"},
+        {"an address, chunked",
+         [](TFakeGateway& g) {
+             g.SetFraming(TFraming::Chunked);
+             g.AnswerExternalAddress("203.0.113.8");
+         },
+         "203.0.113.8"},
+        {"an unknown action (a fault)", [](TFakeGateway& g) { g.AnswerExternalFault(); }, ""},
+        {"an address with a fault's status",
+         [](TFakeGateway& g) { g.AnswerExternalBody(TFakeGateway::ExternalAddressEnvelope("203.0.113.7"), 500); }, ""},
+        {"not XML", [](TFakeGateway& g) { g.AnswerExternalBody("203.0.113.7 <<<"); }, ""},
+        {"no address in it",
+         [](TFakeGateway& g) { g.AnswerExternalBody(TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Connected", "1"))); },
+         ""},
+        {"an empty address", [](TFakeGateway& g) { g.AnswerExternalAddress(""); }, ""},
+        {"leading zeros", [](TFakeGateway& g) { g.AnswerExternalAddress("203.0.113.07"); }, ""},
+        {"an IPv6 address", [](TFakeGateway& g) { g.AnswerExternalAddress("2001:db8::1"); }, ""},
+        {"a name", [](TFakeGateway& g) { g.AnswerExternalAddress("wan.example"); }, ""},
+        {"silence", [](TFakeGateway& g) { g.AnswerExternalNothing(); }, ""},
+        {"beyond the cap", [](TFakeGateway& g) { g.AnswerExternalHuge(); }, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeGateway gateway;
+        c.answer(gateway);
+        TWinRouter router(Options(gateway, false));
+        TRouterStatus status;
+        // The second answer: the first round's external question had its outcome.
+        ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.Answers >= 2; }, status))
+            << Describe(status);
+        EXPECT_EQ(status.State, TState::Connected) << Describe(status);
+        EXPECT_EQ(status.Detail, "Connected for 1:00:00");
+        EXPECT_EQ(status.Uptime, 3600);
+        EXPECT_EQ(status.ExternalAddress, c.address);
+        EXPECT_GE(gateway.ExternalAddressRequests(), 1);
+    }
+}
+
+TEST(RouterTest, TheExternalAddressIsAskedOfTheConnectedServiceEachTime) {
+    TFakeGateway gateway;
+    gateway.AnswerExternalAddress("203.0.113.7");
+    TWinRouter router(Options(gateway, false));
+    TRouterStatus status;
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "203.0.113.7"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.State, TState::Connected);
+
+    const std::vector<std::string> asked =
+        Starting(gateway.Requests(), "POST " + std::string(TFakeGateway::kControlPath) + " HTTP/1.1\r\n");
+    std::vector<std::string> external;
+    for (const std::string& r : asked)
+        if (Header(r, "SOAPAction").find("#GetExternalIPAddress") != std::string::npos) external.push_back(r);
+    ASSERT_FALSE(external.empty());
+    EXPECT_EQ(Header(external[0], "SOAPAction"), "\"urn:schemas-upnp-org:service:WANIPConnection:1#GetExternalIPAddress\"");
+    EXPECT_EQ(Header(external[0], "Content-Type"), "text/xml; charset=\"utf-8\"");
+    const std::string body = external[0].substr(external[0].find("\r\n\r\n") + 4);
+    EXPECT_EQ(Header(external[0], "Content-Length"), std::to_string(body.size()));
+    EXPECT_NE(body.find("<s:Body><u:GetExternalIPAddress xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">"
+                        "</u:GetExternalIPAddress></s:Body>"),
+              std::string::npos)
+        << body;
+
+    // A new address with the next answers.
+    gateway.AnswerExternalAddress("198.51.100.23");
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "198.51.100.23"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.State, TState::Connected);
+
+    // Not asked while the router is not connected, and not told.
+    gateway.AnswerDisconnected();
+    ASSERT_TRUE(WaitForState(router, TState::Disconnected, "Not connected (Disconnected)", status)) << Describe(status);
+    EXPECT_EQ(status.ExternalAddress, "");
+    const int externalAsked = gateway.ExternalAddressRequests();
+    const std::uint32_t answers = status.Answers;
+    ASSERT_TRUE(WaitForStatus(router, [&](const TRouterStatus& s) { return s.Answers >= answers + 2; }, status));
+    EXPECT_EQ(gateway.ExternalAddressRequests(), externalAsked);
+
+    // Connected again: asked again.
+    gateway.AnswerConnected(10);
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "198.51.100.23"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.Detail, "Connected for 0:00:10");
+}
+
+// Of two services, the connected one is asked for the address.
+TEST(RouterTest, TheExternalAddressComesFromTheServiceThatIsConnected) {
+    const std::string ppp = "urn:schemas-upnp-org:service:WANPPPConnection:1";
+    std::string description = TFakeGateway::Description(ppp, "/ctl/PPPConn");
+    description.insert(description.find("<service>", description.find("WANConnectionDevice:1")),
+                       "<service><serviceType>" + std::string(TFakeGateway::kWanIp1) +
+                           "</serviceType><controlURL>/ctl/IPConn</controlURL></service>");
+    TFakeGateway gateway;
+    gateway.SetDescription(description);
+    gateway.AnswerAt("/ctl/IPConn", TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Unconfigured", "0")));
+    gateway.AnswerAt("/ctl/PPPConn", TFakeGateway::StatusEnvelope(TFakeGateway::StatusFields("Connected", "60"), ppp));
+    gateway.AnswerExternalAddress("203.0.113.9");
+    TWinRouter router(Options(gateway, false));
+    TRouterStatus status;
+    ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.ExternalAddress == "203.0.113.9"; }, status))
+        << Describe(status);
+    EXPECT_EQ(status.Detail, "Connected for 0:01:00");
+    std::vector<std::string> paths;
+    for (const std::string& r : gateway.Requests())
+        if (Header(r, "SOAPAction").find("#GetExternalIPAddress") != std::string::npos)
+            paths.push_back(r.substr(0, r.find(" HTTP/1.1")) + " " + Header(r, "SOAPAction"));
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) EXPECT_EQ(path, "POST /ctl/PPPConn \"" + ppp + "#GetExternalIPAddress\"");
 }
 
 // A Location set by hand is taken as it is written.

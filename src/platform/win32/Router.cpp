@@ -3,17 +3,18 @@
 #include <winsock2.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "base/Lock.h"
-#include "base/Text.h"
 #include "platform/win32/Http.h"
 #include "platform/win32/Ssdp.h"
-#include "platform/win32/UpnpXml.h"
+#include "platform/win32/XmlLite.h"
 #include "settings/Durations.h"
+#include "upnp/Ascii.h"
+#include "upnp/SoapValues.h"
+#include "upnp/UpnpDocuments.h"
 
 // One worker thread asks the router, one request at a time; Latest only copies what it
 // found last. Every wait of the worker (a reply, a connect, the pause between two
@@ -33,9 +34,6 @@ constexpr std::size_t kMaxAnswer = 16 * 1024;
 constexpr DWORD kMinPollMs = 10;
 constexpr DWORD kMinTimeoutMs = 10;
 constexpr DWORD kMaxBackoffMs = 5 * 60 * 1000;
-// Ten years: a longer uptime is a wrong one.
-constexpr std::int64_t kMaxUptime = 10LL * 366 * 24 * 60 * 60;
-constexpr std::size_t kMaxShownStatus = 32;
 
 const char kLooking[] = "Looking for the router...";
 const char kAsking[] = "Asking the router...";
@@ -50,9 +48,6 @@ const char kNoService[] = "The router's description has no WAN connection servic
 const char kNoControl[] = "The router's description has no usable control address";
 const char kElsewhere[] = "The router's control address is on another host";
 const char kAnswerNotXml[] = "The router's answer is not XML";
-const char kNoStatus[] = "The router's answer has no connection status";
-const char kNoUptime[] = "The router's answer has no uptime";
-const char kBadUptime[] = "The router's answer has an invalid uptime";
 const char kFailed[] = "Cannot ask the router";
 
 // what: "description" or "answer".
@@ -82,36 +77,15 @@ std::string FailureText(THttpOutcome outcome, const char* what, const std::strin
 
 std::string StatusCodeText(int status) { return "The router answered HTTP " + std::to_string(status); }
 
-// Digits only: no sign, no blanks inside, nothing beyond kMaxUptime.
-std::optional<std::int64_t> ParseUptime(const std::string& text) {
-    if (text.empty() || text.size() > 12) return std::nullopt;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value > kMaxUptime) return std::nullopt;
-    return value;
-}
-
-// What the router calls its state, fit for one ASCII line.
-std::string Shown(const std::string& text) {
-    std::string shown;
-    for (char c : text) {
-        if (shown.size() == kMaxShownStatus) break;
-        shown += c >= ' ' && c <= '~' ? c : '?';
-    }
-    return shown;
-}
-
 bool SameHost(const THttpUrl& a, const THttpUrl& b) { return a.Port == b.Port && EqualNoCase(a.Host, b.Host); }
 
-std::string GetStatusInfoEnvelope(const std::string& serviceType) {
+// A question without arguments to a WAN connection service.
+std::string ActionEnvelope(const std::string& serviceType, const char* action) {
     return "<?xml version=\"1.0\"?>\r\n"
            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-           "<s:Body><u:GetStatusInfo xmlns:u=\"" +
-           serviceType + "\"></u:GetStatusInfo></s:Body></s:Envelope>\r\n";
+           "<s:Body><u:" +
+           std::string(action) + " xmlns:u=\"" + serviceType + "\"></u:" + action + "></s:Body></s:Envelope>\r\n";
 }
 
 }  // namespace
@@ -196,7 +170,7 @@ private:
         if (response.Status != 200) return Fail(StatusCodeText(response.Status));
 
         TDeviceDescription description;
-        switch (ReadDeviceDescription(response.Body, description)) {
+        switch (ReadXml(response.Body, [&](IXmlEvents& xml) { return ReadDeviceDescription(xml, description); })) {
             case TXmlRead::Read:
                 break;
             case TXmlRead::NotXml:
@@ -232,6 +206,7 @@ private:
         std::string Detail;
         std::uint32_t Tick = 0;
         std::int64_t Uptime = 0;
+        std::string ExternalAddress = {};  // Connected: as the service told it, or empty
     };
 
     // Every WAN service is asked in the description's order until one says it is
@@ -242,7 +217,12 @@ private:
         for (const TControl& control : controls_) {
             TReply reply = AskOne(control);
             if (reply.Kind == TReply::TKind::Stopped) return;
-            if (reply.Kind == TReply::TKind::Connected) return Take(reply);
+            if (reply.Kind == TReply::TKind::Connected) {
+                // The external address is asked of the connected service alone; whatever
+                // becomes of that question, the service stays connected.
+                if (!ExternalAddress(control, reply.ExternalAddress)) return;
+                return Take(reply);
+            }
             if (reply.Kind == TReply::TKind::Disconnected && !disconnected) disconnected = reply;
             if (!first) first = std::move(reply);
         }
@@ -261,23 +241,28 @@ private:
             case TReply::TKind::Disconnected:
                 return Answer(reply.Tick, TState::Disconnected, reply.Detail);
             case TReply::TKind::Connected:
-                return Answer(reply.Tick, TState::Connected, reply.Detail, reply.Uptime);
+                return Answer(reply.Tick, TState::Connected, reply.Detail, reply.Uptime, reply.ExternalAddress);
         }
     }
 
-    TReply AskOne(const TControl& control) {
-        using TKind = TReply::TKind;
+    // One question without arguments, with the same deadline and cap for each.
+    THttpResponse Post(const TControl& control, const char* action) {
         THttpRequest request;
         request.Method = "POST";
         request.Url = control.Url;
-        request.Headers = "Content-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"" + control.ServiceType +
-                          "#GetStatusInfo\"\r\n";
-        request.Body = GetStatusInfoEnvelope(control.ServiceType);
+        request.Headers = "Content-Type: text/xml; charset=\"utf-8\"\r\nSOAPAction: \"" + control.ServiceType + "#" +
+                          action + "\"\r\n";
+        request.Body = ActionEnvelope(control.ServiceType, action);
         request.MaxBody = kMaxAnswer;
         request.TimeoutMs = timeout_;
         request.Stop = s_.stop.get();
         request.LocalOnly = true;
-        const THttpResponse response = Exchange(request);
+        return Exchange(request);
+    }
+
+    TReply AskOne(const TControl& control) {
+        using TKind = TReply::TKind;
+        const THttpResponse response = Post(control, "GetStatusInfo");
         if (response.Outcome == THttpOutcome::Stopped) return {TKind::Stopped, {}};
         if (response.Outcome != THttpOutcome::Complete)
             return {TKind::Failed, FailureText(response.Outcome, "answer", control.Url.Host)};
@@ -285,7 +270,7 @@ private:
         const std::uint32_t tick = GetTickCount();
         if (response.Status != 200) return {TKind::Refused, StatusCodeText(response.Status), tick};
         TStatusInfo info;
-        switch (ReadStatusInfo(response.Body, info)) {
+        switch (ReadXml(response.Body, [&](IXmlEvents& xml) { return ReadStatusInfo(xml, info); })) {
             case TXmlRead::Read:
                 break;
             case TXmlRead::NotXml:
@@ -293,15 +278,29 @@ private:
             case TXmlRead::NoReader:
                 return {TKind::Refused, kNoReader, tick};
         }
-        if (info.Status.empty()) return {TKind::Refused, kNoStatus, tick};
-        // Connecting, PendingDisconnect and the rest: not (yet, or no longer) up. Routers
-        // differ in the case of the word.
-        if (!EqualNoCase(info.Status, "Connected"))
-            return {TKind::Disconnected, "Not connected (" + Shown(info.Status) + ")", tick};
-        if (info.Uptime.empty()) return {TKind::Refused, kNoUptime, tick};
-        const auto uptime = ParseUptime(info.Uptime);
-        if (!uptime) return {TKind::Refused, kBadUptime, tick};
-        return {TKind::Connected, "Connected for " + ClockText(*uptime), tick, *uptime};
+        const TStatusVerdict verdict = JudgeStatusInfo(info);
+        switch (verdict.Kind) {
+            case TStatusVerdict::TKind::Refused:
+                return {TKind::Refused, verdict.Detail, tick};
+            case TStatusVerdict::TKind::Disconnected:
+                return {TKind::Disconnected, verdict.Detail, tick};
+            case TStatusVerdict::TKind::Connected:
+                break;
+        }
+        return {TKind::Connected, "Connected for " + ClockText(verdict.Uptime), tick, verdict.Uptime};
+    }
+
+    // The service's answer to GetExternalIPAddress: an IPv4 address, or empty when it gave
+    // none (no answer, a fault, anything else). False when told to stop meanwhile.
+    bool ExternalAddress(const TControl& control, std::string& address) {
+        address.clear();
+        const THttpResponse response = Post(control, "GetExternalIPAddress");
+        if (response.Outcome == THttpOutcome::Stopped) return false;
+        if (response.Outcome != THttpOutcome::Complete || response.Status != 200) return true;
+        TExternalAddressInfo info;
+        if (ReadXml(response.Body, [&](IXmlEvents& xml) { return ReadExternalAddress(xml, info); }) == TXmlRead::Read)
+            address = ExternalAddressValue(info);
+        return true;
     }
 
     // Next time from the start: the search, or the Location set by hand.
@@ -326,13 +325,16 @@ private:
         TLock lock(s_.lock);
         s_.status.State = state;
         s_.status.Uptime = 0;
+        s_.status.ExternalAddress.clear();
         s_.status.Detail = detail;
     }
 
-    void Answer(std::uint32_t tick, TState state, const std::string& detail, std::int64_t uptime = 0) {
+    void Answer(std::uint32_t tick, TState state, const std::string& detail, std::int64_t uptime = 0,
+                const std::string& externalAddress = {}) {
         TLock lock(s_.lock);
         s_.status.State = state;
         s_.status.Uptime = uptime;
+        s_.status.ExternalAddress = externalAddress;
         s_.status.Detail = detail;
         s_.status.AnswerTick = tick;
         ++s_.status.Answers;

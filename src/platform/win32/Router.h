@@ -1,6 +1,6 @@
 // The router asked by UPnP: a worker finds the Internet gateway (SSDP), reads its device
-// description, and asks its WAN connection service GetStatusInfo every few seconds.
-// Latest hands out the last answer at once.
+// description, and asks its WAN connection service GetStatusInfo every few seconds, and
+// a connected one GetExternalIPAddress too. Latest hands out the last answer at once.
 #pragma once
 
 #include <windows.h>
@@ -27,8 +27,11 @@ struct TRouterShared;
 // TRouterStatus as this client fills it:
 // - Answers and AnswerTick move with every whole HTTP answer to GetStatusInfo, whatever
 //   it says (Disconnected, a fault, nonsense); not with silence or a broken answer.
-// - Name is the root device's friendlyName in the ANSI code page; it stays while the
-//   router cannot be reached.
+// - ExternalAddress is what the connected service answered to GetExternalIPAddress,
+//   asked right after it said Connected and published with that answer: dotted decimal,
+//   or empty when it did not answer, faulted or answered anything else. That question
+//   never changes the state, the line or the count of answers.
+// - Name is the root device's friendlyName; it stays while the router cannot be reached.
 // - After a failure the search (or the Location set by hand) starts over.
 class TWinRouter final : public IRouter {
 public:
