@@ -122,7 +122,11 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
                 // connection's: the router's uptime is not to be trusted (say 3600, 1800,
                 // 3600, ...), and it changes nothing.
                 const bool nonsense = uptimeBack && !addressChanged && start < routerUpAt_ - kResyncSeconds;
-                const bool reconnected = routerUp_ && (uptimeBack || addressChanged) && !nonsense;
+                // The uptime of a router that reports its own (a daemon's) goes back when the
+                // daemon starts again: no reconnect while its external address stays the same.
+                const bool sameAddress = IsAddress(status.ExternalAddress) && status.ExternalAddress == routerAddress_;
+                const bool reconnected =
+                    routerUp_ && (addressChanged || (uptimeBack && !(ownUptime && sameAddress))) && !nonsense;
                 if (reconnected) routerDownAt_ = routerUpAt_;
                 // An uptime that reaches back across a reconnect is the router's own.
                 const bool reachesBack =

@@ -720,6 +720,40 @@ TEST_F(MonitorTest, AnUptimeThatJumpsBackAndForthIsNotUsed) {
     EXPECT_EQ(view.Source, "Timed from Quorvel's start");
 }
 
+// A router known to report an uptime of its own whose uptime goes back (its daemon started
+// again): a reconnect only where its external address changed or is not told.
+TEST_F(MonitorTest, AnOwnUptimeThatGoesBackIsAReconnectOnlyWithANewAddress) {
+    const struct {
+        const char* before;
+        const char* after;
+        bool reconnect;
+    } cases[] = {
+        {"5.5.5.2", "5.5.5.2", false},
+        {"5.5.5.2", "5.5.5.9", true},
+        {"", "", true},
+    };
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " to " + c.after);
+        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router}};
+        fresh.OwnUptimeRouters = {"uuid:1"};
+        const auto tick = [&] {
+            Log.clear();
+            fresh.Tick();
+            return Log;
+        };
+        fresh.GoOffline();
+        router.Status.Udn = "uuid:1";
+        router.Up(5000, ticks.Now, c.before);
+        tick();
+        ASSERT_EQ(fresh.IsOnline, 1);
+        ticks.Advance(5000);
+        router.Up(3, ticks.Now, c.after);
+        EXPECT_EQ(Only(tick(), {"status "}), c.reconnect ? (TLog{"status Offline", "status Online"}) : TLog{});
+    }
+}
+
 // A router known to report an uptime of its own (by its UDN, from an earlier run): started
 // in the middle of a connection, the countdown runs from when this program saw it.
 TEST_F(MonitorTest, AKnownOwnUptimeRouterIsTimedFromTheProgramsStart) {
