@@ -57,8 +57,9 @@ int RunProgram(IBrowser* browser) {
         WriteErrorLine("Quorvel is still running: it did not end within 15 seconds of being asked to exit.");
         return 1;
     }
-    Application.Initialize(kAppClassName, kProgramIcon);
-    Application.SetTitle("Quorvel");
+    TApplication app;
+    app.Initialize(kAppClassName, kProgramIcon);
+    app.SetTitle("Quorvel");
     if (!ClaimInstance()) {
         HandOver();
         return 0;
@@ -77,11 +78,11 @@ int RunProgram(IBrowser* browser) {
         options.Location = location;
         return std::make_unique<TWinRouter>(options);
     };
-    TSession session({ticks, connection, sounds, registry, browser, makeRouter});
-    Guarded([&] { session.Start(); });
+    TSession session({app, ticks, connection, sounds, registry, browser, makeRouter});
+    app.Guarded([&] { session.Start(); });
 
-    ShowWindow(Application.Handle(), SW_HIDE);
-    Application.Run();  // shows no window: the program starts in the tray
+    ShowWindow(app.Handle(), SW_HIDE);
+    app.Run();  // shows no window: the program starts in the tray
     session.Tray.Remove();
 
     return 0;

@@ -26,10 +26,11 @@ std::string ProgramPath() {
 }  // namespace
 
 TSession::TSession(const TSessionPorts& ports)
-    : registry_(ports.Registry),
+    : app_(ports.App),
+      registry_(ports.Registry),
       makeRouter_(ports.MakeRouter),
       clock_(ports.Ticks),
-      main_(Options, RunAtStartup, Tray, *this),
+      main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_}) {
     if (ports.Browser != nullptr) {
@@ -45,9 +46,9 @@ TSession::~TSession() = default;
 
 void TSession::Start() {
     // A load error is reported under the title it happened under: the program's name.
-    const std::string startTitle = Application.Title();
+    const std::string startTitle = app_.Title();
 
-    Tray.Add(main_.Handle(), Application.Title() + " - Starting Up...");
+    Tray.Add(main_.Handle(), app_.Title() + " - Starting Up...");
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.
     SYSTEMTIME now;
@@ -64,7 +65,7 @@ void TSession::Start() {
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
-    if (loadError) Application.ShowErrorBox(*loadError, startTitle);
+    if (loadError) app_.ShowErrorBox(*loadError, startTitle);
     Tick();
     TrimWorkingSet();
 }
@@ -93,7 +94,7 @@ void TSession::SyncRouter() {
 
 void TSession::Save() { SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
 
-void TSession::Exit() { Application.Terminate(); }
+void TSession::Exit() { app_.Terminate(); }
 
 void TSession::FetchDone(WPARAM generation) {
     if (browser_ != nullptr) browser_->HandleMessage(kBrowserMessage, generation, 0);

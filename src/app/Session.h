@@ -21,6 +21,7 @@ namespace quorvel {
 
 // What the program needs of the system; the program passes the real ones, tests their own.
 struct TSessionPorts {
+    TApplication& App;
     ITickSource& Ticks;
     IConnectionTest& Connection;
     ISounds& Sounds;
@@ -78,6 +79,7 @@ private:
 
     void SyncRouter();
 
+    TApplication& app_;
     IRegistryBackend& registry_;
     std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
     TClock clock_;

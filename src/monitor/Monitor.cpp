@@ -14,6 +14,9 @@ namespace {
 // more than the rounding of two clocks to whole seconds.
 constexpr std::int64_t kResyncSeconds = 2;
 
+// An external address the router told, not its placeholder for none.
+bool IsAddress(const std::string& address) { return !address.empty() && address != "0.0.0.0"; }
+
 // The speaker's two tones (Hz) and their lengths (ms).
 constexpr std::uint32_t kLowTone = 262;   // C4
 constexpr std::uint32_t kHighTone = 523;  // C5
@@ -109,25 +112,41 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
             bool ownUptime =
                 std::find(OwnUptimeRouters.begin(), OwnUptimeRouters.end(), who) != OwnUptimeRouters.end();
             if (status.Answers != routerAnswers_) {
-                sample.Reconnected = routerUp_ && status.Uptime < routerUptime_;
-                if (!routerUp_ && routerDownAt_) {
-                    if (start < *routerDownAt_ && !ownUptime) {
-                        OwnUptimeRouters.push_back(who);
-                        OwnUptimeLearned = true;
-                        ownUptime = true;
-                    }
-                    // The reconnect came after the last answer that said down: from there,
-                    // so that no warning comes later than the cut.
-                    reconnectSeenAt_ = *routerDownAt_;
+                // A reconnect the program can tell: the router said it was down, or, up at
+                // both answers, its uptime went back or its external address changed. The new
+                // connection began after the last answer that still showed the old one.
+                const bool addressChanged = IsAddress(status.ExternalAddress) && IsAddress(routerAddress_) &&
+                                            status.ExternalAddress != routerAddress_;
+                const bool uptimeBack = routerUp_ && status.Uptime < routerUptime_;
+                // An uptime gone back to a start before that answer cannot be a new
+                // connection's: the router's uptime is not to be trusted (say 3600, 1800,
+                // 3600, ...), and it changes nothing.
+                const bool nonsense = uptimeBack && !addressChanged && start < routerUpAt_ - kResyncSeconds;
+                const bool reconnected = routerUp_ && (uptimeBack || addressChanged) && !nonsense;
+                if (reconnected) routerDownAt_ = routerUpAt_;
+                // An uptime that reaches back across a reconnect is the router's own.
+                const bool reachesBack =
+                    nonsense || ((reconnected || !routerUp_) && routerDownAt_ && start < *routerDownAt_ - kResyncSeconds);
+                if (reachesBack && !ownUptime) {
+                    OwnUptimeRouters.push_back(who);
+                    OwnUptimeLearned = true;
+                    ownUptime = true;
                 }
+                // From there, so that no warning comes later than the cut.
+                if ((reconnected || !routerUp_) && routerDownAt_) reconnectSeenAt_ = *routerDownAt_;
+                sample.Reconnected = reconnected;
+                if (!routerUp_) routerSeenUpAt_ = answeredAt;
                 routerAnswers_ = status.Answers;
                 routerUp_ = true;
+                routerUpAt_ = answeredAt;
                 routerUptime_ = status.Uptime;
+                if (IsAddress(status.ExternalAddress)) routerAddress_ = status.ExternalAddress;
             }
             const std::string name = status.Name.empty() ? "the router" : status.Name;
             if (ownUptime) {
-                sample.Known = reconnectSeenAt_.has_value();
-                if (reconnectSeenAt_) sample.Start = static_cast<std::int32_t>(*reconnectSeenAt_);
+                // From the reconnect seen, else from the first answer of this run that said up.
+                sample.Known = true;
+                sample.Start = static_cast<std::int32_t>(reconnectSeenAt_.value_or(routerSeenUpAt_.value_or(answeredAt)));
                 ShowSource(reconnectSeenAt_ ? "Timed from the reconnect seen" : "Timed from Quorvel's start",
                            router + " (an uptime of its own, not the connection's)");
             } else {

@@ -95,9 +95,15 @@ private:
     std::uint32_t routerAnswers_ = 0;
     bool routerUp_ = false;
     std::int64_t routerUptime_ = 0;
-    // Clock seconds of the router's last answer that its connection was down, and the
-    // earliest the reconnect that followed can have come.
+    std::int64_t routerUpAt_ = 0;  // clock seconds of its last answer that it was up
+    std::string routerAddress_;    // the external address it last told
+    // Clock seconds of the last answer before a reconnect the program saw (the router's
+    // last "down", or its last "up" before its uptime went back or its external address
+    // changed), and the earliest the reconnect that followed can have come.
     std::optional<std::int64_t> routerDownAt_, reconnectSeenAt_;
+    // Clock seconds of the first answer of this run that said up: where a router whose
+    // uptime is its own is timed from when no reconnect was seen.
+    std::optional<std::int64_t> routerSeenUpAt_;
 
     std::string sourceText_, routerText_;
 };

@@ -10,10 +10,11 @@
 
 namespace quorvel {
 
-TApplication Application;
-
 TApplication::~TApplication() {
-    if (handle_ != nullptr) DestroyWindow(handle_);
+    if (handle_ != nullptr) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
     if (comInitialized_) {
         if (const auto uninitialize = SystemFunction<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize"))
             uninitialize();
@@ -46,7 +47,7 @@ void TApplication::Initialize(const char* className, WORD iconId) {
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     handle_ = CreateWindowExW(0, appClass.c_str(), Widen(title_).c_str(),
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                              0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+                              0, 0, nullptr, nullptr, wc.hInstance, this);
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -149,12 +150,17 @@ void TApplication::FormVisibilityChanged() {
 }
 
 LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE)
+        SetWindowLongPtrW(wnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (app == nullptr) return DefWindowProcW(wnd, msg, wParam, lParam);
     switch (msg) {
         case WM_ACTIVATE:
             // The taskbar button activates this window: hand the activation on to the
             // top visible form.
             if (LOWORD(wParam) != WA_INACTIVE) {
-                for (TForm* form : Application.forms_)
+                for (TForm* form : app->forms_)
                     if (form->Visible()) {
                         SetActiveWindow(form->Handle());
                         break;
@@ -166,13 +172,13 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPA
         case WM_SYSCOMMAND:
             // The taskbar button minimizes the application as a form's own button does.
             if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                Application.Minimize();
+                app->Minimize();
                 return 0;
             }
             return DefWindowProcW(wnd, msg, wParam, lParam);
         case WM_SIZE:
             if (wParam == SIZE_RESTORED) {
-                for (TForm* form : Application.forms_)
+                for (TForm* form : app->forms_)
                     if (form->Visible() && !IsWindowVisible(form->Handle())) ShowWindow(form->Handle(), SW_SHOW);
             }
             return DefWindowProcW(wnd, msg, wParam, lParam);

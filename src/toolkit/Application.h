@@ -1,5 +1,6 @@
 // The application object: the title, the hidden window that carries the taskbar
-// button, the message loop and the default error box.
+// button, the message loop and the default error box. The program's entry point owns the
+// one there is; every form is given it.
 #pragma once
 
 #include <windows.h>
@@ -51,6 +52,18 @@ public:
 
     // The default handler: an error box captioned with the title of the moment.
     void HandleException(const std::exception& e) { ShowErrorBox(e.what()); }
+    // Runs f; an exception goes to the default handler and ends f there. Used at every
+    // dispatch boundary: no C++ exception may cross a Win32 callback.
+    template <class F>
+    void Guarded(F&& f) noexcept {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        } catch (...) {
+            ShowErrorBox("Unknown error");
+        }
+    }
     // At most one error box is open at a time: a failure while one is open (a fault that
     // repeats at every tick, say) is not shown, and the program goes on.
     void ShowErrorBox(const std::string& text) { ShowErrorBox(text, title_); }
@@ -88,25 +101,10 @@ private:
     HWND lastFocus_ = nullptr;
 };
 
-extern TApplication Application;
-
 // Asks the system to take as many pages as it can out of the process's working set: the
 // program runs mostly hidden, and does this whenever one of its windows goes.
 inline void TrimWorkingSet() {
     SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-}
-
-// Runs f; an exception goes to the application's default handler and ends f there.
-// Used at every dispatch boundary: no C++ exception may cross a Win32 callback.
-template <class F>
-void Guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Application.HandleException(e);
-    } catch (...) {
-        Application.ShowErrorBox("Unknown error");
-    }
 }
 
 }  // namespace quorvel

@@ -26,10 +26,10 @@ UINT TPopupMenu::Popup(HWND owner, int x, int y) const {
         TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner, nullptr));
 }
 
-bool TOpenDialog::Execute(HWND owner) {
+bool TOpenDialog::Execute(TApplication& app, HWND owner) {
     static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
     if (getOpenFileName == nullptr) return false;
-    Application.UseCom();
+    app.UseCom();
     std::wstring filter = Widen(filter_);
     for (wchar_t& c : filter)
         if (c == L'|') c = L'\0';

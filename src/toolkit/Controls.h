@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class TApplication;
+
 struct TMenuItemDef {
     const char* Name;
     const char* Caption;  // "-" for a separator
@@ -34,7 +36,7 @@ class TOpenDialog {
 public:
     TOpenDialog(const char* title, const char* filter) : title_(title), filter_(filter) {}
     // Modal; true when the user confirmed a file (which need not exist).
-    bool Execute(HWND owner);
+    bool Execute(TApplication& app, HWND owner);
     const std::string& FileName() const { return fileName_; }
 
 private:

@@ -64,8 +64,9 @@ bool ParseNumber(const std::string& text, long& value) {
     return end == text.c_str() + text.size() && end != text.c_str();
 }
 
-TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls, std::span<const TMessageRoute> messages)
-    : def_(def), defs_(controls), routes_(messages) {
+TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef> controls,
+             std::span<const TMessageRoute> messages)
+    : app_(app), def_(def), defs_(controls), routes_(messages) {
     for (const TControlDef& c : defs_) {
         texts_.emplace_back(c.Kind == TKind::SpinEdit ? "0" : c.Text);
         checked_.push_back((c.Flags & kChecked) != 0);
@@ -73,11 +74,11 @@ TForm::TForm(const TFormDef& def, std::span<const TControlDef> controls, std::sp
     }
     colors_.assign(defs_.size(), CLR_INVALID);
     pages_.assign(defs_.size(), 0);
-    Application.RegisterForm(this);
+    app_.RegisterForm(this);
 }
 
 TForm::~TForm() {
-    Application.UnregisterForm(this);
+    app_.UnregisterForm(this);
     if (handle_ != nullptr) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
@@ -99,12 +100,12 @@ HWND TForm::Handle() {
         wc.hInstance = inst;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = Application.Icon();
+        wc.hIcon = app_.Icon();
         wc.lpszClassName = className.c_str();
         RegisterClassW(&wc);
     }
     CreateWindowExW(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, className.c_str(), Widen(def_.Caption).c_str(),
-                    FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, Application.Handle(), nullptr,
+                    FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, app_.Handle(), nullptr,
                     inst, this);  // sets handle_ on its first message
     dpi_ = WindowDpi(handle_);
     if (def_.Border == TBorder::Dialog) {
@@ -283,7 +284,7 @@ void TForm::Show() {
         shownOnce_ = true;
         visible_ = true;
         ShowWindow(handle_, SW_SHOW);
-        Application.FormVisibilityChanged();
+        app_.FormVisibilityChanged();
     }
     SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
@@ -293,7 +294,7 @@ void TForm::Hide() {
     FormHide();
     visible_ = false;
     ShowWindow(handle_, SW_HIDE);
-    Application.FormVisibilityChanged();
+    app_.FormVisibilityChanged();
 }
 
 // An edit whose window exists reports the change itself (EN_CHANGE, then Command); before

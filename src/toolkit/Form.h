@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Handles.h"
+#include "toolkit/Application.h"
 #include "toolkit/CommonControls.h"
 
 namespace quorvel {
@@ -152,11 +153,13 @@ enum class TCloseAction { caNone, caHide };
 // (or a control's window is asked for); both then start from the state of the moment.
 class TForm {
 public:
-    TForm(const TFormDef& def, std::span<const TControlDef> controls, std::span<const TMessageRoute> messages = {});
+    TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef> controls,
+          std::span<const TMessageRoute> messages = {});
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();
 
+    TApplication& App() const { return app_; }
     // The form's window, made now if it does not exist yet (hidden, sized for its DPI).
     HWND Handle();
     bool HandleAllocated() const { return handle_ != nullptr; }
@@ -268,6 +271,7 @@ private:
     void AttachSpin(size_t index);
     void SpinKillFocus(size_t index);
 
+    TApplication& app_;
     const TFormDef& def_;
     std::span<const TControlDef> defs_;
     std::span<const TMessageRoute> routes_;

@@ -22,7 +22,7 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (form == nullptr) return DefWindowProcW(wnd, msg, wParam, lParam);
     LRESULT result = 0;
-    Guarded([&] { result = form->Dispatch(msg, wParam, lParam); });
+    form->app_.Guarded([&] { result = form->Dispatch(msg, wParam, lParam); });
     return result;
 }
 

@@ -32,7 +32,7 @@ LRESULT CALLBACK TForm::SpinEditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM l
                                      DWORD_PTR ref) {
     auto* form = reinterpret_cast<TForm*>(ref);
     LRESULT result = 0;
-    Guarded([&] {
+    form->app_.Guarded([&] {
         switch (msg) {
             case WM_GETDLGCODE:
                 if (lParam != 0) {

@@ -33,7 +33,7 @@ constinit const TControlDef TFormChgTime::Controls[] = {
 };
 // clang-format on
 
-TFormChgTime::TFormChgTime() : TForm(kFormChgTime, Controls) {}
+TFormChgTime::TFormChgTime(TApplication& app) : TForm(app, kFormChgTime, Controls) {}
 
 void TFormChgTime::Edit(std::int32_t time, std::function<void(std::int32_t)> stored) {
     stored_ = std::move(stored);

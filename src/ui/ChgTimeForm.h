@@ -11,7 +11,7 @@ namespace quorvel {
 
 class TFormChgTime final : public TForm {
 public:
-    TFormChgTime();
+    explicit TFormChgTime(TApplication& app);
 
     // Fills the fields with the time's parts (the hours limited to 99) and shows the
     // dialog; if it is already open it is only raised, now editing this time. OK hands the

@@ -174,12 +174,15 @@ constinit const TMessageRoute TFormMain::Messages[] = {
     {0, kTaskbarCreated, Routed<&TFormMain::OnTaskbarCreated>},
 };
 
-TFormMain::TFormMain(TOptions& options, bool& runAtStartup, TTrayIcon& tray, IMainActions& actions)
-    : TForm(kFormMain, Controls, Messages),
+TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, TTrayIcon& tray,
+                     IMainActions& actions)
+    : TForm(app, kFormMain, Controls, Messages),
       options_(options),
       runAtStartup_(runAtStartup),
       tray_(tray),
       actions_(actions),
+      chgTime_(app),
+      warn_(app),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     SetControlColor(StatusLamp, RGB(128, 128, 128));  // clGray at design
     SetTimer(Handle(), kTimerMain, kTimerPeriodMs, nullptr);
@@ -214,7 +217,7 @@ void TFormMain::UpdateTimeButtons() {
 }
 
 void TFormMain::ShowMain() {
-    Application.Restore();
+    App().Restore();
     Show();
     SetForegroundWindow(Handle());
 }
@@ -285,7 +288,7 @@ void TFormMain::OnWaveFileChange(int edit) {
 
 void TFormMain::OnBrowse(int button) {
     const size_t event = RowOf(kSounds, [button](const TSoundControls& c) { return c.Browse == button; });
-    if (openDialogWave_.Execute(Handle())) SetControlText(kSounds[event].Edit, openDialogWave_.FileName());
+    if (openDialogWave_.Execute(App(), Handle())) SetControlText(kSounds[event].Edit, openDialogWave_.FileName());
 }
 
 void TFormMain::OnTimeButton(int button) {
@@ -323,7 +326,7 @@ void TFormMain::OnBrowserDone(WPARAM generation, LPARAM) { actions_.FetchDone(ge
 // Minimizing minimizes the application: the window goes, the taskbar button stays.
 LRESULT TFormMain::OnSysCommand(WPARAM command, LPARAM lParam) {
     if ((command & 0xFFF0) != SC_MINIMIZE) return Inherited(WM_SYSCOMMAND, command, lParam);
-    Application.Minimize();
+    App().Minimize();
     return 0;
 }
 
@@ -344,7 +347,7 @@ void TFormMain::FormHide() { TrimWorkingSet(); }
 void TFormMain::SetTimeText(const std::string& text) { SetControlText(TimeLabel, text); }
 void TFormMain::SetStatusText(const std::string& text) { SetControlText(StatusLabel, text); }
 void TFormMain::SetLampColor(TColor color) { SetControlColor(StatusLamp, color); }
-void TFormMain::SetTitle(const std::string& title) { Application.SetTitle(title); }
+void TFormMain::SetTitle(const std::string& title) { App().SetTitle(title); }
 void TFormMain::SetSourceText(const std::string& text) { SetControlText(SourceLabel, text); }
 void TFormMain::SetRouterText(const std::string& text) { SetControlText(RouterLabel, text); }
 

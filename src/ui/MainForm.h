@@ -45,7 +45,7 @@ inline constexpr UINT kBrowserMessage = WM_APP + 1;
 // the options it was given, live.
 class TFormMain final : public TForm, public IStatusView {
 public:
-    TFormMain(TOptions& options, bool& runAtStartup, TTrayIcon& tray, IMainActions& actions);
+    TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, TTrayIcon& tray, IMainActions& actions);
     ~TFormMain() override;
 
     void ShowMain();            // show (restoring it if minimized), bring to the front

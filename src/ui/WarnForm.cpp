@@ -30,7 +30,7 @@ int HalfRoundEven(int n) {
     return half;
 }
 
-TFormWarn::TFormWarn() : TForm(kFormWarn, Controls) {}
+TFormWarn::TFormWarn(TApplication& app) : TForm(app, kFormWarn, Controls) {}
 
 void TFormWarn::SetTimeText(const std::string& text) { SetControlText(TimeLabel, text); }
 

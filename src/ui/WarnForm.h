@@ -8,7 +8,7 @@ namespace quorvel {
 
 class TFormWarn final : public TForm, public IWarnView {
 public:
-    TFormWarn();
+    explicit TFormWarn(TApplication& app);
 
     void Show() override { TForm::Show(); }
     void Hide() override { TForm::Hide(); }

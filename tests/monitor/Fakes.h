@@ -39,7 +39,11 @@ public:
         log_.push_back(text);
     }
     void SetTitle(const std::string& title) override { log_.push_back("title " + title); }
-    void SetSourceText(const std::string& text) override { log_.push_back("source " + text); }
+    void SetSourceText(const std::string& text) override {
+        Source = text;
+        log_.push_back("source " + text);
+    }
+    std::string Source;  // the last said
     void SetRouterText(const std::string& text) override { log_.push_back("router " + text); }
 
 private:
@@ -122,10 +126,12 @@ public:
     TRouterStatus Status;
     TRouterStatus Latest() override { return Status; }
 
-    // A new answer: connected for uptime seconds, answered at tick.
-    void Up(std::int64_t uptime, std::uint32_t tick) {
+    // A new answer: connected for uptime seconds, answered at tick, with that external
+    // address.
+    void Up(std::int64_t uptime, std::uint32_t tick, const std::string& address = "") {
         Status.State = TRouterStatus::TState::Connected;
         Status.Uptime = uptime;
+        Status.ExternalAddress = address;
         Status.AnswerTick = tick;
         ++Status.Answers;
     }

@@ -528,9 +528,9 @@ TEST_F(MonitorTest, RouterUptimeGivesTheConnectionsStart) {
         std::uint32_t answerAgeMs;
         const char* shown;
     } cases[] = {
-        {3600, 0, "1:00:00"},    // up for an hour as the tick starts
-        {3600, 3000, "0:59:57"},  // an answer three seconds old
         {0, 0, "2:00:00"},        // just up
+        {3600, 3000, "0:59:57"},  // up for an hour at an answer three seconds old
+        {3600, 0, "1:00:00"},     // up for an hour as the tick starts
         {9000, 0, "0:00:00"},     // up longer than the connection's length
     };
     for (const auto& c : cases) {
@@ -558,7 +558,7 @@ TEST_F(MonitorTest, UptimeGoingDownIsAReconnect) {
     ticks.Advance(4000);
     router.Up(5004, ticks.Now);
     EXPECT_EQ(Only(TickWith(true), {"status ", "beep "}), TLog{}) << "the uptime went on: nothing happened";
-    ticks.Advance(1000);
+    ticks.Advance(5000);
     router.Up(2, ticks.Now);
     const TLog sent = TickWith(true);
     EXPECT_EQ(Only(sent, {"status ", "beep ", "warn hide"}),
@@ -643,6 +643,81 @@ TEST_F(MonitorTest, TheRoutersUptimeNeverReachesBackAcrossADisconnectItReported)
     EXPECT_EQ(Only(TickWith(false), {"time "}), TLog{"time 1:59:54"}) << "the daemon's uptime still unused";
     EXPECT_EQ(monitor.OwnUptimeRouters, std::vector<std::string>{"Box"}) << "known by name, as it has no UDN";
     EXPECT_TRUE(monitor.OwnUptimeLearned) << "for the program to keep";
+}
+
+// A router up at two answers has reconnected in between when its external address
+// changed: the new connection began after the first of them, whatever its uptime says.
+TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
+    const struct {
+        const char* name;
+        const char* before;
+        std::uint32_t gapMs;  // between the two answers, with no answer at all in between
+        const char* after;
+        std::int64_t uptimeAfter;  // the first answer's was 1000
+        const char* shown;         // the countdown after the second answer (of 2:00:00)
+        const char* source;
+        bool reconnect, marked;
+    } cases[] = {
+        {"the connection's uptime", "5.5.5.2", 5000, "5.5.5.9", 2, "1:59:58", "Timed by Box", true, false},
+        {"the daemon's uptime", "5.5.5.2", 5000, "5.5.5.9", 1005, "1:59:55", "Timed from the reconnect seen", true,
+         true},
+        {"after a minute unanswered", "5.5.5.2", 60000, "5.5.5.9", 30, "1:59:30", "Timed by Box", true, false},
+        {"the same address", "5.5.5.2", 5000, "5.5.5.2", 1005, "1:43:15", "Timed by Box", false, false},
+        {"no address told", "", 5000, "", 1005, "1:43:15", "Timed by Box", false, false},
+        {"no address before", "0.0.0.0", 5000, "5.5.5.9", 1005, "1:43:15", "Timed by Box", false, false},
+    };
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;  // no time taken
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router}};
+        const auto tick = [&](bool up) {
+            Log.clear();
+            connection.Up = up;
+            fresh.Tick();
+            return Log;
+        };
+        fresh.GoOffline();
+        router.Status.Name = "Box";
+        router.Up(1000, ticks.Now, c.before);
+        tick(false);
+        ASSERT_EQ(fresh.IsOnline, 1);
+        if (c.gapMs > 5000) {
+            router.Answer(TState::NoAnswer);
+            tick(true);
+        }
+        ticks.Advance(c.gapMs);
+        router.Up(c.uptimeAfter, ticks.Now, c.after);
+        const TLog sent = tick(false);
+        EXPECT_EQ(Only(sent, {"status "}), c.reconnect ? (TLog{"status Offline", "status Online"}) : TLog{});
+        EXPECT_EQ(Only(sent, {"time 1"}), TLog{std::string("time ") + c.shown});
+        EXPECT_EQ(view.Source, c.source);
+        EXPECT_EQ(fresh.OwnUptimeLearned, c.marked);
+    }
+}
+
+// An uptime that goes back to a start before the router's last answer is no reconnect but
+// nonsense: that router's uptime is not used again, and the countdown runs from the
+// router's first answer.
+TEST_F(MonitorTest, AnUptimeThatJumpsBackAndForthIsNotUsed) {
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = 0;
+    Start();
+    router.Status.Name = "Box";
+    router.Status.Udn = "uuid:1";
+    router.Up(3600, ticks.Now);
+    EXPECT_EQ(Only(TickWith(false), {"time "}), TLog{"time 1:00:00"});
+    for (std::int64_t uptime : {1800, 3610, 1810}) {
+        ticks.Advance(5000);
+        router.Up(uptime, ticks.Now);
+        const TLog sent = TickWith(false);
+        EXPECT_EQ(Only(sent, {"status "}), TLog{}) << uptime << ": no reconnect";
+        EXPECT_EQ(Only(sent, {"time "}).back(),
+                  "time " + DurationText(7200 - static_cast<std::int32_t>(ticks.Now - 5000) / 1000))
+            << uptime;
+    }
+    EXPECT_EQ(monitor.OwnUptimeRouters, std::vector<std::string>{"uuid:1"});
+    EXPECT_EQ(view.Source, "Timed from Quorvel's start");
 }
 
 // A router known to report an uptime of its own (by its UDN, from an earlier run): started

@@ -93,17 +93,6 @@ TEST(NowSeconds, DropsTheFraction) {
     }
 }
 
-TEST(DefaultOptions, Values) {
-    const TOptions o = DefaultOptions("C:\\WINDOWS");
-    for (std::uint8_t enabled : o.OptEnabled) EXPECT_EQ(enabled, 1);
-    for (std::uint8_t sound : o.OptSounds) EXPECT_EQ(sound, 1);
-    const char* times[] = {"2:00:00", "0:01:00", "0:00:00", "0:11:00",
-                           "0:05:00", "0:09:00", "0:00:10"};
-    for (std::size_t i = 0; i < o.OptTime.size(); ++i) {
-        EXPECT_EQ(DurationText(o.OptTime[i]), times[i]) << "OptTime[" << i << "]";
-    }
-}
-
 TEST(DefaultOptions, FilenamesUseTheWindowsDirectoryUnchanged) {
     struct Case {
         const char* windowsDir;

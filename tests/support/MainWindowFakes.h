@@ -12,7 +12,7 @@
 
 #include "../monitor/Fakes.h"
 #include "MemoryRegistry.h"
-#include "toolkit/Application.h"
+#include "TestApp.h"
 #include "app/Session.h"
 
 namespace quorvel::test {
@@ -25,16 +25,15 @@ struct TMainWindowFakes {
     FakeBrowser browser{log};
     TMemoryRegistry registry;
 
-    TSessionPorts Ports() { return {ticks, connection, sounds, registry, &browser, {}}; }
+    TSessionPorts Ports() { return {TestApp(), ticks, connection, sounds, registry, &browser, {}}; }
 };
 
 // The program made on the fakes as it makes itself, and its main window; its tray icon goes
 // with it.
 class TMainFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
     void SetUp() override {
-        Application.SetTitle("Quorvel");
+        TestApp().SetTitle("Quorvel");
         session = std::make_unique<TSession>(fakes.Ports());
         form = &session->Main();
         session->Start();

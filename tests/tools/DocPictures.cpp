@@ -25,12 +25,14 @@
 #include "ui/ChgTimeForm.h"
 #include "app/Session.h"
 #include "ui/MainForm.h"
-#include "toolkit/Application.h"
+#include "../support/TestApp.h"
 #include "ui/WarnForm.h"
 
 using namespace quorvel;
 
 namespace {
+
+using test::TestApp;
 
 int SaveIcons(const char* path) {
     const int zoom = 8, size = dial::kSize * zoom, gap = 16;
@@ -72,7 +74,7 @@ int SaveIcons(const char* path) {
 void Pump(int seconds) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
     while (GetTickCount() < end) {
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
         Sleep(50);
     }
 }
@@ -100,8 +102,7 @@ public:
 };
 
 int ShowMain(int page, int seconds, bool chgTime, bool router) {
-    Application.Initialize(kAppClassName, kProgramIcon);
-    Application.SetTitle("Quorvel");
+    TestApp().SetTitle("Quorvel");
     TWinTickSource ticks;
     TWinConnectionTest connection;
     TWinSounds sounds;
@@ -113,7 +114,7 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
     if (router) options.ConnectionSource = kTheRouter;
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
     TNoBrowser browser;
-    TSession session({ticks, connection, sounds, registry, &browser,
+    TSession session({TestApp(), ticks, connection, sounds, registry, &browser,
                       [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); }});
     TFormMain& main = session.Main();
     session.Start();
@@ -129,14 +130,13 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
 }
 
 int ShowWarning(int seconds) {
-    Application.Initialize(kAppClassName, kProgramIcon);
-    Application.SetTitle("Quorvel");
-    TFormWarn warn;
+    TestApp().SetTitle("Quorvel");
+    TFormWarn warn{TestApp()};
     warn.SetTimeText("0:00:42");
     warn.Show();
     const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
     while (GetTickCount() < end) {
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
         Sleep(50);
     }
     return 0;

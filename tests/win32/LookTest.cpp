@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "../support/MainWindowFakes.h"
-#include "toolkit/Application.h"
+#include "../support/TestApp.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
 
 namespace quorvel {
 namespace {
+
+using test::TestApp;
 
 class LookTest : public test::TMainFormTest {
 protected:
@@ -213,7 +215,7 @@ TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
     for (int page = 0; page < 4; ++page) {
         form->SetActivePage(pageControl, page);
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
         // An empty spot of the page: just inside the bottom-left of its display area.
         RECT area;
         GetClientRect(tab, &area);
@@ -280,7 +282,7 @@ TEST_F(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
     // A theme change drops the page's brush; the repaint draws it anew.
     SendMessageA(form->Handle(), WM_THEMECHANGED, 0, 0);
     UpdateWindow(form->Handle());
-    Application.ProcessMessages();
+    TestApp().ProcessMessages();
     UnhookWindowsHookEx(after);
     UnhookWindowsHookEx(before);
     EXPECT_EQ(TPrintDepth::deepest, 1);

@@ -15,7 +15,7 @@
 #include "../support/WaitFor.h"
 #include "settings/Registry.h"
 #include "settings/Store.h"
-#include "toolkit/Application.h"
+#include "../support/TestApp.h"
 #include "ui/ChgTimeForm.h"
 #include "app/Session.h"
 #include "ui/MainForm.h"
@@ -23,19 +23,20 @@
 namespace quorvel {
 namespace {
 
+using test::TestApp;
+
 const char kExe[] = "C:\\Program Files\\Quorvel\\Quorvel.exe";
 
 class MainFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
 
     void SetUp() override {
-        Application.OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };
+        TestApp().OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };
     }
     void TearDown() override {
         if (session) session->Tray.Remove();
         session.reset();
-        Application.OnError = nullptr;
+        TestApp().OnError = nullptr;
     }
 
     // Stores the options as a save would, then starts a main window on them.
@@ -66,7 +67,7 @@ protected:
         SetFocus(Ctl(name));
         PostMessageA(Ctl(name), WM_KEYDOWN, key, 0);
         PostMessageA(Ctl(name), WM_KEYUP, key, 0);
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
     }
     TOptions Saved() {
         TOptions o;
@@ -236,7 +237,7 @@ TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     form->Show();
     auto alt = [&](char letter) {
         PostMessageA(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), 0);
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
     };
     SetFocus(Ctl("SaveButton"));
     alt('h');
@@ -333,9 +334,9 @@ TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
         std::string text, caption, tip, title, button1;
         bool flash = false, keepAlive = true;
     } seen;
-    Application.SetTitle("Quorvel");
-    Application.OnError = [&](const std::string& text, const std::string& caption) {
-        seen = {text, caption, session->Tray.TrayIconData().szTip, Application.Title(), Text("WarnTimeButton"),
+    TestApp().SetTitle("Quorvel");
+    TestApp().OnError = [&](const std::string& text, const std::string& caption) {
+        seen = {text, caption, session->Tray.TrayIconData().szTip, TestApp().Title(), Text("WarnTimeButton"),
                 Checked("FlashSwitch"), Checked("KeepAliveSwitch")};
     };
     session = std::make_unique<TSession>(fakes.Ports());
@@ -348,7 +349,7 @@ TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     EXPECT_EQ(seen.button1, "0:01:30");
     EXPECT_TRUE(seen.flash) << "the rejected switch at its default";
     EXPECT_FALSE(seen.keepAlive);
-    EXPECT_EQ(Application.Title(), "2:00:00 remaining") << "then the first tick";
+    EXPECT_EQ(TestApp().Title(), "2:00:00 remaining") << "then the first tick";
     EXPECT_EQ(session->Options.OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
 }
 
@@ -391,7 +392,7 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
     EXPECT_EQ(made, std::vector<std::string>{""}) << "looks for the router";
     EXPECT_EQ(Text("SourceLabel"), "Timed by Box");
     EXPECT_EQ(Text("RouterLabel"), "Box: Connected for 1:00:00");
-    EXPECT_EQ(Application.Title(), "1:00:00 remaining");
+    EXPECT_EQ(TestApp().Title(), "1:00:00 remaining");
 
     // Typed a character at a time: no prefix is ever asked, only the whole address once
     // typing has paused.
@@ -402,7 +403,7 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
     }
     EXPECT_EQ(made.size(), 1u) << made.back();
     ASSERT_TRUE(WaitFor([&] {
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
         return session->Options.RouterLocation == typed;
     }, 5000)) << "the address did not apply after the pause";
     session->Tick();
@@ -479,7 +480,7 @@ TEST_F(ChangeTimeTest, CancelEscapeAndCloseStoreNothing) {
         if (way == 1) {
             SetFocus(form->ChgTime().Control(form->ChgTime().IndexOf("OkButton")));
             PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
-            Application.ProcessMessages();
+            TestApp().ProcessMessages();
         }
         if (way == 2) SendMessageA(form->ChgTime().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_FALSE(form->ChgTime().Visible()) << way;

@@ -8,13 +8,15 @@
 
 #include "../support/MainWindowFakes.h"
 #include "../support/TrayProbe.h"
-#include "toolkit/Application.h"
+#include "../support/TestApp.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
 
 namespace quorvel {
 namespace {
+
+using test::TestApp;
 
 class ShellFormTest : public test::TMainFormTest {
 protected:
@@ -50,7 +52,7 @@ TEST_F(ShellFormTest, TrayRecordAfterCreation) {
     EXPECT_NE(tray.hIcon, nullptr);
     // The starting tip lasts only through the creation: offline now.
     EXPECT_STREQ(tray.szTip, "Quorvel - Offline");
-    EXPECT_EQ(Application.Title(), "Offline");
+    EXPECT_EQ(TestApp().Title(), "Offline");
     EXPECT_FALSE(form->Visible());
 }
 
@@ -67,7 +69,7 @@ TEST_F(ShellFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
     ticks.Now = 5000;
     session->Tick();
     EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - 2:00:00 remaining");
-    EXPECT_EQ(Application.Title(), "2:00:00 remaining");
+    EXPECT_EQ(TestApp().Title(), "2:00:00 remaining");
     ticks.Advance(61000);
     session->Tick();
     EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - 1:58:59 remaining");
@@ -97,19 +99,19 @@ TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt)
     const UINT showMain = RegisterWindowMessageA(kShowMainMessage);
     SendMessageA(form->Handle(), showMain, 0, 0);
     EXPECT_TRUE(form->Visible());
-    EXPECT_TRUE(IsWindowVisible(Application.Handle())) << "the taskbar button comes with a visible window";
+    EXPECT_TRUE(IsWindowVisible(TestApp().Handle())) << "the taskbar button comes with a visible window";
 
     SendMessageA(form->Handle(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(form->Visible());
     EXPECT_TRUE(IsWindow(form->Handle()));
-    EXPECT_FALSE(IsWindowVisible(Application.Handle()));
+    EXPECT_FALSE(IsWindowVisible(TestApp().Handle()));
 
     // A single click does nothing; a double click shows.
     PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDOWN);
-    Application.ProcessMessages();
+    TestApp().ProcessMessages();
     EXPECT_FALSE(form->Visible());
     PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
-    Application.ProcessMessages();
+    TestApp().ProcessMessages();
     EXPECT_TRUE(form->Visible());
     form->OnClose();
     EXPECT_FALSE(form->Visible());
@@ -120,11 +122,11 @@ TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt)
 TEST_F(ShellFormTest, MinimizeKeepsTheTaskbarButtonAndShowRestores) {
     form->ShowMain();
     SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_TRUE(IsIconic(Application.Handle()));
+    EXPECT_TRUE(IsIconic(TestApp().Handle()));
     EXPECT_FALSE(IsWindowVisible(form->Handle()));
-    EXPECT_TRUE(IsWindowVisible(Application.Handle()));
+    EXPECT_TRUE(IsWindowVisible(TestApp().Handle()));
     form->ShowMain();
-    EXPECT_FALSE(IsIconic(Application.Handle()));
+    EXPECT_FALSE(IsIconic(TestApp().Handle()));
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
     form->OnClose();
 }
@@ -142,11 +144,11 @@ TEST_F(ShellFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
     for (const auto& w : ways) {
         form->ShowMain();
         SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        ASSERT_TRUE(IsIconic(Application.Handle())) << w.way;
+        ASSERT_TRUE(IsIconic(TestApp().Handle())) << w.way;
         w.hide(*form);
         EXPECT_FALSE(form->Visible()) << w.way;
-        SendMessageA(Application.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-        EXPECT_FALSE(IsIconic(Application.Handle())) << w.way;
+        SendMessageA(TestApp().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_FALSE(IsIconic(TestApp().Handle())) << w.way;
         EXPECT_FALSE(IsWindowVisible(form->Handle())) << w.way << " came back";
     }
 }
@@ -203,7 +205,7 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
             for (const LPARAM from : {LPARAM{0}, reinterpret_cast<LPARAM>(form->Handle()), LPARAM{12345}}) {
                 SendMessageA(form->Handle(), WM_COMMAND, f.wParam, from);
                 PostMessageA(form->Handle(), WM_COMMAND, f.wParam, from);
-                Application.ProcessMessages();
+                TestApp().ProcessMessages();
                 EXPECT_EQ(form->Visible(), shown) << f.what << (shown ? " after" : " before") << " the first show";
                 EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel")) << f.what << ": Save ran";
             }
@@ -213,7 +215,7 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
     auto key = [](WPARAM vk) {
         PostMessageA(GetFocus(), WM_KEYDOWN, vk, 0);
         PostMessageA(GetFocus(), WM_KEYUP, vk, 0);
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
     };
     SetFocus(form->Control(form->IndexOf("Pages")));
     key(VK_ESCAPE);
@@ -236,10 +238,10 @@ TEST_F(ShellFormTest, DefaultButtonFollowsTheFocus) {
     auto tab = [] {
         PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
         PostMessageA(GetFocus(), WM_KEYUP, VK_TAB, 0);
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
     };
     SetFocus(save);
-    Application.ProcessMessages();
+    TestApp().ProcessMessages();
     tab();
     ASSERT_EQ(GetFocus(), close);
     EXPECT_TRUE(isDefault(close));

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/Application.h"
+#include "../support/TestApp.h"
 #include "ui/Identity.h"
 #include "ui/WarnForm.h"
 
 namespace quorvel {
 namespace {
+
+using test::TestApp;
 
 TEST(HalfRoundEvenTest, HalvesGoToTheEvenNeighbour) {
     const int cases[][2] = {{881, 440}, {879, 440}, {880, 440}, {883, 442}, {1, 0},
@@ -20,7 +22,7 @@ TEST(HalfRoundEvenTest, HalvesGoToTheEvenNeighbour) {
 const TFormDef kCountingDef{"QuorvelTestForm", "Test", 100, 50, TBorder::ToolWindow, {"MS Shell Dlg", 11}};
 class TCountingForm final : public TForm {
 public:
-    TCountingForm() : TForm(kCountingDef, {}) {}
+    TCountingForm() : TForm(TestApp(), kCountingDef, {}) {}
     int shows = 0, hides = 0;
 
 protected:
@@ -29,7 +31,6 @@ protected:
 };
 
 TEST(FormTest, HandlersRunOnlyOnAChangeOfVisibility) {
-    Application.Initialize(kAppClassName, kProgramIcon);
     TCountingForm form;
     form.Hide();
     EXPECT_EQ(form.hides, 0) << "hiding a hidden form runs nothing";
@@ -45,17 +46,16 @@ TEST(FormTest, HandlersRunOnlyOnAChangeOfVisibility) {
 
 class WarnFormTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { Application.Initialize(kAppClassName, kProgramIcon); }
 
     void Key(WPARAM key) {
         HWND focus = GetFocus();
         ASSERT_NE(focus, nullptr);
         PostMessageA(focus, WM_KEYDOWN, key, 0);
         PostMessageA(focus, WM_KEYUP, key, 0);
-        Application.ProcessMessages();
+        TestApp().ProcessMessages();
     }
 
-    TFormWarn warn;
+    TFormWarn warn{TestApp()};
 };
 
 TEST_F(WarnFormTest, StartsHiddenWithTheDesignTimeText) {
@@ -73,7 +73,7 @@ TEST_F(WarnFormTest, CentredOnEveryShowHalvesToEven) {
         int width, firstLeft, laterLeft;
     } cases[] = {{143, 440, 440}, {145, 439, 440}};
     for (const auto& c : cases) {
-        TFormWarn form;
+        TFormWarn form{TestApp()};
         SetWindowPos(form.Handle(), nullptr, 0, 0, c.width, 143, SWP_NOMOVE | SWP_NOZORDER);
         form.Show();
         RECT r;
@@ -97,7 +97,7 @@ TEST_F(WarnFormTest, CentredOnEveryShowHalvesToEven) {
 TEST_F(WarnFormTest, EnterPressesOKAndEscapeDoesNothing) {
     warn.Show();
     SetForegroundWindow(warn.Handle());
-    Application.ProcessMessages();
+    TestApp().ProcessMessages();
     ASSERT_TRUE(warn.Visible());
     Key(VK_ESCAPE);
     EXPECT_TRUE(warn.Visible());
