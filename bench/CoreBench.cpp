@@ -65,6 +65,12 @@ class TNoRouter final : public IRouter {
 public:
     TRouterStatus Latest() override { return {}; }
 };
+class TNoHistory final : public IConnectionHistory {
+public:
+    void Seen(const TConnectionSeen&) override {}
+    void Gone(std::int64_t, bool) override {}
+    std::optional<std::int64_t> SecondsToNextCut() override { return std::nullopt; }
+};
 
 // A monitor on the default settings, as the main window runs it.
 struct TRig {
@@ -79,7 +85,8 @@ struct TRig {
     TNoBrowser browser;
     TNoRandom random;
     TNoRouter router;
-    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router}};
+    TNoHistory history;
+    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router, history}};
     TRig() { monitor.GoOffline(); }
 };
 
