@@ -61,20 +61,10 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, std::int64
     return true;
 }
 
-const char* EndWord(TConnectionEnd end) {
-    switch (end) {
-        case TConnectionEnd::Cut: return "cut";
-        case TConnectionEnd::Dropped: return "dropped early";
-        case TConnectionEnd::Running: return "still running";
-        case TConnectionEnd::RouterReconnect: return "router reconnect";
-    }
-    return "";
-}
-
 bool EndOfWord(std::string_view word, TConnectionEnd& end) {
     for (TConnectionEnd e : {TConnectionEnd::Cut, TConnectionEnd::Dropped, TConnectionEnd::Running,
                              TConnectionEnd::RouterReconnect}) {
-        if (word == EndWord(e)) {
+        if (word == EndedWords(e)) {
             end = e;
             return true;
         }
@@ -168,6 +158,16 @@ std::string ReadCell(const std::string& cell) {
 
 }  // namespace
 
+const char* EndedWords(TConnectionEnd end) {
+    switch (end) {
+        case TConnectionEnd::Cut: return "cut";
+        case TConnectionEnd::Dropped: return "dropped early";
+        case TConnectionEnd::Running: return "still running";
+        case TConnectionEnd::RouterReconnect: return "router reconnect";
+    }
+    return "";
+}
+
 const char kHistoryFileStart[] =
     "\xEF\xBB\xBF"
     "Start,End,Length,Ended,Start known,Timed by,Router,Address before,Address after\r\n";
@@ -240,7 +240,7 @@ std::string HistoryLine(const TConnectionRecord& r) {
     line += ',';
     line += ClockText(r.Length());
     line += ',';
-    line += EndWord(r.Ended);
+    line += EndedWords(r.Ended);
     line += r.StartKnown ? ",yes," : ",no,";
     line += TimedByWord(r.TimedBy);
     for (const std::string* text : {&r.Router, &r.AddressBefore, &r.AddressAfter}) {

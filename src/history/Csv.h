@@ -20,6 +20,10 @@ std::string IsoTime(std::int64_t utc, std::int32_t offset);
 // impossible date.
 bool ParseIsoTime(std::string_view text, std::int64_t& utc, std::int32_t& offset);
 
+// How a connection ended, as the file says it: "cut", "dropped early", "still running",
+// "router reconnect".
+const char* EndedWords(TConnectionEnd end);
+
 // The byte order mark and header row that a new file starts with; Excel takes the file for
 // UTF-8 only with the mark.
 extern const char kHistoryFileStart[];

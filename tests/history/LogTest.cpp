@@ -6,37 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Fakes.h"
+
 namespace quorvel {
 namespace {
 
-// The file as a string. Refuse stands for another program holding it (or a full disk);
-// Partial writes half of an append before failing, as a write cut short would.
-class FakeFile final : public IHistoryFile {
-public:
-    std::string Text;
-    bool Exists = true;
-    bool Unreadable = false;
-    bool Refuse = false;
-    bool Partial = false;
-    int Replaced = 0;
-    std::optional<std::string> Read() override {
-        if (Unreadable) return std::nullopt;
-        return Exists ? Text : std::string();
-    }
-    bool Append(std::string_view bytes) override {
-        if (Partial) Text += bytes.substr(0, bytes.size() / 2);
-        if (Refuse || Partial) return false;
-        Exists = true;
-        Text += bytes;
-        return true;
-    }
-    bool Replace(std::string_view bytes) override {
-        if (Refuse) return false;
-        ++Replaced;
-        Text = bytes;
-        return true;
-    }
-};
+using FakeFile = test::FakeHistoryFile;
 
 constexpr std::int64_t kNow = 1797304327;
 
