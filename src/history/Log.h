@@ -42,6 +42,8 @@ public:
     bool Append(const TConnectionRecord& record);
     bool Flush();
     bool Pending() const { return !pending_.empty(); }
+    // The file holds something, as last seen.
+    bool HasLines() const { return tail_ == TTail::LineEnd || tail_ == TTail::Torn; }
 
 private:
     // What the file ends with, and so what must come before the next line.

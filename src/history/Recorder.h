@@ -49,6 +49,8 @@ public:
     std::uint64_t Changes() const { return changes_; }
     // Lines wait that the file has refused.
     bool Failing() const { return failing_; }
+    // The file holds lines, as far as this program has seen it.
+    bool FileHasLines() const { return log_.HasLines(); }
 
 private:
     void Queue(std::size_t index);

@@ -216,7 +216,8 @@ void TMonitor::Notice(const std::string& text, std::int32_t seconds) {
 }
 
 // A connection whose start this program does not know (it was up before the program saw
-// it) is counted down to the next cut of the schedule learned, where one was.
+// it) is counted down to the next cut of the schedule learned, where one is due within the
+// set length.
 void TMonitor::Connect(const TSample& sample) {
     const std::int32_t now = clock_.NowSeconds();
     seenStart_ = sample.Known ? sample.Start : now;
@@ -224,8 +225,11 @@ void TMonitor::Connect(const TSample& sample) {
     ConnectStart = seenStart_;
     scheduled_ = false;
     if (!seenTrusted_) {
-        if (const std::optional<std::int64_t> toCut = history_.SecondsToNextCut()) {
-            ConnectStart = static_cast<std::int32_t>(now - std::max<std::int64_t>(0, options_.OptTime[kLength] - *toCut));
+        // A cut due beyond the set length says the length is wrong, not when this
+        // connection began: then the countdown runs from when it was seen.
+        const std::optional<std::int64_t> toCut = history_.SecondsToNextCut();
+        if (toCut && *toCut >= 0 && *toCut <= options_.OptTime[kLength]) {
+            ConnectStart = static_cast<std::int32_t>(now - (options_.OptTime[kLength] - *toCut));
             scheduled_ = true;
         }
     }

@@ -809,12 +809,13 @@ TEST_F(MonitorTest, AConnectionOfUnknownStartIsCountedDownToTheNextCutLearned) {
     EXPECT_EQ(Only(TickWith(true), {"time "}), TLog{"time 2:00:00"});
 }
 
-// A cut due beyond the set length: the countdown starts from the length.
-TEST_F(MonitorTest, ACutLearnedBeyondTheSetLengthCountsDownFromTheLength) {
+// A cut due beyond the set length says the length is wrong, not when the connection
+// began: the countdown runs from when it was seen.
+TEST_F(MonitorTest, ACutLearnedBeyondTheSetLengthLeavesTheCountdownAsItWas) {
     options.OptEnabled[kConnectSound] = 0;
-    history.ToNextCut = 9000;
-    EXPECT_EQ(Only(ConnectTick(), {"time ", "source "}),
-              (TLog{"source Timed by the schedule of past cuts", "time 2:00:00"}));
+    history.ToNextCut = 7201;
+    EXPECT_EQ(Only(ConnectTick(), {"time ", "source "}), TLog{"time 2:00:00"});
+    EXPECT_EQ(view.Source, "");
 }
 
 // A router whose uptime is its own gives no start either: the schedule times it, until a
