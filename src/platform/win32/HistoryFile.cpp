@@ -1,6 +1,9 @@
 #include "platform/win32/HistoryFile.h"
 
 #include <windows.h>
+// The known folder's GUID defined here, alone kept by the linker: libuuid would bring
+// every GUID it has.
+#include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
