@@ -172,7 +172,7 @@ void HistoryTwoYears(benchmark::State& state) {
         benchmark::DoNotOptimize(schedule.Interval);
         lines = read.Records.size();
     }
-    state.counters["lines"] = static_cast<double>(lines);
+    state.SetLabel(std::to_string(lines) + " lines");
 }
 BENCHMARK(HistoryTwoYears)->Unit(benchmark::kMillisecond);
 

@@ -56,7 +56,13 @@ std::string Roughly(std::int64_t seconds) {
     if ((seconds + 30) / 60 < 60) return std::to_string((seconds + 30) / 60) + " min";
     std::int64_t hours = seconds / 3600, minutes = (seconds % 3600 + 30) / 60;
     if (minutes == 60) ++hours, minutes = 0;
-    return std::to_string(hours) + " h" + (minutes != 0 ? " " + std::to_string(minutes) + " min" : "");
+    std::string text = std::to_string(hours) + " h";
+    if (minutes != 0) {
+        text += ' ';
+        text += std::to_string(minutes);
+        text += " min";
+    }
+    return text;
 }
 
 THistoryWords DescribeHistory(const std::vector<TConnectionRecord>& records,

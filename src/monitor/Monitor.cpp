@@ -15,7 +15,9 @@ namespace {
 constexpr std::int64_t kResyncSeconds = 2;
 
 // The status line while the countdown runs to the next cut of the schedule learned.
-const char kScheduledSource[] = "Timed by the schedule of past cuts";
+const std::string kScheduledSource = "Timed by the schedule of past cuts";
+
+const std::string kNone;
 
 // An external address the router told, not its placeholder for none.
 bool IsAddress(const std::string& address) { return !address.empty() && address != "0.0.0.0"; }
@@ -94,7 +96,7 @@ TMonitor::TSample TMonitor::Sample() {
     if (options_.ConnectionSource == kTheRouter) {
         if (const std::optional<TSample> sample = AskTheRouter()) return *sample;
     } else {
-        ShowSource("", "");
+        ShowSource(kNone, kNone);
     }
     TSample sample;
     sample.Connected = connection_.IsConnected();
@@ -158,8 +160,9 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
             }
             const std::string name = status.Name.empty() ? "the router" : status.Name;
             sample.ByRouter = true;
-            sample.Router = status.Name;
-            if (IsAddress(status.ExternalAddress)) sample.Address = status.ExternalAddress;
+            if (routerName_ != status.Name) routerName_ = status.Name;
+            const std::string& address = IsAddress(status.ExternalAddress) ? status.ExternalAddress : kNone;
+            if (answerAddress_ != address) answerAddress_ = address;
             if (ownUptime) {
                 // From the reconnect seen, else from the first answer of this run that said up.
                 sample.Known = true;
@@ -196,16 +199,16 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
 // What times the countdown, unless the schedule of past cuts does, or a notice of the
 // program's stands there for a while.
 void TMonitor::ShowSource(const std::string& source, const std::string& router) {
-    naturalSource_ = source;
-    std::string shown = IsOnline == 1 && scheduled_ ? kScheduledSource : source;
+    if (naturalSource_ != source) naturalSource_ = source;
+    const std::string* shown = IsOnline == 1 && scheduled_ ? &kScheduledSource : &source;
     if (noticeUntil_ != 0) {
         if (clock_.NowSeconds() < noticeUntil_) {
-            shown = notice_;
+            shown = &notice_;
         } else {
             noticeUntil_ = 0;
         }
     }
-    if (shown != sourceText_) status_.SetSourceText(sourceText_ = shown);
+    if (*shown != sourceText_) status_.SetSourceText(sourceText_ = *shown);
     if (router != routerText_) status_.SetRouterText(routerText_ = router);
 }
 
@@ -380,16 +383,20 @@ void TMonitor::GoOffline() {
 }
 
 // What is known of the connection up, told to the history when it changes. The router's
-// name and address stay as last told while the router does not answer.
+// name and address stay as last told while the router does not answer. Looked at every
+// tick: nothing is copied unless something changed.
 void TMonitor::TellHistory(const TSample& sample) {
+    if (told_ && seenStart_ == toldStart_ && told_->StartKnown == seenTrusted_ &&
+        (!sample.ByRouter || (told_->ByRouter && told_->Router == routerName_ &&
+                              (answerAddress_.empty() || told_->Address == answerAddress_))))
+        return;
     TConnectionSeen seen = told_.value_or(TConnectionSeen{});
     seen.StartKnown = seenTrusted_;
     if (sample.ByRouter) {
         seen.ByRouter = true;
-        seen.Router = sample.Router;
-        if (!sample.Address.empty()) seen.Address = sample.Address;
+        seen.Router = routerName_;
+        if (!answerAddress_.empty()) seen.Address = answerAddress_;
     }
-    if (told_ && seen == *told_ && seenStart_ == toldStart_) return;
     told_ = seen;
     toldStart_ = seenStart_;
     seen.StartAgo = std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - seenStart_);

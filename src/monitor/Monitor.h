@@ -71,8 +71,7 @@ private:
         // Start is when the connection began, not only when this program saw it first.
         bool Trusted = false;
         bool Reconnected = false;
-        bool ByRouter = false;
-        std::string Router, Address;
+        bool ByRouter = false;  // routerName_ and answerAddress_ tell of it
     };
     TSample Sample();
     std::optional<TSample> AskTheRouter();
@@ -107,6 +106,8 @@ private:
     std::int64_t routerUptime_ = 0;
     std::int64_t routerUpAt_ = 0;  // clock seconds of its last answer that it was up
     std::string routerAddress_;    // the external address it last told
+    std::string routerName_;       // its name, and the address, at its last answer that it was up
+    std::string answerAddress_;
     // Clock seconds of the last answer before a reconnect the program saw (the router's
     // last "down", or its last "up" before its uptime went back or its external address
     // changed), and the earliest the reconnect that followed can have come.
