@@ -1,10 +1,15 @@
 // The core's tick, natively, on ports that do nothing: what one tick costs online and
-// offline, and a whole run of ticks over 49.7 days, the tick count's wrap included.
+// offline, and a whole run of ticks over 49.7 days, the tick count's wrap included. And the
+// connection history's start: a two-year file read and learned from.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "history/Log.h"
+#include "history/Schedule.h"
 #include "monitor/Monitor.h"
 #include "settings/Options.h"
 
@@ -60,6 +65,12 @@ class TNoRouter final : public IRouter {
 public:
     TRouterStatus Latest() override { return {}; }
 };
+class TNoHistory final : public IConnectionHistory {
+public:
+    void Seen(const TConnectionSeen&) override {}
+    void Gone(std::int64_t, bool) override {}
+    std::optional<std::int64_t> SecondsToNextCut() override { return std::nullopt; }
+};
 
 // A monitor on the default settings, as the main window runs it.
 struct TRig {
@@ -74,7 +85,8 @@ struct TRig {
     TNoBrowser browser;
     TNoRandom random;
     TNoRouter router;
-    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router}};
+    TNoHistory history;
+    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router, history}};
     TRig() { monitor.GoOffline(); }
 };
 
@@ -112,6 +124,57 @@ void FiftyDaysOfTicks(benchmark::State& state) {
     }
 }
 BENCHMARK(FiftyDaysOfTicks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class TMemoryFile final : public IHistoryFile {
+public:
+    std::string Text;
+    std::optional<std::string> Read() override { return Text; }
+    bool Append(std::string_view bytes) override {
+        Text += bytes;
+        return true;
+    }
+    bool Replace(std::string_view bytes) override {
+        Text = bytes;
+        return true;
+    }
+};
+
+// Two years of a provider that cuts every twelve hours, a drop now and then: about 1,500
+// lines, and what the program does with them at start: read, check for lines to drop,
+// learn.
+void HistoryTwoYears(benchmark::State& state) {
+    constexpr std::int64_t kNow = 1797304327;
+    constexpr std::int64_t kFirst = kNow - kHistoryKeepSeconds + 3600;
+    TMemoryFile file;
+    file.Text = kHistoryFileStart;
+    std::int64_t start = kFirst - 43200;
+    for (std::int64_t cut = kFirst, n = 0; cut < kNow; cut += 43200 + 3, ++n) {
+        TConnectionRecord r;
+        r.StartOffset = r.EndOffset = 3600;
+        r.TimedBy = TTimedBy::Router;
+        r.Router = "FRITZ!Box 7590";
+        r.AddressBefore = "203.0.113.7";
+        r.AddressAfter = "198.51.100.23";
+        if (n % 50 == 7) {  // a drop, and the reconnect after it
+            r.Start = start, r.End = cut - 20000, r.Ended = TConnectionEnd::Dropped;
+            file.Text += HistoryLine(r);
+            start = r.End + 5;
+        }
+        r.Start = start, r.End = cut, r.Ended = TConnectionEnd::Cut;
+        file.Text += HistoryLine(r);
+        start = cut + 3;
+    }
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        THistoryLog log(file);
+        const THistoryRead read = log.Load(kNow);
+        const TSchedule schedule = LearnSchedule(read.Records);
+        benchmark::DoNotOptimize(schedule.Interval);
+        lines = read.Records.size();
+    }
+    state.SetLabel(std::to_string(lines) + " lines");
+}
+BENCHMARK(HistoryTwoYears)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

@@ -234,8 +234,13 @@ Section "un.Quorvel" UnSecProgram
   ${EndIf}
 SectionEnd
 
+; The settings, and the connection history beside them (its files only, then its folder if
+; that is empty).
 Section /o "un.Also remove my settings" UnSecSettings
   DeleteRegKey HKCU "${SETTINGS_KEY}"
+  Delete "$LOCALAPPDATA\Quorvel\history.csv"
+  Delete "$LOCALAPPDATA\Quorvel\history.csv.tmp"
+  RMDir "$LOCALAPPDATA\Quorvel"
 SectionEnd
 
 ; Last: the entry in the list of installed apps stays until everything else is done, so an

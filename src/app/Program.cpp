@@ -83,6 +83,7 @@ int RunProgram(IBrowser* browser) {
 
     ShowWindow(app.Handle(), SW_HIDE);
     app.Run();  // shows no window: the program starts in the tray
+    app.Guarded([&] { session.Stop(); });
     session.Tray.Remove();
 
     return 0;

@@ -1,11 +1,16 @@
 #include "app/Session.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <stdexcept>
 
 #include "base/Text.h"
+#include "history/Summary.h"
 #include "platform/win32/Win32Ports.h"
 #include "settings/Store.h"
 #include "toolkit/Application.h"
+#include "toolkit/Controls.h"
 
 namespace quorvel {
 
@@ -23,6 +28,21 @@ std::string ProgramPath() {
     }
 }
 
+// The History page's picture: the running connection's bar grows by about a pixel every
+// few minutes, so this often is enough.
+constexpr std::int64_t kHistoryRefresh = 30;
+
+// Said in the status line when the history's file refuses its lines; they are kept.
+const char kHistoryNotWritten[] = "Cannot write history.csv; will retry";
+constexpr std::int32_t kNoticeSeconds = 60;
+
+IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique_ptr<TWinHistoryFile>& own) {
+    if (given != nullptr) return *given;
+    path = HistoryFilePath();
+    own = std::make_unique<TWinHistoryFile>(path);
+    return *own;
+}
+
 }  // namespace
 
 TSession::TSession(const TSessionPorts& ports)
@@ -30,9 +50,12 @@ TSession::TSession(const TSessionPorts& ports)
       registry_(ports.Registry),
       makeRouter_(ports.MakeRouter),
       clock_(ports.Ticks),
+      wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
+      history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options),
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
-               {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_}) {
+               {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
+                history_}) {
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
@@ -62,6 +85,8 @@ void TSession::Start() {
     const std::optional<std::string> loadError =
         LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
     monitor_.OwnUptimeRouters = LoadOwnUptimeRouters(registry_);
+    // Read, and rid of what is older than two years, before the first tick asks it.
+    history_.Load();
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
@@ -78,6 +103,53 @@ void TSession::Tick() {
         monitor_.OwnUptimeLearned = false;
         SaveOwnUptimeRouters(registry_, monitor_.OwnUptimeRouters);
     }
+    // After the tick: a line that is due goes to the file (said once when it cannot), and
+    // the History page follows.
+    if (history_.Write()) monitor_.Notice(kHistoryNotWritten, kNoticeSeconds);
+    ShowHistory();
+}
+
+void TSession::Stop() { history_.Stop(); }
+
+void TSession::ShowHistory() {
+    const std::int64_t now = wall_.UtcNow();
+    if (history_.Changes() == shownChanges_ && Options.OptTime[kLength] == shownLength_ &&
+        now < shownAt_ + kHistoryRefresh && now >= shownAt_)
+        return;
+    shownChanges_ = history_.Changes();
+    shownLength_ = Options.OptTime[kLength];
+    shownAt_ = now;
+    const std::int32_t offset = wall_.OffsetAt(now);
+    const std::optional<TConnectionRecord> running = history_.Running();
+    THistoryPicture picture;
+    picture.Bars = DayBars(history_.Records(), running, now, offset);
+    for (int row = 0; row < kHistoryDays; ++row) picture.Days[static_cast<size_t>(row)] = DayLabel(row, now, offset);
+    picture.Words = DescribeHistory(history_.Records(), running, history_.Schedule(), shownLength_, now, offset);
+    picture.HasFile = history_.FileHasLines();
+    main_.ShowHistory(std::move(picture));
+}
+
+// The file's path only, never anything read from it: the program Windows opens CSV files
+// with opens it.
+void TSession::OpenHistoryFile() {
+    if (historyPath_.empty()) return;
+    app_.UseCom();  // some programs' shell extensions need it
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(main_.Handle(), L"open", historyPath_.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return;
+    const std::string path = Narrow(historyPath_);
+    if (result == SE_ERR_NOASSOC) throw std::runtime_error("No program is set to open CSV files; the log is " + path);
+    throw std::runtime_error("Cannot open " + path);
+}
+
+void TSession::CopyHistorySummary() {
+    const std::int64_t now = wall_.UtcNow();
+    const std::int32_t offset = wall_.OffsetAt(now);
+    const std::optional<TConnectionRecord> running = history_.Running();
+    const THistoryWords words =
+        DescribeHistory(history_.Records(), running, history_.Schedule(), Options.OptTime[kLength], now, offset);
+    if (!CopyToClipboard(main_.Handle(), HistorySummary(history_.Records(), running, words, now, offset)))
+        throw std::runtime_error("Cannot copy to the clipboard: another program holds it");
 }
 
 void TSession::SyncRouter() {

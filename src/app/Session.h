@@ -8,11 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "history/Log.h"
+#include "history/Recorder.h"
 #include "monitor/Clock.h"
 #include "monitor/Monitor.h"
 #include "monitor/Random.h"
 #include "platform/Ports.h"
 #include "platform/win32/Browser.h"
+#include "platform/win32/HistoryFile.h"
+#include "platform/win32/Win32Ports.h"
 #include "settings/Options.h"
 #include "ui/MainForm.h"
 #include "ui/TrayIcon.h"
@@ -30,6 +34,10 @@ struct TSessionPorts {
     // The router's client for a location (empty: look for the router); none given: no
     // router ever answers.
     std::function<std::unique_ptr<IRouter>(const std::string& location)> MakeRouter;
+    // The connection history's file and the wall clock; nullptr: the real ones, the file
+    // in %LOCALAPPDATA%\Quorvel.
+    IHistoryFile* HistoryFile = nullptr;
+    IWallClock* Wall = nullptr;
 };
 
 class TSession final : private IMainActions {
@@ -42,11 +50,15 @@ public:
     // The start: the tray icon, the settings loaded and shown (a rejected value reported),
     // offline, and the first tick.
     void Start();
-    // One second: the router's client follows the settings, then the monitor ticks.
+    // One second: the router's client follows the settings, then the monitor ticks; after
+    // the tick the history writes what is due, and the History page follows it.
     void Tick() override;
+    // The end of the program: the connection up goes into the history as still running.
+    void Stop();
 
     TFormMain& Main() { return main_; }
     TMonitor& Monitor() { return monitor_; }
+    THistoryRecorder& History() { return history_; }
 
     TOptions Options;
     bool RunAtStartup = false;
@@ -76,14 +88,28 @@ private:
     void Exit() override;
     void ShellRestarted() override { Tray.AddAgain(); }
     void FetchDone(WPARAM generation) override;
+    void SessionEnding() override { Stop(); }
+    void OpenHistoryFile() override;
+    void CopyHistorySummary() override;
 
     void SyncRouter();
+    void ShowHistory();
 
     TApplication& app_;
     IRegistryBackend& registry_;
     std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
     TClock clock_;
     TRandom random_;
+    TWinWallClock ownWall_;
+    IWallClock& wall_;
+    std::wstring historyPath_;  // of the real file; empty when the file was given
+    std::unique_ptr<TWinHistoryFile> ownHistoryFile_;
+    THistoryRecorder history_;
+    // What the History page shows was made from: the history's changes, the set length, and
+    // when.
+    std::uint64_t shownChanges_ = 0;
+    std::int32_t shownLength_ = 0;
+    std::int64_t shownAt_ = 0;
     TBrowserLink browserLink_;
     TRouterLink routerLink_;
     TFormMain main_;

@@ -14,6 +14,11 @@ namespace {
 // more than the rounding of two clocks to whole seconds.
 constexpr std::int64_t kResyncSeconds = 2;
 
+// The status line while the countdown runs to the next cut of the schedule learned.
+const std::string kScheduledSource = "Timed by the schedule of past cuts";
+
+const std::string kNone;
+
 // An external address the router told, not its placeholder for none.
 bool IsAddress(const std::string& address) { return !address.empty() && address != "0.0.0.0"; }
 
@@ -43,25 +48,35 @@ TMonitor::TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports)
       warn_(ports.Warn),
       browser_(ports.Browser),
       random_(ports.Random),
-      router_(ports.Router) {}
+      router_(ports.Router),
+      history_(ports.History) {}
 
 void TMonitor::Tick() {
     const TSample sample = Sample();
     // A reconnect that the router saw between two answers: the disconnect steps, then the
-    // connect steps, as if a tick had seen each.
-    if (sample.Reconnected && IsOnline == 1) Disconnect();
+    // connect steps, as if a tick had seen each. The old connection ended when the new
+    // one began.
+    if (sample.Reconnected && IsOnline == 1) Disconnect(sample.Known ? sample.Start : clock_.NowSeconds(), true);
     if (sample.Connected && IsOnline == 0) {
         Connect(sample);
     } else if (!sample.Connected && IsOnline == 1) {
-        Disconnect();
-    } else if (sample.Known && IsOnline == 1 && std::abs(std::int64_t{sample.Start} - ConnectStart) > kResyncSeconds) {
+        Disconnect(clock_.NowSeconds(), false);
+    } else if (sample.Known && IsOnline == 1 && (sample.Trusted || !scheduled_) &&
+               std::abs(std::int64_t{sample.Start} - ConnectStart) > kResyncSeconds) {
         // The router knows better when this connection began (it answers again, or was
-        // only now chosen as the source): the countdown follows it.
-        ConnectStart = sample.Start;
+        // only now chosen as the source): the countdown follows it, and the schedule gives
+        // way to it.
+        ConnectStart = seenStart_ = sample.Start;
+        seenTrusted_ = sample.Trusted;
+        if (scheduled_) {
+            scheduled_ = false;
+            ShowSource(naturalSource_, routerText_);
+        }
     }
     if (IsOnline == 0) {
         return;  // offline: nothing beyond the connection test
     }
+    TellHistory(sample);
 
     // Every threshold below compares this value, even after a sound has moved the clock on.
     const std::int32_t remaining = Remaining();
@@ -81,10 +96,11 @@ TMonitor::TSample TMonitor::Sample() {
     if (options_.ConnectionSource == kTheRouter) {
         if (const std::optional<TSample> sample = AskTheRouter()) return *sample;
     } else {
-        ShowSource("", "");
+        ShowSource(kNone, kNone);
     }
     TSample sample;
     sample.Connected = connection_.IsConnected();
+    if (!sample.Connected) seenDown_ = true;
     return sample;
 }
 
@@ -147,20 +163,27 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
                 if (IsAddress(status.ExternalAddress)) routerAddress_ = status.ExternalAddress;
             }
             const std::string name = status.Name.empty() ? "the router" : status.Name;
+            sample.ByRouter = true;
+            if (routerName_ != status.Name) routerName_ = status.Name;
+            const std::string& address = IsAddress(status.ExternalAddress) ? status.ExternalAddress : kNone;
+            if (answerAddress_ != address) answerAddress_ = address;
             if (ownUptime) {
                 // From the reconnect seen, else from the first answer of this run that said up.
                 sample.Known = true;
+                sample.Trusted = reconnectSeenAt_.has_value();
                 sample.Start = static_cast<std::int32_t>(reconnectSeenAt_.value_or(routerSeenUpAt_.value_or(answeredAt)));
                 ShowSource(reconnectSeenAt_ ? "Timed from the reconnect seen" : "Timed from Quorvel's start",
                            router + " (an uptime of its own, not the connection's)");
             } else {
                 sample.Known = true;
+                sample.Trusted = true;
                 sample.Start = static_cast<std::int32_t>(routerDownAt_ && start < *routerDownAt_ ? *routerDownAt_ : start);
                 ShowSource("Timed by " + name, router);
             }
             return sample;
         }
         case TRouterStatus::TState::Disconnected:
+            seenDown_ = true;
             routerAnswers_ = status.Answers;
             routerUp_ = false;
             routerDownAt_ = answeredAt;
@@ -177,21 +200,58 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
     return std::nullopt;
 }
 
+// What times the countdown, unless the schedule of past cuts does, or a notice of the
+// program's stands there for a while.
 void TMonitor::ShowSource(const std::string& source, const std::string& router) {
-    if (source != sourceText_) status_.SetSourceText(sourceText_ = source);
+    if (naturalSource_ != source) naturalSource_ = source;
+    const std::string* shown = IsOnline == 1 && scheduled_ ? &kScheduledSource : &source;
+    if (noticeUntil_ != 0) {
+        if (clock_.NowSeconds() < noticeUntil_) {
+            shown = &notice_;
+        } else {
+            noticeUntil_ = 0;
+        }
+    }
+    if (*shown != sourceText_) status_.SetSourceText(sourceText_ = *shown);
     if (router != routerText_) status_.SetRouterText(routerText_ = router);
 }
 
+void TMonitor::Notice(const std::string& text, std::int32_t seconds) {
+    notice_ = text;
+    noticeUntil_ = std::int64_t{clock_.NowSeconds()} + seconds;
+    ShowSource(naturalSource_, routerText_);
+}
+
+// A connection whose start this program does not know (it was up before the program saw
+// it) is counted down to the next cut of the schedule learned, where one is due within the
+// set length.
 void TMonitor::Connect(const TSample& sample) {
-    ConnectStart = sample.Known ? sample.Start : clock_.NowSeconds();
+    const std::int32_t now = clock_.NowSeconds();
+    seenStart_ = sample.Known ? sample.Start : now;
+    seenTrusted_ = sample.Known ? sample.Trusted : seenDown_;
+    ConnectStart = seenStart_;
+    scheduled_ = false;
+    if (!seenTrusted_) {
+        // A cut due beyond the set length says the length is wrong, not when this
+        // connection began: then the countdown runs from when it was seen.
+        const std::optional<std::int64_t> toCut = history_.SecondsToNextCut();
+        if (toCut && *toCut >= 0 && *toCut <= options_.OptTime[kLength]) {
+            ConnectStart = static_cast<std::int32_t>(now - (options_.OptTime[kLength] - *toCut));
+            scheduled_ = true;
+        }
+    }
+    told_.reset();
     IsOnline = 1;
+    if (scheduled_) ShowSource(naturalSource_, routerText_);
     status_.SetLampColor(clGreen);
     status_.SetStatusText("Online");
     if (options_.OptEnabled[kConnectSound] != 0) PlayEventSound(kConnectEvent);
     LastKeepAlive = clock_.NowSeconds();  // read again: the sound blocks for its length
 }
 
-void TMonitor::Disconnect() {
+void TMonitor::Disconnect(std::int32_t endAt, bool reconnect) {
+    history_.Gone(std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - endAt), reconnect);
+    scheduled_ = false;
     GoOffline();
     warn_.Hide();  // whether or not the window is switched on: it may have been shown before
     if (options_.OptEnabled[kDisconnectSound] != 0) PlayEventSound(kDisconnectEvent);
@@ -324,6 +384,27 @@ void TMonitor::GoOffline() {
     ShownIconStage = -1;
     FlashToggle = 1;
     ResetAlerts();
+}
+
+// What is known of the connection up, told to the history when it changes. The router's
+// name and address stay as last told while the router does not answer. Looked at every
+// tick: nothing is copied unless something changed.
+void TMonitor::TellHistory(const TSample& sample) {
+    if (told_ && seenStart_ == toldStart_ && told_->StartKnown == seenTrusted_ &&
+        (!sample.ByRouter || (told_->ByRouter && told_->Router == routerName_ &&
+                              (answerAddress_.empty() || told_->Address == answerAddress_))))
+        return;
+    TConnectionSeen seen = told_.value_or(TConnectionSeen{});
+    seen.StartKnown = seenTrusted_;
+    if (sample.ByRouter) {
+        seen.ByRouter = true;
+        seen.Router = routerName_;
+        if (!answerAddress_.empty()) seen.Address = answerAddress_;
+    }
+    told_ = seen;
+    toldStart_ = seenStart_;
+    seen.StartAgo = std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - seenStart_);
+    history_.Seen(seen);
 }
 
 void TMonitor::ResetAlerts() {

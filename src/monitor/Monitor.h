@@ -28,6 +28,7 @@ struct TMonitorPorts {
     IBrowser& Browser;
     IRandom& Random;
     IRouter& Router;
+    IConnectionHistory& History;
 };
 
 class TMonitor {
@@ -44,6 +45,9 @@ public:
     // Sends the hidden browser to a new random address: "http://www." and 10 to 19
     // letters "a" to "z" and ".com".
     void KeepAliveNavigate();
+    // A word of the program's (a file it cannot write) in the status line for a while, in
+    // place of what times the countdown; the countdown goes on.
+    void Notice(const std::string& text, std::int32_t seconds);
 
     std::uint8_t IsOnline = 0;
     std::int32_t ConnectStart = 0;   // clock seconds of the tick that first saw the connection
@@ -64,13 +68,17 @@ private:
         bool Connected = false;
         bool Known = false;  // Start holds the connection's start
         std::int32_t Start = 0;
+        // Start is when the connection began, not only when this program saw it first.
+        bool Trusted = false;
         bool Reconnected = false;
+        bool ByRouter = false;  // routerName_ and answerAddress_ tell of it
     };
     TSample Sample();
     std::optional<TSample> AskTheRouter();
     void ShowSource(const std::string& source, const std::string& router);
     void Connect(const TSample& sample);
-    void Disconnect();
+    void Disconnect(std::int32_t endAt, bool reconnect);
+    void TellHistory(const TSample& sample);
     std::int32_t Remaining();
     std::int32_t DialStage();
     void WarnSteps(std::int32_t remaining, const std::string& timeText);
@@ -91,12 +99,15 @@ private:
     IBrowser& browser_;
     IRandom& random_;
     IRouter& router_;
+    IConnectionHistory& history_;
     // The router's last answer that the tick has looked at.
     std::uint32_t routerAnswers_ = 0;
     bool routerUp_ = false;
     std::int64_t routerUptime_ = 0;
     std::int64_t routerUpAt_ = 0;  // clock seconds of its last answer that it was up
     std::string routerAddress_;    // the external address it last told
+    std::string routerName_;       // its name, and the address, at its last answer that it was up
+    std::string answerAddress_;
     // Clock seconds of the last answer before a reconnect the program saw (the router's
     // last "down", or its last "up" before its uptime went back or its external address
     // changed), and the earliest the reconnect that followed can have come.
@@ -106,6 +117,22 @@ private:
     std::optional<std::int64_t> routerSeenUpAt_;
 
     std::string sourceText_, routerText_;
+    std::string naturalSource_;  // what times the countdown, before the schedule or a notice
+    std::string notice_;
+    std::int64_t noticeUntil_ = 0;  // clock seconds; 0: no notice
+
+    // A test of this run saw no connection: the next one's start is when it is seen.
+    bool seenDown_ = false;
+    // When the connection up began as far as seen (clock seconds), and whether that is when
+    // it began or only when this program first saw it.
+    std::int32_t seenStart_ = 0;
+    bool seenTrusted_ = false;
+    // The countdown of the connection up runs to the next cut of the schedule learned: its
+    // start was not known.
+    bool scheduled_ = false;
+    // What the history was last told of the connection up (its start in clock seconds).
+    std::optional<TConnectionSeen> told_;
+    std::int32_t toldStart_ = 0;
 };
 
 }  // namespace quorvel

@@ -44,6 +44,16 @@ public:
     virtual void Navigate(const std::string& url) = 0;
 };
 
+// The wall clock: the time of day in UTC, and the offset of the local time from it.
+class IWallClock {
+public:
+    virtual ~IWallClock() = default;
+    virtual std::int64_t UtcNow() = 0;  // seconds since 1970-01-01T00:00:00Z
+    // Seconds east of UTC that the local time was (or will be) off it at an instant: the
+    // zone's, with daylight saving time where it was in effect.
+    virtual std::int32_t OffsetAt(std::int64_t utc) = 0;
+};
+
 // Uniform whole numbers from 0 to n - 1.
 class IRandom {
 public:
@@ -76,6 +86,34 @@ class IRouter {
 public:
     virtual ~IRouter() = default;
     virtual TRouterStatus Latest() = 0;
+};
+
+// ---- the connection history ----
+
+// A connection as the monitor sees it. Times are seconds before the call.
+struct TConnectionSeen {
+    std::int64_t StartAgo = 0;
+    // False when it was already up when this program first saw it (at its start, or with
+    // a router whose uptime is its own): StartAgo is then when it was seen.
+    bool StartKnown = false;
+    bool ByRouter = false;  // the router timed it
+    std::string Router;     // the router's name
+    std::string Address;    // the router's external address, where it told one
+    bool operator==(const TConnectionSeen&) const = default;
+};
+
+// Where the monitor tells what it sees of each connection, and asks what was learned of the
+// provider's cuts.
+class IConnectionHistory {
+public:
+    virtual ~IConnectionHistory() = default;
+    // A connection came up, or what is known of the one up changed.
+    virtual void Seen(const TConnectionSeen& connection) = 0;
+    // The connection up ended endAgo seconds ago; reconnect: the router reported it gone
+    // and a new one up between two of its answers.
+    virtual void Gone(std::int64_t endAgo, bool reconnect) = 0;
+    // Seconds from now to the next cut by the cuts learned; nothing when none are.
+    virtual std::optional<std::int64_t> SecondsToNextCut() = 0;
 };
 
 // ---- the registry of the current user ----

@@ -52,4 +52,26 @@ bool TOpenDialog::Execute(TApplication& app, HWND owner) {
     return true;
 }
 
+// Another program may hold the clipboard for a moment: asked a few times.
+bool CopyToClipboard(HWND owner, const std::string& text) {
+    const std::wstring wide = Widen(text);
+    bool open = false;
+    for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(owner) != FALSE); ++attempt) Sleep(20);
+    if (!open) return false;
+    bool done = false;
+    if (EmptyClipboard()) {
+        const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            if (void* p = GlobalLock(memory)) {
+                std::memcpy(p, wide.c_str(), bytes);
+                GlobalUnlock(memory);
+                done = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            }
+            if (!done) GlobalFree(memory);  // the clipboard owns it only once it took it
+        }
+    }
+    CloseClipboard();
+    return done;
+}
+
 }  // namespace quorvel

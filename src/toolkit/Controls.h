@@ -1,4 +1,4 @@
-// Non-visual components of the toolkit: the popup menu.
+// Non-visual components of the toolkit: the popup menu, the file dialog, the clipboard.
 #pragma once
 
 #include <windows.h>
@@ -44,5 +44,9 @@ private:
     const char* filter_;  // "description|pattern", as one pair
     std::string fileName_;
 };
+
+// Puts the text on the clipboard as Unicode text, in place of what was there. False when
+// the clipboard stays taken by another program or cannot take the text.
+bool CopyToClipboard(HWND owner, const std::string& text);
 
 }  // namespace quorvel

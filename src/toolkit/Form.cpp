@@ -30,8 +30,9 @@ constexpr TKindTraits kKinds[] = {
     {L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // SpinEdit
     {WC_TABCONTROLW, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, false, false, false, false},    // PageControl
     {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // TabSheet
+    {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, false, false, false, true},  // PaintBox: SS_NOTIFY for its hint
 };
-static_assert(std::size(kKinds) == static_cast<size_t>(TKind::TabSheet) + 1);
+static_assert(std::size(kKinds) == static_cast<size_t>(TKind::PaintBox) + 1);
 
 // "&Save" -> 's'; 0 without an accelerator.
 char AcceleratorOf(const char* text) {
@@ -72,6 +73,7 @@ TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef
         checked_.push_back((c.Flags & kChecked) != 0);
         enabled_.push_back((c.Flags & kDisabled) == 0);
     }
+    hidden_.assign(defs_.size(), false);
     colors_.assign(defs_.size(), CLR_INVALID);
     pages_.assign(defs_.size(), 0);
     app_.RegisterForm(this);
@@ -262,6 +264,7 @@ void TForm::ShowPages() {
             if (ActivePage(pc) != page) shown = false;
         }
         if (defs_[i].Kind == TKind::TabSheet) shown = false;  // a page has no window of its own to show
+        if (hidden_[i]) shown = false;
         ShowWindow(controls_[i], shown ? SW_SHOWNA : SW_HIDE);
         if (spins_[i] != nullptr) ShowWindow(spins_[i], shown ? SW_SHOWNA : SW_HIDE);
     }
@@ -320,6 +323,16 @@ void TForm::SetControlColor(int index, COLORREF color) {
 void TForm::SetEnabled(int index, bool enabled) {
     enabled_[static_cast<size_t>(index)] = enabled;
     if (made_) EnableWindow(controls_[static_cast<size_t>(index)], enabled);
+}
+
+void TForm::SetShown(int index, bool shown) {
+    if (hidden_[static_cast<size_t>(index)] == !shown) return;
+    hidden_[static_cast<size_t>(index)] = !shown;
+    if (made_) ShowPages();
+}
+
+void TForm::Repaint(int index) {
+    if (made_) InvalidateRect(controls_[static_cast<size_t>(index)], nullptr, FALSE);
 }
 
 void TForm::SetChecked(int index, bool checked) {

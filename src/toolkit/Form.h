@@ -17,7 +17,8 @@
 
 namespace quorvel {
 
-enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet };
+// A paint box is drawn by its form (PaintControl), over what lies behind it.
+enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet, PaintBox };
 
 // Controls are numbered from here in table order: their window ids are kControlIdBase + index.
 inline constexpr int kControlIdBase = 100;
@@ -187,6 +188,13 @@ public:
     bool Enabled(int index) const { return enabled_[static_cast<size_t>(index)]; }
     void SetEnabled(int index, bool enabled);
 
+    // A control set aside stays hidden, on its page too, until it is shown again.
+    bool ShownByProgram(int index) const { return !hidden_[static_cast<size_t>(index)]; }
+    void SetShown(int index, bool shown);
+
+    // A paint box drawn again, soon (when the window next paints).
+    void Repaint(int index);
+
     // Check boxes run their handler on every change of their state, by the user or the
     // program; radio buttons when they become checked, after their partners were unchecked.
     bool Checked(int index) const { return checked_[static_cast<size_t>(index)]; }
@@ -221,6 +229,9 @@ protected:
     virtual void FormShow() {}
     virtual void FormHide() {}
     virtual void FormClose(TCloseAction& /*action*/) {}
+    // A paint box's picture, into dc (a picture in memory, shown whole when done) over what
+    // lies behind it, with the control's font selected; r is its client rectangle.
+    virtual void PaintControl(int /*index*/, HDC /*dc*/, const RECT& /*r*/) {}
 
 private:
     // Form.cpp: the controls and their state.
@@ -251,6 +262,7 @@ private:
     void Command(int index, WORD code);
     LRESULT Notify(const NMHDR& header, LPARAM lParam);
     void DrawItem(const DRAWITEMSTRUCT& item);
+    void PaintBox(const DRAWITEMSTRUCT& item);
     // What lies behind a control: the page's own background on a tab page (themed or not),
     // the form's elsewhere. The brush is aligned for drawing in dc, the control's.
     HBRUSH Background(size_t index, HDC dc);
@@ -284,6 +296,7 @@ private:
     std::vector<std::string> texts_;
     std::vector<bool> checked_;
     std::vector<bool> enabled_;
+    std::vector<bool> hidden_;
     std::vector<COLORREF> colors_;  // CLR_INVALID: what lies behind
     std::vector<int> pages_;        // of a page control: its active page
     std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background

@@ -187,6 +187,10 @@ LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
 void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
+    if (defs_[index].Kind == TKind::PaintBox) {
+        PaintBox(item);
+        return;
+    }
     if (colors_[index] == CLR_INVALID) {
         FillRect(item.hDC, &r, Background(index, item.hDC));
     } else {
@@ -206,6 +210,28 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
     SelectObject(item.hDC, old);
+}
+
+// Drawn into a picture in memory first, then shown whole: a picture redrawn every few
+// seconds does not flicker.
+void TForm::PaintBox(const DRAWITEMSTRUCT& item) {
+    const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
+    RECT r;
+    GetClientRect(item.hwndItem, &r);
+    const int w = std::max<LONG>(r.right, 1), h = std::max<LONG>(r.bottom, 1);
+    HDC memory = CreateCompatibleDC(item.hDC);
+    const TBitmapHandle bitmap(CreateCompatibleBitmap(item.hDC, w, h));
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap.get());
+    FillRect(memory, &r, Background(index, memory));
+    const HGDIOBJ oldFont =
+        SelectObject(memory, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+    PaintControl(static_cast<int>(index), memory, r);
+    BitBlt(item.hDC, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteDC(memory);
 }
 
 HBRUSH TForm::Background(size_t index, HDC dc) {

@@ -1,7 +1,10 @@
 #include "ui/MainForm.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
+#include "base/Text.h"
 #include "platform/win32/Http.h"
 #include "settings/Durations.h"
 #include "toolkit/Application.h"
@@ -22,12 +25,15 @@ constexpr UINT kTimerPeriodMs = 1000;  // one monitor tick a second
 constexpr UINT_PTR kTimerAddress = 2;
 constexpr UINT kAddressPauseMs = 1000;
 
-const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 241, TBorder::Single, kShellDlg8};
+const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 313, TBorder::Single, kShellDlg8};
 
 const char kSaveHint[] = "Saves any changes and closes this dialog";
 const char kCloseHint[] = "Closes this dialog without saving any changes";
 const char kTimeHint[] = "Click this button to adjust the timer";
 const char kLocationHint[] = "The address of the router's device description; empty: Quorvel looks for the router";
+const char kChartHint[] = "Each bar a connection along its day: red where the provider cut it, black where it dropped";
+const char kOpenLogHint[] = "Opens history.csv in the program Windows opens CSV files with";
+const char kCopyHint[] = "Copies what this page says and the connections of these days, for an e-mail";
 
 // Table order is tab order, container by container.
 enum : int {
@@ -43,8 +49,13 @@ enum : int {
     KeepAlivePage, KeepAliveGroup, KeepAliveSwitch, KeepAliveTimeButton, ReconnectSwitch, ReconnectTimeButton, ReconnectLabel,
     OtherPage, OtherGroup, RunAtStartupBox,
     SourceGroup, SourceComputer, SourceRouter, RouterAddressLabel, RouterAddress, RouterLabel,
+    HistoryPage, HistoryChart, IntervalLabel, CountsLabel, LengthWordsLabel, OpenLogButton, CopySummaryButton,
+    UseLengthButton,
     VersionLabel, NoteLabel,
 };
+
+// The pages by number, as the page control counts them.
+constexpr int kHistoryPageNumber = 4;
 
 constexpr unsigned kOff = kDisabled;
 constexpr unsigned kLabel = kAutoSize;
@@ -91,9 +102,9 @@ const int kTimeButtons[] = {-1, WarnTimeButton, DismissTimeButton, AlertTimeButt
 
 // clang-format off
 constinit const TControlDef TFormMain::Controls[] = {
-    {"SaveButton", TKind::BitBtn, -1, 432, 208, 75, 25, "&Save", kDefault, On<&TFormMain::OnSave>, nullptr, kSaveHint, &kGlyphOK},
-    {"CloseButton", TKind::BitBtn, -1, 352, 208, 75, 25, "&Close", kCancel, On<&TFormMain::OnClose>, nullptr, kCloseHint, &kGlyphClose},
-    {"Pages", TKind::PageControl, -1, 8, 8, 497, 193, "", kHotTrack},
+    {"SaveButton", TKind::BitBtn, -1, 432, 280, 75, 25, "&Save", kDefault, On<&TFormMain::OnSave>, nullptr, kSaveHint, &kGlyphOK},
+    {"CloseButton", TKind::BitBtn, -1, 352, 280, 75, 25, "&Close", kCancel, On<&TFormMain::OnClose>, nullptr, kCloseHint, &kGlyphClose},
+    {"Pages", TKind::PageControl, -1, 8, 8, 497, 265, "", kHotTrack},
 
     {"StatusPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Connection Status/Length", 0},
     {"StatusGroup", TKind::GroupBox, StatusPage, 8, 8, 233, 105, "Current Connection Status", 0},
@@ -157,8 +168,17 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"RouterAddress", TKind::Edit, SourceGroup, 240, 38, 225, 21, "", kOff, On<&TFormMain::OnRouterAddressChange>, nullptr, kLocationHint},
     {"RouterLabel", TKind::Label, SourceGroup, 8, 66, 457, 13, "", 0},
 
-    {"VersionLabel", TKind::Label, -1, 8, 208, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel},
-    {"NoteLabel", TKind::Label, -1, 8, 224, 0, 0, "Settings apply at once; Save keeps them.", kLabel},
+    {"HistoryPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "History", 0},
+    {"HistoryChart", TKind::PaintBox, HistoryPage, 8, 4, 473, 154, "", 0, nullptr, nullptr, kChartHint},
+    {"IntervalLabel", TKind::Label, HistoryPage, 8, 162, 473, 13, "", 0},
+    {"CountsLabel", TKind::Label, HistoryPage, 8, 177, 473, 13, "", 0},
+    {"LengthWordsLabel", TKind::Label, HistoryPage, 8, 192, 473, 13, "", 0},
+    {"OpenLogButton", TKind::Button, HistoryPage, 8, 210, 90, 23, "&Open the log", kOff, On<&TFormMain::OnOpenLog>, nullptr, kOpenLogHint},
+    {"CopySummaryButton", TKind::Button, HistoryPage, 104, 210, 100, 23, "Co&py summary", 0, On<&TFormMain::OnCopySummary>, nullptr, kCopyHint},
+    {"UseLengthButton", TKind::Button, HistoryPage, 241, 210, 240, 23, "&Use the length learned", 0, On<&TFormMain::OnUseLength>},
+
+    {"VersionLabel", TKind::Label, -1, 8, 280, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel},
+    {"NoteLabel", TKind::Label, -1, 8, 296, 0, 0, "Settings apply at once; Save keeps them.", kLabel},
 };
 // clang-format on
 
@@ -172,6 +192,7 @@ constinit const TMessageRoute TFormMain::Messages[] = {
     {0, kShowMainMessage, Routed<&TFormMain::ShowMain>},
     {0, kExitMessage, Routed<&TFormMain::OnExitRequest>},
     {0, kTaskbarCreated, Routed<&TFormMain::OnTaskbarCreated>},
+    {WM_ENDSESSION, nullptr, Routed<&TFormMain::OnEndSession>},
 };
 
 TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, TTrayIcon& tray,
@@ -185,6 +206,7 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
       warn_(app),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     SetControlColor(StatusLamp, RGB(128, 128, 128));  // clGray at design
+    SetShown(UseLengthButton, false);  // while there is no length learned to offer
     SetTimer(Handle(), kTimerMain, kTimerPeriodMs, nullptr);
 }
 
@@ -343,6 +365,90 @@ void TFormMain::FormClose(TCloseAction& action) {
 }
 
 void TFormMain::FormHide() { TrimWorkingSet(); }
+
+// Windows ends the program from within its loop once this returns: what must be kept is
+// kept now.
+void TFormMain::OnEndSession(WPARAM ending, LPARAM) {
+    if (ending != FALSE) actions_.SessionEnding();
+}
+
+// ---- the History page ----
+
+void TFormMain::ShowHistory(THistoryPicture picture) {
+    history_ = std::move(picture);
+    SetControlText(IntervalLabel, history_.Words.Interval);
+    SetControlText(CountsLabel, history_.Words.Counts);
+    SetControlText(LengthWordsLabel, history_.Words.Length);
+    SetEnabled(OpenLogButton, history_.HasFile);
+    if (history_.Words.Offer) SetControlText(UseLengthButton, history_.Words.OfferButton);
+    SetShown(UseLengthButton, history_.Words.Offer.has_value());
+    if (HistoryInSight()) Repaint(HistoryChart);
+}
+
+bool TFormMain::HistoryInSight() const {
+    return Visible() && ActivePage(Pages) == kHistoryPageNumber && !App().Minimized();
+}
+
+// The length learned into the three fields, hours first and seconds last: whatever the
+// fields held, the length they make on the way is never 0 at the end.
+void TFormMain::OnUseLength() {
+    if (!history_.Words.Offer) return;
+    const std::int32_t length = *history_.Words.Offer;
+    SetSpinValue(LengthHours, HoursOf(length));
+    SetSpinValue(LengthMinutes, MinutesOf(length));
+    SetSpinValue(LengthSeconds, SecondsOf(length));
+    options_.OptTime[kLength] = length;
+}
+
+void TFormMain::PaintControl(int index, HDC dc, const RECT& r) {
+    if (index == HistoryChart) PaintHistory(dc, r);
+}
+
+// The last days as rows, the oldest first: each connection a bar along its day, a red mark
+// where the provider cut it; the hours of the day above. Drawn in the system's colours.
+void TFormMain::PaintHistory(HDC dc, const RECT& r) {
+    const int labels = Scale(44), axis = Scale(14), right = Scale(6);
+    const int x0 = static_cast<int>(r.left) + labels, x1 = static_cast<int>(r.right) - right;
+    const int width = std::max(x1 - x0, 1);
+    const int rowHeight = std::max(static_cast<int>(r.bottom - r.top - axis) / kHistoryDays, 3);
+    const int y0 = static_cast<int>(r.top) + axis, y1 = y0 + rowHeight * kHistoryDays;
+    const auto x = [&](std::int64_t seconds) { return x0 + static_cast<int>(seconds * width / 86400); };
+
+    // The hours: a line every three, and its figure above.
+    const HPEN grid = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    const HGDIOBJ oldPen = SelectObject(dc, grid);
+    for (int hour = 0; hour <= 24; hour += 3) {
+        const int at = std::min(x(hour * 3600), x1 - 1);
+        MoveToEx(dc, at, y0, nullptr);
+        LineTo(dc, at, y1);
+        const std::wstring figure = std::to_wstring(hour);
+        RECT cell{at - Scale(12), r.top, at + Scale(12), y0 - Scale(1)};
+        DrawTextW(dc, figure.c_str(), -1, &cell, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+    }
+    MoveToEx(dc, x0, y1 - 1, nullptr);
+    LineTo(dc, x1, y1 - 1);
+    SelectObject(dc, oldPen);
+    DeleteObject(grid);
+
+    for (int row = 0; row < kHistoryDays; ++row) {
+        const std::wstring day = Widen(history_.Days[static_cast<size_t>(row)]);
+        RECT cell{r.left, y0 + row * rowHeight, x0 - Scale(6), y0 + (row + 1) * rowHeight};
+        DrawTextW(dc, day.c_str(), -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    }
+
+    const int inset = std::max(rowHeight / 5, 1);
+    for (const TDayBar& bar : history_.Bars) {
+        const int top = y0 + bar.Row * rowHeight;
+        RECT fill{x(bar.From), top + inset, std::max(x(bar.To), x(bar.From) + 1), top + rowHeight - inset};
+        FillRect(dc, &fill, GetSysColorBrush(COLOR_HIGHLIGHT));
+        if (!bar.EndsHere || bar.Ended == TConnectionEnd::Running) continue;
+        // A cut: red across the row; a drop: a short tick in the text's colour.
+        const bool cut = bar.Ended == TConnectionEnd::Cut || bar.Ended == TConnectionEnd::RouterReconnect;
+        SetDCBrushColor(dc, cut ? RGB(0xE0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
+        RECT mark{fill.right - Scale(1), cut ? top : fill.top, fill.right + Scale(1) + 1, cut ? top + rowHeight : fill.bottom};
+        FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    }
+}
 
 void TFormMain::SetTimeText(const std::string& text) { SetControlText(TimeLabel, text); }
 void TFormMain::SetStatusText(const std::string& text) { SetControlText(StatusLabel, text); }

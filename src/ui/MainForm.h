@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "history/Summary.h"
 #include "platform/Ports.h"
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
@@ -32,9 +35,24 @@ public:
     virtual void Tick() = 0;
     virtual void ShellRestarted() = 0;
     virtual void FetchDone(WPARAM generation) = 0;
+    // Windows is ending the session: the program ends without leaving its loop.
+    virtual void SessionEnding() = 0;
+    // The History page's buttons: the log opened in the program Windows opens CSV files
+    // with, and the summary copied for an e-mail.
+    virtual void OpenHistoryFile() = 0;
+    virtual void CopyHistorySummary() = 0;
 
 protected:
     ~IMainActions() = default;
+};
+
+// What the History page shows: a row of bars a day, the days' labels, and the words under
+// them; whether there is a log to open yet.
+struct THistoryPicture {
+    std::vector<TDayBar> Bars;
+    std::array<std::string, kHistoryDays> Days;
+    THistoryWords Words;
+    bool HasFile = false;
 };
 
 // A fetch of the hidden browser has ended: the message it posts to the main window.
@@ -55,6 +73,9 @@ public:
     // The options and the start-with-Windows choice into the controls.
     void ShowSettings();
     void UpdateTimeButtons();
+    // The History page anew; drawn again if it is in sight.
+    void ShowHistory(THistoryPicture picture);
+    bool HistoryInSight() const;
 
     // The window's two companions: the dialog its time buttons open, and the warning
     // window the monitor shows near the end of a connection. Both exist as long as it does;
@@ -73,6 +94,7 @@ public:
 protected:
     void FormClose(TCloseAction& action) override;
     void FormHide() override;
+    void PaintControl(int index, HDC dc, const RECT& r) override;
 
 private:
     // The window's controls, each with its handler, and its messages (MainForm.cpp).
@@ -85,6 +107,7 @@ private:
     LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
     void OnExitRequest();
     void OnTaskbarCreated() { actions_.ShellRestarted(); }
+    void OnEndSession(WPARAM ending, LPARAM);
 
     // The option controls' handlers; a group's handler finds its control in the group's table.
     void OnSwitch(int box);
@@ -96,6 +119,10 @@ private:
     void OnSourceChoice();
     void OnRouterAddressChange();
     void ApplyRouterAddress(bool asTyped);
+    void OnOpenLog() { actions_.OpenHistoryFile(); }
+    void OnCopySummary() { actions_.CopyHistorySummary(); }
+    void OnUseLength();
+    void PaintHistory(HDC dc, const RECT& r);
 
     TOptions& options_;
     bool& runAtStartup_;
@@ -104,6 +131,7 @@ private:
     TFormChgTime chgTime_;
     TFormWarn warn_;
     TOpenDialog openDialogWave_;
+    THistoryPicture history_;
 };
 
 }  // namespace quorvel

@@ -315,14 +315,20 @@ TEST(InstallerTest, ACopyThatDoesNotEndIsNotReplaced) {
     UninstallQuietly();
 }
 
-// An uninstall leaves nothing behind, in %TEMP% either; the settings go only when asked.
+// An uninstall leaves nothing behind, in %TEMP% either; the settings and the connection
+// history go only when asked.
 TEST(InstallerTest, UninstallsLeaveNothingBehind) {
+    const std::string folder = Expand("%LOCALAPPDATA%\\Quorvel"), history = folder + "\\history.csv";
     for (const bool purge : {false, true}) {
         SCOPED_TRACE(purge ? "/PURGE" : "");
         StoreSettings();
+        CreateDirectoryA(folder.c_str(), nullptr);
+        CloseHandle(CreateFileA(history.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
         UninstallQuietly(purge ? " /PURGE" : "");
         EXPECT_EQ(KeyExists(kSettingsKey), !purge);
+        EXPECT_EQ(Exists(history), !purge);
+        EXPECT_EQ(Exists(folder), !purge);
     }
 }
 

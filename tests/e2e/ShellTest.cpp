@@ -581,4 +581,49 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:02:30") != nullptr; }));
 }
 
+// The connection history's file: the connection up (under Wine there always is one) goes
+// into it as still running at Exit, and at the end of the Windows session, before Windows
+// ends the program from within its loop.
+TEST_F(ShellTest, TheConnectionUpGoesIntoTheHistoryAtExitAndAtTheEndOfTheSession) {
+    char folder[MAX_PATH] = {};
+    ASSERT_NE(GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH), 0u);
+    const std::string log = std::string(folder) + "\\Quorvel\\history.csv";
+    DeleteFileA(log.c_str());
+    const auto stillRunning = [&] {
+        std::string text;
+        HANDLE f = CreateFileA(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+        if (f != INVALID_HANDLE_VALUE) {
+            char buffer[4096];
+            DWORD n = 0;
+            while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+            CloseHandle(f);
+        }
+        int count = 0;
+        for (size_t at = 0; (at = text.find(",still running,no,this computer,", at)) != std::string::npos; ++at) ++count;
+        return count;
+    };
+    const auto counting = [](const TProgram& program) {
+        HWND app = program.AppWindow();
+        return WaitFor([&] { return RemainingOf(TextOf(app)) >= 0; });
+    };
+    {
+        TProgram program;
+        HWND main = program.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(counting(program));
+        ExitByMenu(main);
+        DWORD code = 1;
+        ASSERT_TRUE(program.Ended(code));
+        EXPECT_EQ(stillRunning(), 1);
+    }
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(counting(program));
+    ASSERT_TRUE(SendAndWait(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+    ASSERT_TRUE(SendAndWait(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF));
+    EXPECT_EQ(stillRunning(), 2) << "written before the answer";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <cstdio>
 #include <string>
@@ -139,6 +140,22 @@ public:
         Status.State = state;
         ++Status.Answers;
     }
+};
+
+// What the monitor tells the history, one line a call, in a log of its own; the next cut as
+// the test sets it.
+class FakeHistory : public IConnectionHistory {
+public:
+    TLog Told;
+    std::optional<std::int64_t> ToNextCut;
+    void Seen(const TConnectionSeen& c) override {
+        Told.push_back("seen " + std::to_string(c.StartAgo) + " ago" + (c.StartKnown ? "" : " unknown") +
+                       (c.ByRouter ? " router " + c.Router : "") + (c.Address.empty() ? "" : " at " + c.Address));
+    }
+    void Gone(std::int64_t endAgo, bool reconnect) override {
+        Told.push_back("gone " + std::to_string(endAgo) + " ago" + (reconnect ? " reconnect" : ""));
+    }
+    std::optional<std::int64_t> SecondsToNextCut() override { return ToNextCut; }
 };
 
 // Draws the values it is given, then from Source where one is set, else 0.

@@ -99,7 +99,8 @@ protected:
     test::FakeBrowser browser{Log};
     test::FakeRandom random;
     test::FakeRouter router;
-    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random, router}};
+    test::FakeHistory history;
+    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random, router, history}};
     std::uint32_t connectMs = 0;
 };
 
@@ -670,7 +671,7 @@ TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
     options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;  // no time taken
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router}};
+        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router, history}};
         const auto tick = [&](bool up) {
             Log.clear();
             connection.Up = up;
@@ -736,7 +737,7 @@ TEST_F(MonitorTest, AnOwnUptimeThatGoesBackIsAReconnectOnlyWithANewAddress) {
     options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " to " + c.after);
-        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router}};
+        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router, history}};
         fresh.OwnUptimeRouters = {"uuid:1"};
         const auto tick = [&] {
             Log.clear();
@@ -772,6 +773,120 @@ TEST_F(MonitorTest, AKnownOwnUptimeRouterIsTimedFromTheProgramsStart) {
     ticks.Advance(1000);
     router.Up(82, ticks.Now);
     EXPECT_EQ(Only(TickWith(false), {"time ", "source "}), (TLog{"source Timed by Box", "time 1:58:38"}));
+}
+
+// ---- the connection history ----
+
+// Each connection once when it comes (and again when what is known of it changes), and its
+// end: the first one was up before the program saw it; after a test that saw none, the
+// next one begins when it is seen.
+TEST_F(MonitorTest, TheHistoryHearsOfEachConnectionOnceAndOfItsEnd) {
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    ConnectTick();
+    TickAt(1);
+    TickAt(2);
+    ticks.Advance(1000);
+    TickWith(false);
+    TickWith(false);
+    TickWith(true);
+    TickAt(1);
+    EXPECT_EQ(history.Told, (TLog{"seen 0 ago unknown", "gone 0 ago", "seen 0 ago"}));
+}
+
+// The router's start, name and address; a reconnect it reports ends the old connection
+// when the new one began; while it does not answer, what it told stays.
+TEST_F(MonitorTest, TheHistoryHearsWhatTheRouterTellsOfEachConnection) {
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    Start();
+    router.Status.Name = "Box";
+    router.Up(100, ticks.Now, "5.5.5.2");
+    TickWith(false);
+    ticks.Advance(5000);
+    router.Up(105, ticks.Now, "5.5.5.2");
+    TickWith(false);
+    router.Answer(TState::NoAnswer);
+    TickWith(true);
+    ticks.Advance(5000);
+    router.Status.Name = "Box 2";
+    router.Up(110, ticks.Now, "5.5.5.2");
+    TickWith(false);
+    ticks.Advance(60000);
+    router.Up(30, ticks.Now, "5.5.5.9");  // up again for 30 s: it went 30 s ago
+    TickWith(false);
+    EXPECT_EQ(history.Told, (TLog{"seen 100 ago router Box at 5.5.5.2", "seen 110 ago router Box 2 at 5.5.5.2",
+                                  "gone 30 ago reconnect", "seen 30 ago router Box 2 at 5.5.5.9"}));
+}
+
+// Started in the middle of a connection whose start it cannot know, the countdown runs to
+// the next cut of the schedule learned, and the status line says so; a start it then learns
+// (the router's) takes over. Without a schedule, or for a connection seen to begin, it runs
+// from when it was seen.
+TEST_F(MonitorTest, AConnectionOfUnknownStartIsCountedDownToTheNextCutLearned) {
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    history.ToNextCut = 3600;
+    const TLog first = ConnectTick();
+    EXPECT_EQ(Only(first, {"time ", "source "}), (TLog{"source Timed by the schedule of past cuts", "time 1:00:00"}));
+    EXPECT_EQ(history.Told, TLog{"seen 0 ago unknown"}) << "what was seen, not what the schedule says";
+    EXPECT_EQ(Only(TickAt(1), {"time ", "source "}), TLog{"time 0:59:59"});
+
+    // The router answers, knowing when the connection began.
+    options.ConnectionSource = kTheRouter;
+    router.Status.Name = "Box";
+    router.Up(600, connectMs + 2000);
+    EXPECT_EQ(Only(TickAt(2), {"time ", "source "}), (TLog{"source Timed by Box", "time 1:50:00"}));
+
+    // Down, and up again: seen to begin.
+    options.ConnectionSource = kThisComputer;
+    TickWith(false);
+    EXPECT_EQ(view.Source, "");
+    EXPECT_EQ(Only(TickWith(true), {"time "}), TLog{"time 2:00:00"});
+}
+
+// A cut due beyond the set length says the length is wrong, not when the connection
+// began: the countdown runs from when it was seen.
+TEST_F(MonitorTest, ACutLearnedBeyondTheSetLengthLeavesTheCountdownAsItWas) {
+    options.OptEnabled[kConnectSound] = 0;
+    history.ToNextCut = 7201;
+    EXPECT_EQ(Only(ConnectTick(), {"time ", "source "}), TLog{"time 2:00:00"});
+    EXPECT_EQ(view.Source, "");
+}
+
+// A router whose uptime is its own gives no start either: the schedule times it, until a
+// reconnect is seen.
+TEST_F(MonitorTest, AnOwnUptimeRouterStartedMidConnectionIsTimedByTheSchedule) {
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    monitor.OwnUptimeRouters = {"uuid:1"};
+    history.ToNextCut = 1800;
+    Start();
+    router.Status.Name = "Box";
+    router.Status.Udn = "uuid:1";
+    router.Up(81, ticks.Now);
+    EXPECT_EQ(Only(TickWith(false), {"time ", "source "}),
+              (TLog{"source Timed from Quorvel's start", "source Timed by the schedule of past cuts", "time 0:30:00"}));
+    ticks.Advance(5000);
+    router.Up(86, ticks.Now);
+    EXPECT_EQ(Only(TickWith(false), {"time ", "source "}), TLog{"time 0:29:55"}) << "its uptime changes nothing";
+    EXPECT_EQ(history.Told, TLog{"seen 0 ago unknown router Box"});
+}
+
+// A notice stands in the status line for its time, then what times the countdown again;
+// the countdown goes on meanwhile.
+TEST_F(MonitorTest, ANoticeStandsInTheStatusLineForAWhile) {
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = 0;
+    Start();
+    router.Status.Name = "Box";
+    router.Up(0, ticks.Now);
+    TickWith(false);
+    Log.clear();
+    monitor.Notice("Cannot write the history file", 60);
+    EXPECT_EQ(Log, TLog{"source Cannot write the history file"});
+    ticks.Advance(59000);
+    EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), TLog{"time 1:59:01"});
+    ticks.Advance(1000);
+    EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), (TLog{"source Timed by Box", "time 1:59:00"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,8 +53,9 @@ const TPage kPages[] = {
     {"Alerts/Warnings", "Alerts/Warnings"},
     {"KeepAlive", "KeepAlive"},
     {"Other Options", "Other Options"},
+    {"History", "Co&py summary"},  // no group: its button
 };
-enum { kStatusPage, kAlertsPage, kKeepAlivePage, kOtherPage };
+enum { kStatusPage, kAlertsPage, kKeepAlivePage, kOtherPage, kHistoryPage };
 
 // The sounds' lines by their check boxes, in the order of their settings (0 to 2).
 const char* const kSoundBoxes[] = {"&At", "On conn&ection:", "On d&isconnection:"};
@@ -157,7 +159,7 @@ protected:
     // The page shown: the one whose group is visible; -1 with none, -2 with more than one.
     int ShownPage() const {
         int shown = -1;
-        for (int page = 0; page < 4; ++page)
+        for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page)
             if (Visible(FindWindowExA(main, nullptr, "Button", kPages[page].group))) shown = shown == -1 ? page : -2;
         return shown;
     }
@@ -271,18 +273,23 @@ TEST_F(PersonTest, EveryPageIsReachedByItsTabTheArrowKeysAndCtrlTab) {
         {"a click on the tab Alerts/Warnings", clickTab(kAlertsPage), kAlertsPage},
         {"a click on the tab KeepAlive", clickTab(kKeepAlivePage), kKeepAlivePage},
         {"a click on the tab Other Options", clickTab(kOtherPage), kOtherPage},
+        {"a click on the tab History", clickTab(kHistoryPage), kHistoryPage},
         {"a click on the tab Connection Status/Length", clickTab(kStatusPage), kStatusPage},
         {"Right on the tabs, to the second page", arrow(VK_RIGHT), kAlertsPage},
         {"Right on the tabs, to the third page", arrow(VK_RIGHT), kKeepAlivePage},
         {"Right on the tabs, to the fourth page", arrow(VK_RIGHT), kOtherPage},
+        {"Right on the tabs, to the fifth page", arrow(VK_RIGHT), kHistoryPage},
+        {"Left on the tabs, to the fourth page", arrow(VK_LEFT), kOtherPage},
         {"Left on the tabs, to the third page", arrow(VK_LEFT), kKeepAlivePage},
         {"Left on the tabs, to the second page", arrow(VK_LEFT), kAlertsPage},
         {"Left on the tabs, to the first page", arrow(VK_LEFT), kStatusPage},
         {"Ctrl+Tab from the first page", ctrlTab(false), kAlertsPage},
         {"Ctrl+Tab from the second page", ctrlTab(false), kKeepAlivePage},
         {"Ctrl+Tab from the third page", ctrlTab(false), kOtherPage},
-        {"Ctrl+Tab from the fourth page, round to the first", ctrlTab(false), kStatusPage},
-        {"Ctrl+Shift+Tab from the first page, round to the fourth", ctrlTab(true), kOtherPage},
+        {"Ctrl+Tab from the fourth page", ctrlTab(false), kHistoryPage},
+        {"Ctrl+Tab from the fifth page, round to the first", ctrlTab(false), kStatusPage},
+        {"Ctrl+Shift+Tab from the first page, round to the fifth", ctrlTab(true), kHistoryPage},
+        {"Ctrl+Shift+Tab from the fifth page", ctrlTab(true), kOtherPage},
         {"Ctrl+Shift+Tab from the fourth page", ctrlTab(true), kKeepAlivePage},
         {"Ctrl+Shift+Tab from the third page", ctrlTab(true), kAlertsPage},
         {"Ctrl+Shift+Tab from the second page", ctrlTab(true), kStatusPage},
@@ -652,6 +659,173 @@ TEST_F(PersonTest, UnderAUnicodePathTheRunEntryAndAWaveFileKeepTheirPaths) {
     ASSERT_NO_FATAL_FAILURE(Open(exe));
     ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
     EXPECT_TRUE(Checked(See("Button", kRunBox))) << "the box is not ticked after a restart";
+}
+
+// ---- the History page ----
+
+// %LOCALAPPDATA%: where the program keeps its history.
+std::wstring LocalAppData() {
+    wchar_t folder[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+    return folder;
+}
+
+// A history as a person might find it: ten nights cut at 04:12 local time, each connection
+// up again three seconds after the cut, the last cut the latest 04:12 before now. Written
+// as the file is, by hand.
+void WriteMadeUpHistory(const std::wstring& path) {
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD kind = GetTimeZoneInformation(&zone);
+    const LONG bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias : 0);  // minutes west
+    const long long offset = -60LL * bias;
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    const long long now = static_cast<long long>((static_cast<unsigned long long>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime) / 10000000ULL) -
+                          11644473600LL;
+    const long long day = 86400, local = now + offset;
+    long long lastCut = (local - 60) / day * day + 4 * 3600 + 12 * 60 - offset;  // 04:12 local today
+    if (lastCut > now - 60) lastCut -= day;
+    const auto iso = [&](long long utc) {
+        const long long t = utc + offset + 11644473600LL;
+        const unsigned long long ticks = static_cast<unsigned long long>(t) * 10000000ULL;
+        const FILETIME f{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&f, &st);
+        char text[64];
+        std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u%c%02lld:%02lld", st.wYear, st.wMonth, st.wDay,
+                      st.wHour, st.wMinute, st.wSecond, offset < 0 ? '-' : '+', std::llabs(offset) / 3600,
+                      std::llabs(offset) / 60 % 60);
+        return std::string(text);
+    };
+    std::string text = "\xEF\xBB\xBFStart,End,Length,Ended,Start known,Timed by,Router,Address before,Address after\r\n";
+    for (int i = 9; i >= 0; --i) {
+        const long long end = lastCut - i * day;
+        text += iso(end - day + 3) + "," + iso(end) + ",23:59:57,cut,yes,this computer,,,\r\n";
+    }
+    CreateDirectoryW((LocalAppData() + L"\\Quorvel").c_str(), nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The program that opens CSV files: one that notes what it was asked to open. Taken away
+// again at the end. (In the classes root: Wine does not look for the user's own.)
+class TCsvProgram {
+public:
+    explicit TCsvProgram(std::wstring note) : note_(std::move(note)) {
+        DeleteFileW(note_.c_str());
+        Set(L".csv", L"QuorvelTest.csv");
+        Set(L"QuorvelTest.csv\\shell\\open\\command",
+            L"\"" + Wide(WindowsPath(OPEN_RECORDER_EXE)) + L"\" \"" + note_ + L"\" \"%1\"");
+    }
+    ~TCsvProgram() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"QuorvelTest.csv");
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L".csv");
+        DeleteFileW(note_.c_str());
+    }
+    TCsvProgram(const TCsvProgram&) = delete;
+    TCsvProgram& operator=(const TCsvProgram&) = delete;
+
+    // What it was asked to open, once it was.
+    std::wstring Opened() const {
+        HANDLE file = CreateFileW(note_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return L"";
+        char text[1024] = {};
+        DWORD read = 0;
+        ReadFile(file, text, sizeof text - 1, &read, nullptr);
+        CloseHandle(file);
+        return Wide(std::string(text, read));
+    }
+
+private:
+    static void Set(const std::wstring& key, const std::wstring& value) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    }
+    std::wstring note_;
+};
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) text = p;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A label of the page shown whose text begins so.
+HWND LabelStartingWith(HWND main, const std::wstring& start) {
+    for (HWND w = FindWindowExA(main, nullptr, "Static", nullptr); w != nullptr; w = FindWindowExA(main, w, "Static", nullptr))
+        if (IsWindowVisible(w) && FieldText(w).rfind(start, 0) == 0) return w;
+    return nullptr;
+}
+
+// The History page by a click on its tab: what was learned of the made-up cuts in words; the
+// summary copied to the clipboard; the log opened by the program Windows opens CSV files
+// with; the length learned taken with one click, shown on the first page and kept by Save.
+TEST_F(PersonTest, TheHistoryPageSaysWhatWasLearnedAndItsButtonsDoWhatTheySay) {
+    const std::wstring log = LocalAppData() + L"\\Quorvel\\history.csv";
+    ASSERT_NO_FATAL_FAILURE(WriteMadeUpHistory(log));
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    TCsvProgram csv(std::wstring(temp) + L"QuorvelOpened.txt");
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TStored expected = Stored();
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kHistoryPage));
+
+    HWND interval = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (interval = LabelStartingWith(main, L"The provider")) != nullptr; }));
+    EXPECT_EQ(FieldText(interval), L"The provider cuts every 24:00:00 (\u00b1 0 s), daily at 04:12 \u00b1 0 s.");
+    HWND counts = LabelStartingWith(main, L"Last 14 days:");
+    ASSERT_NE(counts, nullptr);
+    EXPECT_NE(FieldText(counts).find(L"10 cuts; longest 23:59:57, shortest 23:59:57."), std::wstring::npos)
+        << ::testing::PrintToString(FieldText(counts));
+    HWND length = LabelStartingWith(main, L"A connection lasts");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(FieldText(length), L"A connection lasts 23:59:57 before its cut; yours is set to 2:00:00.");
+
+    Click(WindowRect(See("Button", "Co&py summary")));
+    std::wstring copied;
+    EXPECT_TRUE(WaitFor([&] { return !(copied = ClipboardText()).empty(); })) << "nothing on the clipboard";
+    EXPECT_EQ(copied.rfind(L"Connection history (Quorvel), the last 14 days to ", 0), 0u) << ::testing::PrintToString(copied);
+    EXPECT_NE(copied.find(L"The provider cuts every 24:00:00"), std::wstring::npos);
+    EXPECT_NE(copied.find(L"23:59:57  cut\r\n"), std::wstring::npos);
+
+    Click(WindowRect(See("Button", "&Open the log")));
+    std::wstring opened;
+    EXPECT_TRUE(WaitFor([&] { return !(opened = csv.Opened()).empty(); })) << "no program was asked to open the log";
+    EXPECT_EQ(CompareStringOrdinal(opened.c_str(), -1, log.c_str(), -1, TRUE), CSTR_EQUAL)
+        << ::testing::PrintToString(opened);
+
+    HWND use = See("Button", "&Use 23:59:57 as my connection length");
+    ASSERT_NE(use, nullptr);
+    Click(WindowRect(use));
+    EXPECT_TRUE(WaitFor([&] { return !Visible(use); })) << "the offer stays";
+    EXPECT_TRUE(WaitFor([&] { return LabelStartingWith(main, L"Your connection length, 23:59:57, fits") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kStatusPage));
+    const struct {
+        const char* label;
+        const wchar_t* shown;
+    } fields[] = {{"&hours", L"23"}, {"&minutes", L"59"}, {"s&econds long.", L"57"}};
+    for (const auto& f : fields)
+        EXPECT_EQ(FieldText(FirstOnLineOf(See("Static", f.label), "Edit")), f.shown) << f.label;
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    expected["OptTime0"] = L"86397";
+    EXPECT_EQ(Stored(), expected);
 }
 
 }  // namespace

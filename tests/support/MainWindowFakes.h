@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "../history/Fakes.h"
 #include "../monitor/Fakes.h"
 #include "MemoryRegistry.h"
 #include "TestApp.h"
@@ -24,8 +25,16 @@ struct TMainWindowFakes {
     FakeSounds sounds{log, ticks};
     FakeBrowser browser{log};
     TMemoryRegistry registry;
+    FakeHistoryFile history;
+    FakeWallClock wall = [] {
+        FakeWallClock w;
+        w.Now = 1797304327;  // 2026-12-15T04:12:07+01:00
+        return w;
+    }();
 
-    TSessionPorts Ports() { return {TestApp(), ticks, connection, sounds, registry, &browser, {}}; }
+    TSessionPorts Ports() {
+        return {TestApp(), ticks, connection, sounds, registry, &browser, {}, &history, &wall};
+    }
 };
 
 // The program made on the fakes as it makes itself, and its main window; its tray icon goes

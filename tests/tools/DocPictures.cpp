@@ -1,7 +1,7 @@
 // Makes the pictures in docs/ from the program's own code:
 //   doc_pictures icons FILE.bmp   the ten tray pictures, enlarged eight times
 //   doc_pictures warn SECONDS     the warning window on screen for a screenshot
-//   doc_pictures main PAGE SECONDS [router]  the main window on one of its pages (1 to 4); with
+//   doc_pictures main PAGE SECONDS [router]  the main window on one of its pages (1 to 5); with
 //       router, the router chosen as the connection source
 //   doc_pictures chgtime SECONDS  the Change Time dialog over the main window
 //   doc_pictures installer SETUP DIR  the installer's pages, one at a time: for each page it
@@ -27,6 +27,7 @@
 #include "ui/MainForm.h"
 #include "../support/TestApp.h"
 #include "ui/WarnForm.h"
+#include "history/Csv.h"
 
 using namespace quorvel;
 
@@ -101,8 +102,66 @@ public:
     }
 };
 
+// Two weeks of a line that the provider cuts every night at about 04:12, as the History page
+// shows them: a drop one afternoon, a night the PC was off.
+class TPictureHistory final : public IHistoryFile {
+public:
+    explicit TPictureHistory(IWallClock& wall) {
+        constexpr std::int64_t kDay = 24 * 60 * 60;
+        const std::int64_t now = wall.UtcNow();
+        const std::int32_t offset = wall.OffsetAt(now);
+        const std::int64_t today = (now + offset) / kDay * kDay - offset;  // local midnight
+        const int jitter[] = {2, 5, 1, 4, 3, 6, 2, 0, 4, 3, 5, 1, 2, 4, 3, 2};
+        text_ = kHistoryFileStart;
+        std::int64_t start = today - 16 * kDay + 4 * 3600 + 12 * 60 + 10;
+        for (int day = 15; day >= 0; --day) {
+            const std::int64_t cut = today - day * kDay + 4 * 3600 + 12 * 60 + 5 + jitter[day];
+            if (cut > now) break;
+            if (day == 9) {  // a drop in the afternoon before
+                Add(start, cut - 13 * 3600 - 1500, TConnectionEnd::Dropped, true, wall);
+                start = cut - 13 * 3600 - 1460;
+            }
+            if (day == 5) {  // switched off in the evening, on again in the morning after the cut
+                const std::int64_t next = cut + kDay - jitter[5] + jitter[4];
+                Add(start, cut - 5 * 3600 - 1900, TConnectionEnd::Running, true, wall);
+                Add(cut + 3 * 3600 + 600, next, TConnectionEnd::Cut, false, wall);
+                start = next + 4;
+                --day;  // its cut is this one's
+                continue;
+            }
+            Add(start, cut, TConnectionEnd::Cut, true, wall);
+            start = cut + 4;
+        }
+    }
+    std::optional<std::string> Read() override { return text_; }
+    bool Append(std::string_view bytes) override {
+        text_ += bytes;
+        return true;
+    }
+    bool Replace(std::string_view bytes) override {
+        text_ = bytes;
+        return true;
+    }
+
+private:
+    void Add(std::int64_t start, std::int64_t end, TConnectionEnd ended, bool known, IWallClock& wall) {
+        TConnectionRecord r;
+        r.Start = start;
+        r.StartOffset = wall.OffsetAt(start);
+        r.End = end;
+        r.EndOffset = wall.OffsetAt(end);
+        r.Ended = ended;
+        r.StartKnown = known;
+        r.TimedBy = TTimedBy::Router;
+        r.Router = "Internet Gateway";
+        text_ += HistoryLine(r);
+    }
+    std::string text_;
+};
+
 int ShowMain(int page, int seconds, bool chgTime, bool router) {
     TestApp().SetTitle("Quorvel");
+    SetCursorPos(0, 0);  // no hint in the picture
     TWinTickSource ticks;
     TWinConnectionTest connection;
     TWinSounds sounds;
@@ -114,8 +173,11 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
     if (router) options.ConnectionSource = kTheRouter;
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
     TNoBrowser browser;
+    TWinWallClock wall;
+    TPictureHistory history(wall);
     TSession session({TestApp(), ticks, connection, sounds, registry, &browser,
-                      [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); }});
+                      [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); },
+                      &history, &wall});
     TFormMain& main = session.Main();
     session.Start();
     main.SetActivePage(main.IndexOf("Pages"), page - 1);

@@ -73,7 +73,17 @@ TEST_F(LookTest, EveryLabelsTextFits) {
         {"StatusLabel", {"Online", "Offline"}},
         {"SourceLabel",
          {"Timed by the router", "The router has no connection", "No answer: timed by this computer",
-          "Looking for the router...", "Timed from the reconnect seen", "Timed from Quorvel's start"}}};
+          "Looking for the router...", "Timed from the reconnect seen", "Timed from Quorvel's start",
+          "Timed by the schedule of past cuts", "Cannot write history.csv; will retry"}},
+        {"IntervalLabel",
+         {"The provider cuts every 23:58:45 (\xC2\xB1 9 min), daily at 04:12 \xC2\xB1 15 min, irregularly.",
+          "The provider cuts every 23:58:45 (\xC2\xB1 1 h 5 min), irregularly.",
+          "The cuts come at no regular interval (60 cuts looked at).",
+          "No cut seen yet: the provider's interval is learned from three."}},
+        {"CountsLabel", {"Last 14 days: 288 connections, 144 cuts; longest 99:59:59, shortest 23:59:59."}},
+        {"LengthWordsLabel",
+         {"A connection lasts 23:59:57 before its cut; yours is set to 99:59:59.",
+          "The cuts are too irregular to set a connection length by."}}};
     const std::vector<TExtra> warnTexts = {{"TimeLabel", {"0:00:00", "0:00:59", "99:59:59"}}};
     const struct {
         const char* form;
@@ -212,7 +222,9 @@ TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
     const auto table = form->Table();
     const int pageControl = form->IndexOf("Pages");
     HWND tab = form->Control(pageControl);
-    for (int page = 0; page < 4; ++page) {
+    const int pages = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    ASSERT_EQ(pages, 5);
+    for (int page = 0; page < pages; ++page) {
         form->SetActivePage(pageControl, page);
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         TestApp().ProcessMessages();
@@ -237,6 +249,10 @@ TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
                 case TKind::Panel:
                     if (table[i].Flags & kRaised) continue;  // the status lamp has its colour
                     samples = {{r.left, r.top}, {r.right, r.bottom}, {(r.left + r.right) / 2, r.top}};
+                    break;
+                case TKind::PaintBox:
+                    // Its left edge, beside the days' names, and its bottom corner.
+                    samples = {{r.left, r.top}, {r.left, r.bottom}};
                     break;
                 case TKind::GroupBox:
                     // Above its caption's letters and below the top of its frame.

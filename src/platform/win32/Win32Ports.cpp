@@ -27,6 +27,37 @@ void TWinSounds::PlayWave(const std::string& path) {
     if (play != nullptr) play(Widen(path).c_str(), SND_SYNC);
 }
 
+namespace {
+
+// FILETIME counts 100 ns from 1601-01-01.
+constexpr std::int64_t kUnixEpoch = 116444736000000000LL;
+constexpr std::int64_t kTicksPerSecond = 10000000LL;
+
+std::int64_t FileTimeSeconds(const FILETIME& ft) {
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    return (ticks - kUnixEpoch) / kTicksPerSecond;
+}
+
+}  // namespace
+
+std::int64_t TWinWallClock::UtcNow() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    return FileTimeSeconds(ft);
+}
+
+std::int32_t TWinWallClock::OffsetAt(std::int64_t utc) {
+    const auto ticks = static_cast<std::uint64_t>(utc * kTicksPerSecond + kUnixEpoch);
+    const FILETIME ft{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal, local;
+    FILETIME localFt;
+    if (!FileTimeToSystemTime(&ft, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local) ||
+        !SystemTimeToFileTime(&local, &localFt))
+        return 0;
+    return static_cast<std::int32_t>(FileTimeSeconds(localFt) - utc);
+}
+
 std::string WindowsDirectory() {
     wchar_t buffer[MAX_PATH + 1] = {};
     GetWindowsDirectoryW(buffer, MAX_PATH);

@@ -22,6 +22,14 @@ public:
     void PlayWave(const std::string& path) override;
 };
 
+// The system's clock, and its time zone's offset (daylight saving time included) at any
+// instant, as the system converts it.
+class TWinWallClock final : public IWallClock {
+public:
+    std::int64_t UtcNow() override;
+    std::int32_t OffsetAt(std::int64_t utc) override;
+};
+
 // GetWindowsDirectoryA, taken up to its terminating zero.
 std::string WindowsDirectory();
 

@@ -1,0 +1,34 @@
+// The connection history's file on the disk, %LOCALAPPDATA%\Quorvel\history.csv.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "history/Log.h"
+
+namespace quorvel {
+
+// Opened for each read or write and closed again at once, so that another program may open
+// it at any time: while it is open here, others may read it (and read, write or rename it
+// while it is read). A program that holds it without letting others write (a spreadsheet
+// that has it open) makes an append fail until it lets go; the log keeps the line till then.
+class TWinHistoryFile final : public IHistoryFile {
+public:
+    explicit TWinHistoryFile(std::wstring path) : path_(std::move(path)) {}
+
+    std::optional<std::string> Read() override;
+    bool Append(std::string_view bytes) override;
+    bool Replace(std::string_view bytes) override;
+
+    const std::wstring& Path() const { return path_; }
+
+private:
+    bool MakeFolder();
+    std::wstring path_;
+};
+
+// %LOCALAPPDATA%\Quorvel\history.csv; empty when the system names no such folder.
+std::wstring HistoryFilePath();
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+// The history's file as a string, and a wall clock the test sets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "history/Log.h"
+#include "platform/Ports.h"
+
+namespace quorvel::test {
+
+// Refuse stands for another program holding the file (or a full disk); Partial writes half
+// of an append before failing, as a write cut short would.
+class FakeHistoryFile final : public IHistoryFile {
+public:
+    std::string Text;
+    bool Exists = true;
+    bool Unreadable = false;
+    bool Refuse = false;
+    bool Partial = false;
+    int Replaced = 0;
+    std::optional<std::string> Read() override {
+        if (Unreadable) return std::nullopt;
+        return Exists ? Text : std::string();
+    }
+    bool Append(std::string_view bytes) override {
+        if (Partial) Text += bytes.substr(0, bytes.size() / 2);
+        if (Refuse || Partial) return false;
+        Exists = true;
+        Text += bytes;
+        return true;
+    }
+    bool Replace(std::string_view bytes) override {
+        if (Refuse) return false;
+        ++Replaced;
+        Text = bytes;
+        return true;
+    }
+};
+
+class FakeWallClock final : public IWallClock {
+public:
+    std::int64_t Now = 0;
+    std::function<std::int32_t(std::int64_t)> Zone = [](std::int64_t) { return 3600; };
+    std::int64_t UtcNow() override { return Now; }
+    std::int32_t OffsetAt(std::int64_t utc) override { return Zone(utc); }
+};
+
+}  // namespace quorvel::test
