@@ -68,13 +68,16 @@ protected:
         monitor.GoOffline();
         Log.clear();
     }
-    // One tick with the connection as given; returns what it sent.
-    TLog TickWith(bool up) {
+    // One tick of a monitor with the connection as given; returns what it sent.
+    TLog TickOf(TMonitor& m, bool up) {
         Log.clear();
         connection.Up = up;
-        monitor.Tick();
+        m.Tick();
         return Log;
     }
+    TLog TickWith(bool up) { return TickOf(monitor, up); }
+    // The fixture's fakes, for a second monitor that starts from nothing.
+    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, browser, random, router, history}; }
     // The tick that sees the connection come, at the fixture's start time.
     TLog ConnectTick() {
         Start();
@@ -671,13 +674,8 @@ TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
     options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;  // no time taken
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router, history}};
-        const auto tick = [&](bool up) {
-            Log.clear();
-            connection.Up = up;
-            fresh.Tick();
-            return Log;
-        };
+        TMonitor fresh{options, clock, Ports()};
+        const auto tick = [&](bool up) { return TickOf(fresh, up); };
         fresh.GoOffline();
         router.Status.Name = "Box";
         router.Up(1000, ticks.Now, c.before);
@@ -737,13 +735,9 @@ TEST_F(MonitorTest, AnOwnUptimeThatGoesBackIsAReconnectOnlyWithANewAddress) {
     options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " to " + c.after);
-        TMonitor fresh{options, clock, {connection, view, tray, sounds, warn, browser, random, router, history}};
+        TMonitor fresh{options, clock, Ports()};
         fresh.OwnUptimeRouters = {"uuid:1"};
-        const auto tick = [&] {
-            Log.clear();
-            fresh.Tick();
-            return Log;
-        };
+        const auto tick = [&] { return TickOf(fresh, connection.Up); };
         fresh.GoOffline();
         router.Status.Udn = "uuid:1";
         router.Up(5000, ticks.Now, c.before);
