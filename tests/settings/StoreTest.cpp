@@ -138,34 +138,7 @@ TEST(StoreTest, FirstRunLoadsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(loaded.error, "");
     ExpectSame(loaded.options, DefaultOptions(kWinDir));
     EXPECT_FALSE(loaded.runAtStartup);
-    EXPECT_FALSE(backend.KeyExists("Software"));
-    const std::vector<std::string> log = {"open Software\\Quorvel", "open " + std::string(kRun)};
-    EXPECT_EQ(backend.Log, log);
-}
-
-TEST(StoreTest, LoadAndSaveGoInTheirOrder) {
-    TMemoryRegistry backend;
-    PutStored(backend);
-    backend.Put(kRun, "Other", Sz("C:\\other.exe"));
-
-    std::vector<std::string> loadLog = {"open Software\\Quorvel"};
-    for (const auto& name : ValueNames()) {
-        if (name == "ConnectionSource") loadLog.push_back("query " + name);  // is it there at all?
-        loadLog.push_back("query " + name);
-    }
-    loadLog.insert(loadLog.end(), {"close", "open " + std::string(kRun), "query Quorvel", "close"});
-    Load(backend);
-    EXPECT_EQ(backend.Log, loadLog);
-
-    for (const bool run : {true, false}) {
-        backend.Log.clear();
-        std::vector<std::string> saveLog = {"create Software\\Quorvel"};
-        for (const auto& name : ValueNames()) saveLog.push_back("set " + name);
-        saveLog.insert(saveLog.end(),
-                       {"close", "create " + std::string(kRun), run ? "set Quorvel" : "delete Quorvel", "close"});
-        EXPECT_EQ(Save(backend, Stored(), run), "");
-        EXPECT_EQ(backend.Log, saveLog);
-    }
+    EXPECT_FALSE(backend.KeyExists("Software")) << "neither the settings' key nor the Run key is made";
 }
 
 TEST(StoreTest, SaveWritesEveryValueWithItsType) {

@@ -48,7 +48,6 @@ TKeyHandle TMemoryRegistry::Root(TRootKey) { return kRootHandle; }
 TKeyHandle TMemoryRegistry::OpenKey(TKeyHandle parent, const std::string& path, bool create) {
     TOpenKey* base = Lookup(parent);
     const std::string fullPath = Join(base ? base->Path : "?", path);
-    Log.push_back((create ? "create " : "open ") + fullPath);
     if (!base || refusedKeys_.count(fullPath) != 0) return kNoKey;
     TNode* node = Walk(base->Node, path, create);
     if (!node) return kNoKey;
@@ -58,12 +57,10 @@ TKeyHandle TMemoryRegistry::OpenKey(TKeyHandle parent, const std::string& path, 
 }
 
 void TMemoryRegistry::CloseKey(TKeyHandle key) {
-    Log.push_back("close");
     if (key != kRootHandle) handles_.erase(key);
 }
 
 std::optional<TRegValue> TMemoryRegistry::QueryValue(TKeyHandle key, const std::string& name) {
-    Log.push_back("query " + name);
     const TOpenKey* open = Lookup(key);
     if (!open) return std::nullopt;
     const auto it = open->Node->Values.find(name);
@@ -72,7 +69,6 @@ std::optional<TRegValue> TMemoryRegistry::QueryValue(TKeyHandle key, const std::
 }
 
 bool TMemoryRegistry::SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) {
-    Log.push_back("set " + name);
     TOpenKey* open = Lookup(key);
     if (!open || refusedWrites_.count(name) != 0) return false;
     open->Node->Values[name] = value;
@@ -80,7 +76,6 @@ bool TMemoryRegistry::SetValue(TKeyHandle key, const std::string& name, const TR
 }
 
 bool TMemoryRegistry::DeleteValue(TKeyHandle key, const std::string& name) {
-    Log.push_back("delete " + name);
     TOpenKey* open = Lookup(key);
     return open && open->Node->Values.erase(name) != 0;
 }

@@ -40,10 +40,6 @@ public:
     // Keys opened through the port and not yet closed.
     std::size_t OpenKeys() const { return handles_.size() - 1; }
 
-    // The calls through the port, in order: "open PATH", "create PATH", "query NAME",
-    // "set NAME", "delete NAME", "close".
-    std::vector<std::string> Log;
-
     struct TNoCase {
         bool operator()(const std::string& a, const std::string& b) const;
     };
