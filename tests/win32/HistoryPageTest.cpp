@@ -10,6 +10,7 @@
 
 #include "../support/MainWindowFakes.h"
 #include "../support/TestApp.h"
+#include "../support/WaitFor.h"
 #include "base/Text.h"
 #include "history/Csv.h"
 #include "ui/MainForm.h"
@@ -144,8 +145,11 @@ TEST_F(HistoryPageTest, TheChartMarksEachCutAndTheConnectionUpGrows) {
     }
     const int before = rows.back().lastBar;
     TickAfter(2 * 3600);
-    rows = Chart();
-    EXPECT_GT(rows.back().lastBar, before + form->Scale(20)) << "two hours more of today's connection";
+    // The screen shows the new picture once Wine has drawn it: on a busy machine, a moment
+    // after the paint.
+    int after = before;
+    WaitFor([&] { return (after = Chart().back().lastBar) > before + form->Scale(20); }, 10000);
+    EXPECT_GT(after, before + form->Scale(20)) << "two hours more of today's connection";
     form->OnClose();
 }
 
