@@ -17,6 +17,11 @@ enum class TConnectionEnd {
     RouterReconnect,  // the router reported a reconnect between two of its answers
 };
 
+// A connection the provider ended: cut at its time, or reported by the router as a reconnect.
+constexpr bool IsCut(TConnectionEnd ended) {
+    return ended == TConnectionEnd::Cut || ended == TConnectionEnd::RouterReconnect;
+}
+
 // What timed the connection.
 enum class TTimedBy { ThisComputer, Router };
 

@@ -23,9 +23,6 @@ constexpr std::int64_t kTimeOfDayWindow = 15 * 60;
 // A connection that began this soon after a cut was the reconnect after it.
 constexpr std::int64_t kMaxReconnect = 10 * 60;
 
-bool IsCut(const TConnectionRecord& r) {
-    return r.Ended == TConnectionEnd::Cut || r.Ended == TConnectionEnd::RouterReconnect;
-}
 
 std::int64_t TimeOfDayOf(std::int64_t utc, std::int32_t offset) {
     const std::int64_t local = (utc + offset) % kDay;
@@ -146,7 +143,7 @@ TSchedule LearnSchedule(const std::vector<TConnectionRecord>& records) {
     std::vector<const TConnectionRecord*> cuts;
     std::vector<std::int64_t> reconnects;
     for (std::size_t i = sorted.size(); i-- > 0 && cuts.size() < kRecentCuts;) {
-        if (!IsCut(*sorted[i])) continue;
+        if (!IsCut(sorted[i]->Ended)) continue;
         cuts.push_back(sorted[i]);
         if (i + 1 < sorted.size() && sorted[i + 1]->StartKnown) {
             const std::int64_t gap = sorted[i + 1]->Start - sorted[i]->End;

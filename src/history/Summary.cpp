@@ -17,9 +17,6 @@ constexpr std::int64_t kLongestLength = 99 * 3600 + 59 * 60 + 59;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 
-bool IsCut(const TConnectionRecord& r) {
-    return r.Ended == TConnectionEnd::Cut || r.Ended == TConnectionEnd::RouterReconnect;
-}
 
 // "04:12": a time of day to the minute.
 std::string HourMinute(std::int64_t seconds) {
@@ -88,7 +85,7 @@ THistoryWords DescribeHistory(const std::vector<TConnectionRecord>& records,
     std::size_t cuts = 0;
     std::optional<std::int64_t> longest, shortest;
     for (const TConnectionRecord* r : shown) {
-        if (IsCut(*r)) ++cuts;
+        if (IsCut(r->Ended)) ++cuts;
         if (r->Ended == TConnectionEnd::Running || !r->StartKnown) continue;
         longest = std::max(longest.value_or(r->Length()), r->Length());
         shortest = std::min(shortest.value_or(r->Length()), r->Length());

@@ -271,9 +271,8 @@ std::int32_t TMonitor::Remaining() {
 // narrowed modulo 2^32 like the rest of the tick's arithmetic.
 std::int32_t TMonitor::DialStage() {
     const std::int64_t age = std::int64_t{clock_.NowSeconds()} - ConnectStart;
-    // A length of 0 is turned into 1 wherever it is loaded or edited; the guard only keeps
-    // a division by zero from ending the program should one slip through.
-    const std::int64_t length = options_.OptTime[kLength] != 0 ? options_.OptTime[kLength] : 1;
+    // Options is the session's and may be set by anyone: the rule is applied here as well.
+    const std::int64_t length = NonZeroLength(options_.OptTime[kLength]);
     return static_cast<std::int32_t>(8 * age / length);
 }
 

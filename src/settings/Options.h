@@ -49,6 +49,10 @@ enum TTime : std::size_t {
 // OptSounds and OptFilenames, by index: the three sound events.
 enum TSoundEvent : std::size_t { kAlertEvent, kConnectEvent, kDisconnectEvent };
 
+// The connection length is never 0: the dial divides by it. A length of 0, stored or typed,
+// counts as one second.
+constexpr std::int32_t NonZeroLength(std::int32_t seconds) { return seconds != 0 ? seconds : 1; }
+
 // The values when nothing is stored. windowsDir is used as the system reports it, so a root
 // directory ("C:\") gives a doubled backslash.
 TOptions DefaultOptions(const std::string& windowsDir);

@@ -69,8 +69,7 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
         runAtStartup = command == exePath || command == RunCommand(exePath);
     });
     reg.CloseKey();
-    // The tick divides by the connection length.
-    if (options.OptTime[kLength] == 0) options.OptTime[kLength] = 1;
+    options.OptTime[kLength] = NonZeroLength(options.OptTime[kLength]);
     return firstError;
 }
 

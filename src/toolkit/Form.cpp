@@ -145,11 +145,7 @@ void TForm::CreateControl(size_t i) {
     const TKindTraits& kind = Traits(c.Kind);
     DWORD style = WS_CHILD | WS_VISIBLE | kind.Style;
     if (kind.PushButton && (c.Flags & kDefault)) style = (style & ~DWORD{BS_TYPEMASK}) | BS_DEFPUSHBUTTON;
-    if (c.Kind == TKind::RadioButton) {
-        // The radio buttons of one container are one group.
-        const bool first = i == 0 || defs_[i - 1].Kind != TKind::RadioButton || defs_[i - 1].Parent != c.Parent;
-        if (first) style |= WS_GROUP | WS_TABSTOP;
-    }
+    if (c.Kind == TKind::RadioButton && RadioGroup(i).first == i) style |= WS_GROUP | WS_TABSTOP;
     if (c.Kind == TKind::PageControl && (c.Flags & kHotTrack)) style |= TCS_HOTTRACK;
     if (!enabled_[i]) style |= WS_DISABLED;
     HWND ctl = CreateWindowExW(kind.ExStyle, kind.Class, Widen(texts_[i]).c_str(), style, 0, 0, 0, 0, handle_,
@@ -305,13 +301,13 @@ void TForm::Hide() {
 void TForm::SetControlText(int index, const std::string& text) {
     const size_t i = static_cast<size_t>(index);
     if (texts_[i] == text) return;
-    if (!made_) {
-        texts_[i] = text;
-        if (Traits(defs_[i].Kind).TakesText) RunHandler(i);
-        return;
-    }
-    if (!Traits(defs_[i].Kind).TakesText) texts_[i] = text;
+    texts_[i] = text;
+    if (!made_) return;
+    // The edit's own change notice is the program's, not a person's: it runs nothing.
+    const bool quiet = settingText_;
+    settingText_ = true;
     SetWindowTextW(controls_[i], Widen(text).c_str());
+    settingText_ = quiet;
     InvalidateRect(controls_[i], nullptr, TRUE);
 }
 
@@ -339,15 +335,28 @@ void TForm::SetChecked(int index, bool checked) {
     const size_t i = static_cast<size_t>(index);
     if (checked_[i] == checked) return;
     if (defs_[i].Kind == TKind::RadioButton && checked) {
-        for (size_t j = 0; j < defs_.size(); ++j)
-            if (j != i && defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == defs_[i].Parent && checked_[j]) {
+        const auto [first, last] = RadioGroup(i);
+        for (size_t j = first; j <= last; ++j)
+            if (j != i && checked_[j]) {
                 checked_[j] = false;
                 if (made_) SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
             }
     }
     checked_[i] = checked;
     if (made_) SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (defs_[i].Kind == TKind::CheckBox || checked) RunHandler(i);
+}
+
+// A run of radio buttons in one container, one after the other in the table, is one group:
+// the dialog manager's arrow keys move within it, and checking one unchecks the others.
+std::pair<size_t, size_t> TForm::RadioGroup(size_t index) const {
+    const auto partners = [&](size_t a, size_t b) {
+        return defs_[a].Kind == TKind::RadioButton && defs_[b].Kind == TKind::RadioButton &&
+               defs_[a].Parent == defs_[b].Parent;
+    };
+    size_t first = index, last = index;
+    while (first > 0 && partners(first - 1, index)) --first;
+    while (last + 1 < defs_.size() && partners(last + 1, index)) ++last;
+    return {first, last};
 }
 
 int TForm::SpinValue(int index) const {

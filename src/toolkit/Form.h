@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/Handles.h"
@@ -180,7 +181,7 @@ public:
     // The form's table.
     std::span<const TControlDef> Table() const { return defs_; }
     const std::string& ControlText(int index) const { return texts_[static_cast<size_t>(index)]; }
-    // A change of an edit's text runs its handler; setting the same text runs nothing.
+    // What the program sets runs no handler: handlers answer what a person does.
     void SetControlText(int index, const std::string& text);
     // A label or panel in a colour of its own; without one it shows what lies behind it.
     void SetControlColor(int index, COLORREF color);
@@ -195,8 +196,9 @@ public:
     // A paint box drawn again, soon (when the window next paints).
     void Repaint(int index);
 
-    // Check boxes run their handler on every change of their state, by the user or the
-    // program; radio buttons when they become checked, after their partners were unchecked.
+    // Check boxes run their handler on every change of their state by a person; radio
+    // buttons when a person checks them, after their partners were unchecked. SetChecked,
+    // the program's, runs none.
     bool Checked(int index) const { return checked_[static_cast<size_t>(index)]; }
     void SetChecked(int index, bool checked);
 
@@ -247,6 +249,8 @@ private:
     void PageChanged(size_t pageControl, int page);
     bool CyclePage(bool forward);
     void RunHandler(size_t index);
+    // The first and last index of the radio group a radio button belongs to.
+    std::pair<size_t, size_t> RadioGroup(size_t index) const;
     // FormDispatch.cpp: the messages.
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -301,7 +305,8 @@ private:
     std::vector<int> pages_;        // of a page control: its active page
     std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background
     bool drawingPage_ = false;  // a page control is being drawn into its brush
-    bool inDialogKey_ = false;  // the dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape
+    bool inDialogKey_ = false;
+    bool settingText_ = false;  // the program is setting a control's text  // the dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape
     struct TFontEntry {
         const TFontDef* Def;
         TFontHandle Handle;

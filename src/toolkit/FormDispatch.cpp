@@ -136,7 +136,7 @@ void TForm::Command(int index, WORD code) {
     const size_t i = static_cast<size_t>(index);
     const TKindTraits& kind = Traits(defs_[i].Kind);
     if (kind.TakesText) {
-        if (code == EN_CHANGE) {
+        if (code == EN_CHANGE && !settingText_) {
             texts_[i] = WindowText(controls_[i]);
             RunHandler(i);
         }
@@ -148,9 +148,10 @@ void TForm::Command(int index, WORD code) {
         const bool now = SendMessageA(controls_[i], BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (now == checked_[i]) return;
         const bool radio = defs_[i].Kind == TKind::RadioButton;
-        if (radio)
-            for (size_t j = 0; j < defs_.size(); ++j)
-                if (defs_[j].Kind == TKind::RadioButton && defs_[j].Parent == defs_[i].Parent) checked_[j] = false;
+        if (radio) {
+            const auto [first, last] = RadioGroup(i);
+            for (size_t j = first; j <= last; ++j) checked_[j] = false;
+        }
         checked_[i] = now;
         if (!radio || now) RunHandler(i);
         return;
@@ -174,7 +175,9 @@ LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
         for (size_t i = 0; i < spins_.size(); ++i)
             if (spins_[i] == n.hwndFrom) {
                 const auto* d = reinterpret_cast<const NMUPDOWN*>(lParam);
-                SetSpinValue(static_cast<int>(i), SpinValue(static_cast<int>(i)) + d->iDelta);
+                const int before = SpinValue(static_cast<int>(i));
+                SetSpinValue(static_cast<int>(i), before + d->iDelta);
+                if (SpinValue(static_cast<int>(i)) != before) RunHandler(i);  // a person's step
             }
         return 1;
     }

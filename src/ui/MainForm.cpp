@@ -212,25 +212,33 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
 
 TFormMain::~TFormMain() { KillTimer(Handle(), kTimerMain); }
 
+// What is set here runs no handler: the settings are shown, not written back. Only the
+// length is taken from its fields, which cannot hold more than 99:59:59.
 void TFormMain::ShowSettings() {
     SetChecked(RunAtStartupBox, runAtStartup_);
-    for (size_t entry = 0; entry < std::size(kSwitches); ++entry)
+    for (size_t entry = 0; entry < std::size(kSwitches); ++entry) {
         SetChecked(kSwitches[entry].Box, options_.OptEnabled[entry] != 0);
-    for (size_t event = 0; event < std::size(kSounds); ++event)
+        EnableDependents(entry);
+    }
+    for (size_t event = 0; event < std::size(kSounds); ++event) {
         SetChecked(kSounds[event].Speaker, options_.OptSounds[event] != 0);
-    for (size_t event = 0; event < std::size(kSounds); ++event)
         SetChecked(kSounds[event].Wave, options_.OptSounds[event] == 0);
-    for (size_t event = 0; event < std::size(kSounds); ++event)
         SetControlText(kSounds[event].Edit, options_.OptFilenames[event]);
-    SetChecked(SourceComputer, options_.ConnectionSource != kTheRouter);
-    SetChecked(SourceRouter, options_.ConnectionSource == kTheRouter);
+    }
+    const bool router = options_.ConnectionSource == kTheRouter;
+    SetChecked(router ? SourceRouter : SourceComputer, true);
+    SetEnabled(RouterAddress, router);
     SetControlText(RouterAddress, options_.RouterLocation);
-    const std::int32_t length = options_.OptTime[kLength];
-    const int h = HoursOf(length), m = MinutesOf(length), s = SecondsOf(length);
-    SetSpinValue(LengthHours, h);
-    SetSpinValue(LengthMinutes, m);
-    SetSpinValue(LengthSeconds, s);
+    ShowLength(options_.OptTime[kLength]);
     UpdateTimeButtons();
+}
+
+// The length into its three fields, and from them into the options.
+void TFormMain::ShowLength(std::int32_t length) {
+    SetSpinValue(LengthHours, HoursOf(length));
+    SetSpinValue(LengthMinutes, MinutesOf(length));
+    SetSpinValue(LengthSeconds, SecondsOf(length));
+    OnLengthChange();
 }
 
 void TFormMain::UpdateTimeButtons() {
@@ -291,10 +299,13 @@ void TFormMain::ApplyRouterAddress(bool asTyped) {
 // A check box enables the controls that depend on it, then stores its switch.
 void TFormMain::OnSwitch(int box) {
     const size_t entry = RowOf(kSwitches, [box](const TSwitchControls& s) { return s.Box == box; });
+    EnableDependents(entry);
+    options_.OptEnabled[entry] = Checked(box) ? 1 : 0;
+}
+
+void TFormMain::EnableDependents(size_t entry) {
     const TSwitchControls& s = kSwitches[entry];
-    const bool on = Checked(box);
-    for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], on);
-    options_.OptEnabled[entry] = on ? 1 : 0;
+    for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], Checked(s.Box));
 }
 
 // Both buttons of a pair run this once one of them has become checked.
@@ -310,7 +321,9 @@ void TFormMain::OnWaveFileChange(int edit) {
 
 void TFormMain::OnBrowse(int button) {
     const size_t event = RowOf(kSounds, [button](const TSoundControls& c) { return c.Browse == button; });
-    if (openDialogWave_.Execute(App(), Handle())) SetControlText(kSounds[event].Edit, openDialogWave_.FileName());
+    if (!openDialogWave_.Execute(App(), Handle())) return;
+    SetControlText(kSounds[event].Edit, openDialogWave_.FileName());
+    OnWaveFileChange(kSounds[event].Edit);
 }
 
 void TFormMain::OnTimeButton(int button) {
@@ -321,14 +334,12 @@ void TFormMain::OnTimeButton(int button) {
     });
 }
 
-// The connection length from its three fields; never 0. The check boxes are not copied
-// into the switches here: they already agree.
+// The connection length from its three fields; where they make 0, the seconds show the 1
+// it counts as.
 void TFormMain::OnLengthChange() {
-    options_.OptTime[kLength] = SpinValue(LengthSeconds) + SpinValue(LengthMinutes) * 60 + SpinValue(LengthHours) * 3600;
-    if (options_.OptTime[kLength] == 0) {
-        SetSpinValue(LengthSeconds, 1);
-        options_.OptTime[kLength] = 1;
-    }
+    const std::int32_t typed = SpinValue(LengthSeconds) + SpinValue(LengthMinutes) * 60 + SpinValue(LengthHours) * 3600;
+    options_.OptTime[kLength] = NonZeroLength(typed);
+    if (typed == 0) SetSpinValue(LengthSeconds, 1);
 }
 
 void TFormMain::OnTimer(WPARAM id, LPARAM) {
@@ -389,15 +400,8 @@ bool TFormMain::HistoryInSight() const {
     return Visible() && ActivePage(Pages) == kHistoryPageNumber && !App().Minimized();
 }
 
-// The length learned into the three fields, hours first and seconds last: whatever the
-// fields held, the length they make on the way is never 0 at the end.
 void TFormMain::OnUseLength() {
-    if (!history_.Words.Offer) return;
-    const std::int32_t length = *history_.Words.Offer;
-    SetSpinValue(LengthHours, HoursOf(length));
-    SetSpinValue(LengthMinutes, MinutesOf(length));
-    SetSpinValue(LengthSeconds, SecondsOf(length));
-    options_.OptTime[kLength] = length;
+    if (history_.Words.Offer) ShowLength(*history_.Words.Offer);
 }
 
 void TFormMain::PaintControl(int index, HDC dc, const RECT& r) {
@@ -443,7 +447,7 @@ void TFormMain::PaintHistory(HDC dc, const RECT& r) {
         FillRect(dc, &fill, GetSysColorBrush(COLOR_HIGHLIGHT));
         if (!bar.EndsHere || bar.Ended == TConnectionEnd::Running) continue;
         // A cut: red across the row; a drop: a short tick in the text's colour.
-        const bool cut = bar.Ended == TConnectionEnd::Cut || bar.Ended == TConnectionEnd::RouterReconnect;
+        const bool cut = IsCut(bar.Ended);
         SetDCBrushColor(dc, cut ? RGB(0xE0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
         RECT mark{fill.right - Scale(1), cut ? top : fill.top, fill.right + Scale(1) + 1, cut ? top + rowHeight : fill.bottom};
         FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));

@@ -116,6 +116,8 @@ private:
     void OnBrowse(int button);
     void OnTimeButton(int button);
     void OnLengthChange();
+    void ShowLength(std::int32_t length);
+    void EnableDependents(size_t entry);  // of the switch at that entry of OptEnabled
     void OnSourceChoice();
     void OnRouterAddressChange();
     void ApplyRouterAddress(bool asTyped);

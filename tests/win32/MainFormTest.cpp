@@ -152,6 +152,31 @@ TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
     for (int n = 1; n <= 6; ++n) EXPECT_EQ(Text(buttons[n - 1]), captions[n - 1]);
 }
 
+// Showing the settings writes none of them back: a source of a later version (it counts as
+// this computer here) is saved back as it was stored, and so is every other entry.
+TEST_F(MainFormTest, ShowingTheSettingsWritesNothingBack) {
+    TOptions o = DefaultOptions("C:\\WINDOWS");
+    o.ConnectionSource = 7;
+    o.RouterLocation = "http://192.168.1.1:49000/igddesc.xml";
+    o.OptEnabled = {0, 1, 0, 1, 0, 1, 0};
+    o.OptSounds = {0, 1, 0};
+    o.OptFilenames = {"D:\\a.wav", "", "D:\\c.wav"};
+    StartWith(o);
+    EXPECT_TRUE(Checked("SourceComputer"));
+    EXPECT_FALSE(Enabled("RouterAddress"));
+    EXPECT_TRUE(Enabled("WarnTimeButton")) << "a switch that is on enables its controls";
+    EXPECT_FALSE(Enabled("FlashTimeButton"));
+    form->Show();
+    Click("SaveButton");
+    const TOptions saved = Saved();
+    EXPECT_EQ(saved.ConnectionSource, 7u);
+    EXPECT_EQ(saved.RouterLocation, o.RouterLocation);
+    EXPECT_EQ(saved.OptEnabled, o.OptEnabled);
+    EXPECT_EQ(saved.OptSounds, o.OptSounds);
+    EXPECT_EQ(saved.OptFilenames, o.OptFilenames);
+    EXPECT_EQ(saved.OptTime, o.OptTime);
+}
+
 TEST_F(MainFormTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
     const struct {
         std::int32_t stored;
