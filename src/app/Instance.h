@@ -33,9 +33,11 @@ enum class TExitResult {
 
 // Asks the running instance, if there is one, to end as its tray menu's Exit ends it, and
 // waits until it has (bounded): then its tray icon is gone and its file is free. A copy
-// still starting is waited for until its window can take the request. With onlyFrom, only
-// a copy started from that program file is asked: the installer replaces its own folder's
-// copy and leaves a portable one elsewhere alone.
+// of the program file (this one's, or onlyFrom) that is still starting, with no mutex and
+// no window yet, is waited for as one that runs: asked once its window can take the
+// request, or gone on its own. With onlyFrom, only a copy started from that program file
+// is asked: the installer replaces its own folder's copy and leaves a portable one
+// elsewhere alone.
 TExitResult AskToExit(const std::wstring& onlyFrom = {});
 
 }  // namespace quorvel

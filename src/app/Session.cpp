@@ -230,5 +230,4 @@ void TSession::SyncRouter() {
 
 void TSession::Save() { SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
 
-
 }  // namespace quorvel
