@@ -10,6 +10,14 @@ namespace quorvel {
 
 inline constexpr char kMutexName[] = "Quorvel";
 
+// The running copy's own window, which takes the requests of other copies: the message
+// through which a second start asks it to show its main window (broadcast), and the one
+// through which "Quorvel.exe /exit" asks it to end. A copy of an earlier build took both at
+// its main window; the names stay, as the installer's copy asks the one it replaces.
+inline constexpr char kSessionClassName[] = "QuorvelSession";
+inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
+inline constexpr char kExitMessage[] = "Quorvel_Exit";
+
 // True when this process is the one instance; false when another already runs.
 bool ClaimInstance();
 
@@ -25,9 +33,11 @@ enum class TExitResult {
 
 // Asks the running instance, if there is one, to end as its tray menu's Exit ends it, and
 // waits until it has (bounded): then its tray icon is gone and its file is free. A copy
-// still starting is waited for until its window can take the request. With onlyFrom, only
-// a copy started from that program file is asked: the installer replaces its own folder's
-// copy and leaves a portable one elsewhere alone.
+// of the program file (this one's, or onlyFrom) that is still starting, with no mutex and
+// no window yet, is waited for as one that runs: asked once its window can take the
+// request, or gone on its own. With onlyFrom, only a copy started from that program file
+// is asked: the installer replaces its own folder's copy and leaves a portable one
+// elsewhere alone.
 TExitResult AskToExit(const std::wstring& onlyFrom = {});
 
 }  // namespace quorvel

@@ -12,7 +12,7 @@
 #include "platform/win32/Win32Ports.h"
 #include "platform/win32/Win32Registry.h"
 #include "toolkit/Application.h"
-#include "ui/MainForm.h"
+#include "ui/Identity.h"
 
 namespace quorvel {
 
@@ -83,8 +83,7 @@ int RunProgram(IBrowser* browser) {
 
     ShowWindow(app.Handle(), SW_HIDE);
     app.Run();  // shows no window: the program starts in the tray
-    app.Guarded([&] { session.Stop(); });
-    session.Tray.Remove();
+    app.Guarded([&] { session.End(); });  // where the loop ended otherwise (a quit message)
 
     return 0;
 }

@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <exception>
 #include <stdexcept>
 
+#include "app/Instance.h"
 #include "base/Text.h"
 #include "history/Summary.h"
 #include "platform/win32/Win32Ports.h"
@@ -28,6 +30,12 @@ std::string ProgramPath() {
     }
 }
 
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 1000;  // one monitor tick a second
+
+// A fetch of the hidden browser has ended: the message it posts to the session's window.
+constexpr UINT kBrowserMessage = WM_APP + 1;
+
 // The History page's picture: the running connection's bar grows by about a pixel every
 // few minutes, so this often is enough.
 constexpr std::int64_t kHistoryRefresh = 30;
@@ -45,8 +53,21 @@ IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique
 
 }  // namespace
 
+// What the session's window hears: its tick, the hidden browser, the requests of a second
+// start and of "Quorvel.exe /exit" (the installer's too), the shell's restart, the end of
+// the Windows session.
+constinit const TMessageWindow::TRoute TSession::Messages[] = {
+    {WM_TIMER, nullptr, WindowRouted<&TSession::OnTimer>},
+    {kBrowserMessage, nullptr, WindowRouted<&TSession::OnFetchDone>},
+    {0, kShowMainMessage, WindowRouted<&TSession::OnShowRequest>},
+    {0, kExitMessage, WindowRouted<&TSession::OnExitRequest>},
+    {0, kTaskbarCreated, WindowRouted<&TSession::OnTaskbarCreated>},
+    {WM_ENDSESSION, nullptr, WindowRouted<&TSession::OnEndSession>},
+};
+
 TSession::TSession(const TSessionPorts& ports)
     : app_(ports.App),
+      window_(ports.App, kSessionClassName, this, Messages),
       registry_(ports.Registry),
       makeRouter_(ports.MakeRouter),
       clock_(ports.Ticks),
@@ -59,13 +80,19 @@ TSession::TSession(const TSessionPorts& ports)
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
-        browser_ = std::make_unique<TWebBrowser>(main_.Handle(), kBrowserMessage);
+        browser_ = std::make_unique<TWebBrowser>(window_.Handle(), kBrowserMessage);
         browser_->OnNavigateComplete2 = [this] { browser_->Stop(); };
         browserLink_.Target = browser_.get();
     }
+    // Whichever of the program's windows Windows tells first that its session ends.
+    app_.OnEndSession = [this] { End(); };
+    SetTimer(window_.Handle(), kTickTimer, kTickMs, nullptr);
 }
 
-TSession::~TSession() = default;
+TSession::~TSession() {
+    KillTimer(window_.Handle(), kTickTimer);
+    app_.OnEndSession = nullptr;
+}
 
 void TSession::Start() {
     // A load error is reported under the title it happened under: the program's name.
@@ -96,6 +123,7 @@ void TSession::Start() {
 }
 
 void TSession::Tick() {
+    if (ended_) return;  // a tick inside a modal loop that has yet to see the quit message
     SyncRouter();
     monitor_.Tick();
     // A router learned to report an uptime of its own is remembered across starts.
@@ -110,6 +138,42 @@ void TSession::Tick() {
 }
 
 void TSession::Stop() { history_.Stop(); }
+
+void TSession::End() {
+    if (ended_) return;
+    ended_ = true;
+    KillTimer(window_.Handle(), kTickTimer);
+    // Each step whatever the one before did: an error is reported once all are done.
+    std::exception_ptr error;
+    try {
+        Stop();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Tray.Remove();
+    app_.Terminate();
+    if (error) std::rethrow_exception(error);
+}
+
+void TSession::OnTimer(WPARAM id, LPARAM) {
+    if (id == kTickTimer) Tick();
+}
+
+void TSession::OnFetchDone(WPARAM generation, LPARAM) {
+    if (browser_ != nullptr) browser_->HandleMessage(kBrowserMessage, generation, 0);
+}
+
+// As the tray menu's Exit. An open menu ends first, or its own loop would keep the program
+// going.
+void TSession::OnExitRequest() {
+    EndMenu();
+    End();
+}
+
+// Windows may end the process as soon as this returns: End() has written everything by then.
+void TSession::OnEndSession(WPARAM ending, LPARAM) {
+    if (ending != FALSE) End();
+}
 
 void TSession::ShowHistory() {
     const std::int64_t now = wall_.UtcNow();
@@ -165,11 +229,5 @@ void TSession::SyncRouter() {
 }
 
 void TSession::Save() { SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
-
-void TSession::Exit() { app_.Terminate(); }
-
-void TSession::FetchDone(WPARAM generation) {
-    if (browser_ != nullptr) browser_->HandleMessage(kBrowserMessage, generation, 0);
-}
 
 }  // namespace quorvel

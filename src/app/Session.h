@@ -1,6 +1,8 @@
 // The running program: the live settings, the monitor and everything it drives, the
 // settings store, and the windows that show them. The windows are views; what a person
-// does in them comes back here.
+// does in them comes back here. The program's own messages (its tick, the browser's end of
+// a fetch, the requests of other copies, the shell's restart, the end of the Windows
+// session) come to a window of its own, and every way out goes through End().
 #pragma once
 
 #include <functional>
@@ -18,6 +20,7 @@
 #include "platform/win32/HistoryFile.h"
 #include "platform/win32/Win32Ports.h"
 #include "settings/Options.h"
+#include "toolkit/MessageWindow.h"
 #include "ui/MainForm.h"
 #include "ui/TrayIcon.h"
 
@@ -51,10 +54,20 @@ public:
     // offline, and the first tick.
     void Start();
     // One second: the router's client follows the settings, then the monitor ticks; after
-    // the tick the history writes what is due, and the History page follows it.
-    void Tick() override;
-    // The end of the program: the connection up goes into the history as still running.
+    // the tick the history writes what is due, and the History page follows it. Nothing
+    // once the program has ended.
+    void Tick();
+    // The program's end, whichever way it comes (Exit, "/exit", the installer's request,
+    // the end of the Windows session, the loop left otherwise): the history's last line
+    // written, the tray icon gone, the loop told to end, all before it returns, as Windows
+    // may end the process then. Once: a second call does nothing.
+    void End();
+    // End's first step alone: the connection up goes into the history as still running.
     void Stop();
+    bool Ended() const { return ended_; }
+
+    // The session's own window, which takes the requests of other copies.
+    HWND Handle() const { return window_.Handle(); }
 
     TFormMain& Main() { return main_; }
     TMonitor& Monitor() { return monitor_; }
@@ -85,17 +98,26 @@ private:
 
     // IMainActions
     void Save() override;
-    void Exit() override;
-    void ShellRestarted() override { Tray.AddAgain(); }
-    void FetchDone(WPARAM generation) override;
-    void SessionEnding() override { Stop(); }
+    void Exit() override { End(); }
     void OpenHistoryFile() override;
     void CopyHistorySummary() override;
+
+    // The session window's messages (Session.cpp).
+    static const TMessageWindow::TRoute Messages[];
+    void OnTimer(WPARAM id, LPARAM);
+    void OnFetchDone(WPARAM generation, LPARAM);
+    void OnShowRequest() { main_.ShowMain(); }
+    void OnExitRequest();
+    void OnTaskbarCreated() { Tray.AddAgain(); }
+    void OnEndSession(WPARAM ending, LPARAM);
 
     void SyncRouter();
     void ShowHistory();
 
     TApplication& app_;
+    // Before the main window: a copy whose main window exists takes requests already.
+    TMessageWindow window_;
+    bool ended_ = false;
     IRegistryBackend& registry_;
     std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
     TClock clock_;

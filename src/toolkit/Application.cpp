@@ -118,6 +118,10 @@ void TApplication::ShowErrorBox(const std::string& text, const std::string& capt
     errorBoxOpen_ = false;
 }
 
+void TApplication::SessionEnding(WPARAM ending) {
+    if (ending != FALSE && OnEndSession) Guarded(OnEndSession);
+}
+
 void TApplication::RegisterForm(TForm* form) { forms_.push_back(form); }
 
 void TApplication::UnregisterForm(TForm* form) {
@@ -183,8 +187,7 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPA
             }
             return DefWindowProcW(wnd, msg, wParam, lParam);
         case WM_ENDSESSION:
-            // Logoff or shutdown: the process ends here, with exit code 0.
-            if (wParam != 0) ExitProcess(0);
+            app->SessionEnding(wParam);
             return 0;
         default:
             return DefWindowProcW(wnd, msg, wParam, lParam);

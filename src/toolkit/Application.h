@@ -71,6 +71,13 @@ public:
     // When set, errors go here (text, caption) instead of the box: tests look at them.
     std::function<void(const std::string&, const std::string&)> OnError;
 
+    // Windows ends its session (WM_ENDSESSION, ending): whichever window of the program it
+    // tells first, the application's or a form's, runs OnEndSession before it answers, as
+    // the process may be ended right after. The program's end is the program's, not the
+    // toolkit's: without OnEndSession nothing happens here.
+    void SessionEnding(WPARAM ending);
+    std::function<void()> OnEndSession;
+
     // Forms tell the application when they appear or disappear, so that the taskbar
     // button is there exactly while one of them is visible.
     void RegisterForm(TForm* form);

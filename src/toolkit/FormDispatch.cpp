@@ -51,6 +51,7 @@ LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_THEMECHANGED:
         case WM_SYSCOLORCHANGE: OnThemeChanged(); return DefWindowProcW(handle_, msg, wParam, lParam);
         case WM_DPICHANGED: DpiChanged(wParam, lParam); return 0;
+        case WM_ENDSESSION: app_.SessionEnding(wParam); return 0;
         default: return DefWindowProcW(handle_, msg, wParam, lParam);
     }
 }

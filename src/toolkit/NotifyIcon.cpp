@@ -30,9 +30,16 @@ void TNotifyIcon::SetTip(const std::string& tip) {
     record_.szTip[n] = '\0';
 }
 
-void TNotifyIcon::Modify() { Shell_NotifyIconA(NIM_MODIFY, &record_); }
+void TNotifyIcon::Modify() {
+    if (record_.hWnd != nullptr) Shell_NotifyIconA(NIM_MODIFY, &record_);
+}
 
-void TNotifyIcon::Delete() { Shell_NotifyIconA(NIM_DELETE, &record_); }
+// Forgets its owner too: neither a later Modify nor the shell's restart brings it back.
+void TNotifyIcon::Delete() {
+    if (record_.hWnd == nullptr) return;
+    Shell_NotifyIconA(NIM_DELETE, &record_);
+    record_.hWnd = nullptr;
+}
 
 void TNotifyIcon::AddAgain() {
     if (record_.hWnd != nullptr) Shell_NotifyIconA(NIM_ADD, &record_);

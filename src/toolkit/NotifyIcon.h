@@ -15,6 +15,10 @@ class TNotifyIcon {
 public:
     // The icon's id among its owner's, and the message the shell sends the owner for it.
     TNotifyIcon(UINT id, UINT callbackMessage);
+    // An icon still in the notification area goes with its object.
+    ~TNotifyIcon() { Delete(); }
+    TNotifyIcon(const TNotifyIcon&) = delete;
+    TNotifyIcon& operator=(const TNotifyIcon&) = delete;
 
     // The record in its first, smallest form; only the icon and the tip change after Add.
     const NOTIFYICONDATAA& Record() const { return record_; }
@@ -23,7 +27,7 @@ public:
     void SetIcon(HICON icon) { record_.hIcon = icon; }
     void SetTip(const std::string& tip);  // cut to what the record holds
     void Modify();                        // sends icon, tip and callback message again
-    void Delete();
+    void Delete();  // once; nothing when it was never added or is gone already
 
     // The shell restarted (its registered message kTaskbarCreated reached the owner) and has
     // forgotten every icon: this one is added again, with its picture and tip of the moment.

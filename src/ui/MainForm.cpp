@@ -18,8 +18,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr UINT_PTR kTimerMain = 1;
-constexpr UINT kTimerPeriodMs = 1000;  // one monitor tick a second
 // The router's address applies once typing has paused this long: a prefix typed on the
 // way to the whole address is never asked.
 constexpr UINT_PTR kTimerAddress = 2;
@@ -182,17 +180,12 @@ constinit const TControlDef TFormMain::Controls[] = {
 };
 // clang-format on
 
-// What the window hears besides its controls: its tick, the tray icon, the hidden browser,
-// and the requests of a second start, of "Quorvel.exe /exit" and of a restarted shell.
+// What the window hears besides its controls: the router address's pause, the tray icon
+// and its minimize button.
 constinit const TMessageRoute TFormMain::Messages[] = {
     {WM_TIMER, nullptr, Routed<&TFormMain::OnTimer>},
     {kTrayMessage, nullptr, Routed<&TFormMain::OnTrayIcon>},
-    {kBrowserMessage, nullptr, Routed<&TFormMain::OnBrowserDone>},
     {WM_SYSCOMMAND, nullptr, Routed<&TFormMain::OnSysCommand>},
-    {0, kShowMainMessage, Routed<&TFormMain::ShowMain>},
-    {0, kExitMessage, Routed<&TFormMain::OnExitRequest>},
-    {0, kTaskbarCreated, Routed<&TFormMain::OnTaskbarCreated>},
-    {WM_ENDSESSION, nullptr, Routed<&TFormMain::OnEndSession>},
 };
 
 TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, TTrayIcon& tray,
@@ -207,10 +200,9 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
     SetControlColor(StatusLamp, RGB(128, 128, 128));  // clGray at design
     SetShown(UseLengthButton, false);  // while there is no length learned to offer
-    SetTimer(Handle(), kTimerMain, kTimerPeriodMs, nullptr);
 }
 
-TFormMain::~TFormMain() { KillTimer(Handle(), kTimerMain); }
+TFormMain::~TFormMain() = default;
 
 // What is set here runs no handler: the settings are shown, not written back. Only the
 // length is taken from its fields, which cannot hold more than 99:59:59.
@@ -343,7 +335,6 @@ void TFormMain::OnLengthChange() {
 }
 
 void TFormMain::OnTimer(WPARAM id, LPARAM) {
-    if (id == kTimerMain) actions_.Tick();
     if (id == kTimerAddress) ApplyRouterAddress(false);
 }
 
@@ -354,20 +345,11 @@ void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {
         TrayCommand(tray_.ShowMenu(Handle()));
 }
 
-void TFormMain::OnBrowserDone(WPARAM generation, LPARAM) { actions_.FetchDone(generation); }
-
 // Minimizing minimizes the application: the window goes, the taskbar button stays.
 LRESULT TFormMain::OnSysCommand(WPARAM command, LPARAM lParam) {
     if ((command & 0xFFF0) != SC_MINIMIZE) return Inherited(WM_SYSCOMMAND, command, lParam);
     App().Minimize();
     return 0;
-}
-
-// As the tray menu's Exit: the installer asks so before it replaces the program. An open
-// menu ends first, or its own loop would keep the program going.
-void TFormMain::OnExitRequest() {
-    EndMenu();
-    actions_.Exit();
 }
 
 void TFormMain::FormClose(TCloseAction& action) {
@@ -376,12 +358,6 @@ void TFormMain::FormClose(TCloseAction& action) {
 }
 
 void TFormMain::FormHide() { TrimWorkingSet(); }
-
-// Windows ends the program from within its loop once this returns: what must be kept is
-// kept now.
-void TFormMain::OnEndSession(WPARAM ending, LPARAM) {
-    if (ending != FALSE) actions_.SessionEnding();
-}
 
 // ---- the History page ----
 

@@ -19,24 +19,14 @@
 
 namespace quorvel {
 
-// The main window's class; the message through which a second start asks the running copy
-// to show it, and the one through which "Quorvel.exe /exit" asks it to end.
 inline constexpr char kMainClassName[] = "QuorvelMainForm";
-inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
-inline constexpr char kExitMessage[] = "Quorvel_Exit";
 
-// What the main window reports besides the options, which its controls edit in place: the
-// person's Save and Exit, the second's tick, the shell's restart, the hidden browser's end
-// of a fetch. The program answers them.
+// What a person does in the main window and its tray menu besides editing the options,
+// which its controls do in place. The program answers them.
 class IMainActions {
 public:
     virtual void Save() = 0;  // the options as they are; an error throws and nothing closes
     virtual void Exit() = 0;
-    virtual void Tick() = 0;
-    virtual void ShellRestarted() = 0;
-    virtual void FetchDone(WPARAM generation) = 0;
-    // Windows is ending the session: the program ends without leaving its loop.
-    virtual void SessionEnding() = 0;
     // The History page's buttons: the log opened in the program Windows opens CSV files
     // with, and the summary copied for an e-mail.
     virtual void OpenHistoryFile() = 0;
@@ -54,9 +44,6 @@ struct THistoryPicture {
     THistoryWords Words;
     bool HasFile = false;
 };
-
-// A fetch of the hidden browser has ended: the message it posts to the main window.
-inline constexpr UINT kBrowserMessage = WM_APP + 1;
 
 // The main window: the connection's status and the options, and the tray icon's menu. A
 // view: it shows what the program tells it, and the person's changes of the options go into
@@ -103,11 +90,7 @@ private:
 
     void OnTimer(WPARAM id, LPARAM);
     void OnTrayIcon(WPARAM, LPARAM mouse);
-    void OnBrowserDone(WPARAM generation, LPARAM);
     LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
-    void OnExitRequest();
-    void OnTaskbarCreated() { actions_.ShellRestarted(); }
-    void OnEndSession(WPARAM ending, LPARAM);
 
     // The option controls' handlers; a group's handler finds its control in the group's table.
     void OnSwitch(int box);

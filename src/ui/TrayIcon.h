@@ -35,7 +35,8 @@ public:
 
     // Into the notification area, with the offline picture.
     void Add(HWND owner, const std::string& tip);
-    void Remove();  // RemoveTrayIcon
+    // RemoveTrayIcon: out of the notification area, once; destroying the icon does it too.
+    void Remove();
 
     // ITray: the record's picture and tip, and sending it to the shell.
     void SetIcon(int picture) override;

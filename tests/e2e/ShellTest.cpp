@@ -14,7 +14,9 @@
 #include "../support/TrayProbe.h"
 #include "../support/WaitFor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,6 +73,32 @@ int RemainingOf(const std::string& title) {
     return h * 3600 + m * 60 + s;
 }
 
+// Every top-level window of a process, in the order the system lists them: where the
+// shell's and Windows' own broadcasts reach a program.
+std::vector<HWND> AllTopWindowsOf(DWORD pid) {
+    struct Q {
+        DWORD pid;
+        std::vector<HWND> found;
+    } q{pid, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* query = reinterpret_cast<Q*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == query->pid) query->found.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+// Once the start has run: its first tick has written the countdown (under Wine there
+// always is a connection) into the title.
+bool Started(const TProgram& program) {
+    HWND app = program.AppWindow();
+    return app != nullptr && WaitFor([&] { return RemainingOf(TextOf(app)) >= 0; });
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override { StoreQuietSettings(); }
@@ -80,6 +108,7 @@ TEST_F(ShellTest, SecondStartShowsTheRunningInstanceAndEnds) {
     TProgram first;
     HWND main = first.MainWindow();
     ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Started(first));
     EXPECT_FALSE(IsWindowVisible(main)) << "the main window starts hidden";
 
     TProgram second;
@@ -222,7 +251,9 @@ TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
     DWORD code = 1;
     ASSERT_TRUE(program.Ended(code));
     EXPECT_EQ(code, 0u);
-    EXPECT_FALSE(TrayHasIcon(main));  // (Wine would also drop it with the window)
+    // Wine drops the icon with its window anyway: the removal itself is checked in process
+    // (ShellFormTest), where the window outlives it.
+    EXPECT_FALSE(TrayHasIcon(main));
 }
 
 // A broken settings value is reported in the error box, and the program goes on.
@@ -344,18 +375,22 @@ TEST_F(ShellTest, TrayIconComesBackWhenTheShellRestarts) {
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &nid));
     ASSERT_FALSE(TrayHasIcon(main));
 
-    ASSERT_TRUE(SendAndWait(main, RegisterWindowMessageA("TaskbarCreated")));
+    // As the shell says it: to every top-level window.
+    for (HWND w : AllTopWindowsOf(program.Pid())) SendAndWait(w, RegisterWindowMessageA("TaskbarCreated"));
     EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
 }
 
 // Minimized, the application takes its windows out of sight; a window that goes meanwhile
 // (here the warning window, dismissed by the countdown) does not come back with the restore.
 TEST_F(ShellTest, RestoreBringsBackOnlyWindowsStillMeantToBeVisible) {
+    // The warning opens at once and is dismissed 15 s later: time for a slow start to
+    // minimize it first.
+    constexpr int kDismissedAt = 45;
     {
         TSettingsKey key;
-        key.Dword("OptTime0", 40);  // the warning opens at once, and is dismissed 5 s later
-        key.Dword("OptTime1", 40);
-        key.Dword("OptTime2", 35);
+        key.Dword("OptTime0", 60);
+        key.Dword("OptTime1", 60);
+        key.Dword("OptTime2", kDismissedAt);
     }
     TProgram program;
     HWND warn = program.Window(kWarnClass);
@@ -367,11 +402,14 @@ TEST_F(ShellTest, RestoreBringsBackOnlyWindowsStillMeantToBeVisible) {
     ASSERT_TRUE(SendAndWait(main, WM_SYSCOMMAND, SC_MINIMIZE));
     EXPECT_TRUE(IsIconic(app));
     EXPECT_FALSE(IsWindowVisible(warn));
-    // The title is written after the warning steps of the same tick.
+    // The title is written after the warning steps of the same tick: while it says more
+    // than the dismissal's time, the warning has not been dismissed, so the dismissal
+    // comes while the application is minimized.
+    ASSERT_GT(RemainingOf(TextOf(app)), kDismissedAt) << "dismissed before the minimize: " << TextOf(app);
     ASSERT_TRUE(WaitFor([&] {
         const int r = RemainingOf(TextOf(app));
-        return r >= 0 && r <= 35;
-    })) << TextOf(app);
+        return r >= 0 && r <= kDismissedAt;
+    }, 30000)) << TextOf(app);
 
     ASSERT_TRUE(SendAndWait(app, WM_SYSCOMMAND, SC_RESTORE));
     EXPECT_FALSE(IsIconic(app));
@@ -446,6 +484,22 @@ TEST_F(ShellTest, ExitCommandEndsACopyWhateverItIsDoing) {
     }
 }
 
+// "/exit" started the moment a copy starts (at its first instant, before it has claimed the
+// instance, or just after): it says 0 only once the copy has ended.
+TEST_F(ShellTest, ExitCommandRacedAgainstStartsSaysNoneOnlyWhenNoneRuns) {
+    for (const DWORD delay : {0u, 0u, 0u, 5u, 20u, 50u, 100u, 300u}) {
+        SCOPED_TRACE("/exit " + std::to_string(delay) + " ms after the start");
+        TProgram running;
+        if (delay != 0) Sleep(delay);  // where in the copy's start the request comes
+        TProgram exit(QUORVEL_EXE, "/exit");
+        DWORD code = 1;
+        ASSERT_TRUE(exit.Ended(code, 30000));
+        EXPECT_EQ(code, 0u);
+        EXPECT_TRUE(running.Ended(code, 0)) << "/exit said 0 while the copy runs on";
+        EXPECT_FALSE(InstanceRunning());
+    }
+}
+
 // A copy that cannot take the request (stopped here) still runs afterwards: /exit says so,
 // on standard error and in its exit code, and the request waits for the copy.
 TEST_F(ShellTest, ExitCommandReportsACopyThatDidNotEnd) {
@@ -483,7 +537,40 @@ TEST_F(ShellTest, ExitCommandReportsACopyThatDidNotEnd) {
 // dialog manager's or the tray menu's, from anywhere. None is acted on, before the window
 // was ever shown (its controls do not exist yet) or after: the program lives and its
 // settings, shown and stored, stay as they were.
+// The command ids of the main window's controls as the program makes them from its table:
+// read from a copy of its own, shown once and ended.
+std::vector<WORD> ControlIds() {
+    std::vector<WORD> ids;
+    TProgram program;
+    HWND main = program.MainWindow();
+    EXPECT_NE(main, nullptr);
+    if (main == nullptr) return ids;
+    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:01:00") != nullptr; }));
+    EnumChildWindows(
+        main,
+        [](HWND w, LPARAM p) -> BOOL {
+            const int id = GetDlgCtrlID(w);
+            if (id > 0 && id <= 0xFFFF) reinterpret_cast<std::vector<WORD>*>(p)->push_back(static_cast<WORD>(id));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ids));
+    ExitByMenu(main);
+    DWORD code = 1;
+    EXPECT_TRUE(program.Ended(code));
+    return ids;
+}
+
 TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
+    // Every control's id, and one either side of them all.
+    std::vector<WORD> ids = ControlIds();
+    ASSERT_FALSE(ids.empty());
+    const WORD lowest = *std::min_element(ids.begin(), ids.end());
+    const WORD highest = *std::max_element(ids.begin(), ids.end());
+    ids.push_back(static_cast<WORD>(lowest - 1));
+    ids.push_back(static_cast<WORD>(highest + 1));
+    for (const WORD id : {WORD{IDOK}, WORD{IDCANCEL}, WORD{0xE000}, WORD{0xE001}, WORD{0xE002}}) ids.push_back(id);
+
     TProgram program;
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
@@ -491,8 +578,6 @@ TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
     TSettingsKey key;
     key.Delete("OptTime6");  // a save would write it back
     auto barrage = [&] {
-        std::vector<WORD> ids = {IDOK, IDCANCEL, 0xE000, 0xE001, 0xE002};
-        for (WORD id = 100; id < 170; ++id) ids.push_back(id);
         for (const WORD id : ids)
             for (const WORD code : {WORD{BN_CLICKED}, WORD{EN_CHANGE}})
                 for (const LPARAM from : {LPARAM{0}, reinterpret_cast<LPARAM>(main), LPARAM{0x1234}})
@@ -516,11 +601,22 @@ TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
     unchanged(true);
 }
 
+// The countdown of a connection of two hours that the router has had up since the test's
+// time `since` (in ms, GetTickCount), `uptime` seconds before it: the remaining time the
+// title says, give or take the tick it was written at.
+bool CountsDownFrom(const std::string& title, DWORD since, int uptime) {
+    const int r = RemainingOf(title);
+    const int expected = 7200 - uptime - static_cast<int>((GetTickCount() - since) / 1000);
+    return r >= 0 && r >= expected - 3 && r <= expected + 2;
+}
+
 // With the router as the source, the countdown is that of the router's connection: up for
-// an hour of two, about an hour is left within a few seconds; a reconnect starts it over.
+// an hour of two, an hour less the time since is left; a reconnect starts it over. Judged
+// against the test's own clock, however long the start and the router's questions take.
 // The fake gateway listens on 127.0.0.1, and the router is set by hand: no search is made.
 TEST_F(ShellTest, RouterSourceCountsDownTheRoutersConnection) {
     quorvel::test::TFakeGateway gateway;
+    DWORD since = GetTickCount();
     gateway.AnswerConnectedSince(3600);
     {
         TSettingsKey key;
@@ -530,13 +626,11 @@ TEST_F(ShellTest, RouterSourceCountsDownTheRoutersConnection) {
     TProgram program;
     HWND app = program.AppWindow();
     ASSERT_NE(app, nullptr);
-    EXPECT_TRUE(WaitFor([&] {
-        const int r = RemainingOf(TextOf(app));
-        return r >= 3590 && r <= 3600;
-    })) << TextOf(app);
+    EXPECT_TRUE(WaitFor([&] { return CountsDownFrom(TextOf(app), since, 3600); }, 60000)) << TextOf(app);
 
+    since = GetTickCount();
     gateway.AnswerConnectedSince(0);  // the router's connection began again
-    EXPECT_TRUE(WaitFor([&] { return RemainingOf(TextOf(app)) >= 7190; }, 15000)) << TextOf(app);
+    EXPECT_TRUE(WaitFor([&] { return CountsDownFrom(TextOf(app), since, 0); }, 60000)) << TextOf(app);
     EXPECT_GT(gateway.StatusRequests(), 1);
 }
 
@@ -581,9 +675,27 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:02:30") != nullptr; }));
 }
 
+// The settings as stored: each value's name, type and bytes.
+std::map<std::string, std::string> StoredSettings() {
+    std::map<std::string, std::string> values;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Quorvel", 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+    for (DWORD i = 0;; ++i) {
+        char name[256];
+        BYTE data[2048];
+        DWORD nameSize = sizeof name, dataSize = sizeof data, type = 0;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+        values[name] = std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(data), dataSize);
+    }
+    RegCloseKey(key);
+    return values;
+}
+
 // The connection history's file: the connection up (under Wine there always is one) goes
-// into it as still running at Exit, and at the end of the Windows session, before Windows
-// ends the program from within its loop.
+// into it as still running at Exit, and at the end of the Windows session. Windows asks
+// every top-level window of the program whether it may end, then tells each that it ends,
+// in an order nobody states, and may end the process as soon as the first has answered:
+// by then the line is written, the settings untouched and the tray icon gone.
 TEST_F(ShellTest, TheConnectionUpGoesIntoTheHistoryAtExitAndAtTheEndOfTheSession) {
     char folder[MAX_PATH] = {};
     ASSERT_NE(GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH), 0u);
@@ -603,27 +715,51 @@ TEST_F(ShellTest, TheConnectionUpGoesIntoTheHistoryAtExitAndAtTheEndOfTheSession
         for (size_t at = 0; (at = text.find(",still running,no,this computer,", at)) != std::string::npos; ++at) ++count;
         return count;
     };
-    const auto counting = [](const TProgram& program) {
-        HWND app = program.AppWindow();
-        return WaitFor([&] { return RemainingOf(TextOf(app)) >= 0; });
-    };
     {
         TProgram program;
         HWND main = program.MainWindow();
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(counting(program));
+        ASSERT_TRUE(Started(program));
         ExitByMenu(main);
         DWORD code = 1;
         ASSERT_TRUE(program.Ended(code));
         EXPECT_EQ(stillRunning(), 1);
     }
-    TProgram program;
-    HWND main = program.MainWindow();
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(counting(program));
-    ASSERT_TRUE(SendAndWait(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
-    ASSERT_TRUE(SendAndWait(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF));
-    EXPECT_EQ(stillRunning(), 2) << "written before the answer";
+    const auto settings = StoredSettings();
+    ASSERT_FALSE(settings.empty());
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the windows told last to first" : "the windows told first to last");
+        TProgram program;
+        HWND main = program.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(Started(program));
+        ASSERT_TRUE(TrayHasIcon(main));
+        std::vector<HWND> windows = AllTopWindowsOf(program.Pid());
+        if (reversed) std::reverse(windows.begin(), windows.end());
+        const int before = stillRunning();
+        for (HWND w : windows) ASSERT_TRUE(SendAndWait(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+        EXPECT_EQ(stillRunning(), before) << "written when only asked";
+        // After the first of the program's own windows has answered (the system's windows
+        // of its thread, Wine's IME window say, are told too, and do nothing), and each after
+        // it if the program is still there to hear it.
+        bool told = false;
+        for (HWND w : windows) {
+            const std::string cls = ClassOf(w);
+            const bool answered = SendAndWait(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+            if (told || cls.rfind("Quorvel", 0) != 0) continue;
+            told = true;
+            SCOPED_TRACE("told first: " + cls);
+            ASSERT_TRUE(answered);
+            EXPECT_EQ(stillRunning(), before + 1) << "written before the answer";
+            EXPECT_EQ(StoredSettings(), settings);
+            EXPECT_FALSE(TrayHasIcon(main)) << "the icon stays after the answer";
+        }
+        ASSERT_TRUE(told) << "no window of the program";
+        DWORD code = 1;
+        ASSERT_TRUE(program.Ended(code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(stillRunning(), before + 1) << "written once";
+    }
 }
 
 }  // namespace

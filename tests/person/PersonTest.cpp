@@ -601,8 +601,9 @@ TEST_F(PersonTest, TheTrayIconOpensTheWindowAndItsMenuDoesWhatItSays) {
     EXPECT_TRUE(WaitFor([&] { return !tray.Find(); })) << "the icon stays";
 }
 
-// The warning near the end of a connection (40 s long, warned at 40 s, dismissed by the
-// countdown only at 1 s: it opens at once and stays), dismissed by a person.
+// The warning near the end of a connection (an hour long, warned at an hour, dismissed by
+// the countdown only at 1 s: it opens at once and stays far longer than any test runs, so
+// only the person's dismissal can close it), dismissed by a person.
 TEST_F(PersonTest, TheWarningWindowGoesByAClickOnItsButtonOrByAKey) {
     const struct {
         const char* name;
@@ -617,8 +618,8 @@ TEST_F(PersonTest, TheWarningWindowGoesByAClickOnItsButtonOrByAKey) {
         Fresh();
         {
             TSettingsKey key;
-            key.Dword("OptTime0", 40);
-            key.Dword("OptTime1", 40);
+            key.Dword("OptTime0", 3600);
+            key.Dword("OptTime1", 3600);
             key.Dword("OptTime2", 1);
         }
         ASSERT_NO_FATAL_FAILURE(Launch());

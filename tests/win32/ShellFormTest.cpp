@@ -1,14 +1,17 @@
-// The main window's shell duties inside one process: the tray record, the show message
-// of a second start, close as hide, and the error box text.
+// The main window's shell duties inside one process: the tray icon, the show message of a
+// second start, close as hide, the program's end, and the error box text.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "../support/MainWindowFakes.h"
 #include "../support/TrayProbe.h"
 #include "../support/TestApp.h"
+#include "app/Instance.h"
+#include "history/Csv.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
@@ -42,26 +45,102 @@ TEST_F(ShellFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
     form->OnClose();
 }
 
-TEST_F(ShellFormTest, TrayRecordAfterCreation) {
-    const NOTIFYICONDATAA& tray = session->Tray.TrayIconData();
-    EXPECT_EQ(tray.cbSize, static_cast<DWORD>(NOTIFYICONDATAA_V1_SIZE));
-    EXPECT_EQ(tray.hWnd, form->Handle());
-    EXPECT_EQ(tray.uID, 100u);
-    EXPECT_EQ(tray.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
-    EXPECT_EQ(tray.uCallbackMessage, static_cast<UINT>(WM_USER + 1));
-    EXPECT_NE(tray.hIcon, nullptr);
-    // The starting tip lasts only through the creation: offline now.
-    EXPECT_STREQ(tray.szTip, "Quorvel - Offline");
+// After the start the icon is in the notification area, the offline picture shown and the
+// starting tip gone; the window is not shown.
+TEST_F(ShellFormTest, AfterTheStartTheIconIsInTheNotificationAreaOffline) {
+    EXPECT_TRUE(TrayHasIcon(form->Handle()));
+    EXPECT_EQ(session->Tray.TrayIconData().hIcon, session->Tray.Picture(kOfflinePicture));
+    EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - Offline");
     EXPECT_EQ(TestApp().Title(), "Offline");
     EXPECT_FALSE(form->Visible());
 }
 
-// Wine drops the icon of a window that goes, so the removal is checked while the
-// window still exists.
-TEST_F(ShellFormTest, RemoveTrayIconTakesTheIconAway) {
-    EXPECT_TRUE(TrayHasIcon(form->Handle()));
-    session->Tray.Remove();
-    EXPECT_FALSE(TrayHasIcon(form->Handle()));
+// Wine drops the icon of a window that goes, so each removal is checked while its owner
+// still exists: there it fails when the icon is not removed.
+TEST_F(ShellFormTest, TheIconGoesWithItsObjectAndAtTheEndOfTheProgram) {
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    {
+        TTrayIcon icon;
+        icon.Add(owner, "Quorvel");
+        ASSERT_TRUE(TrayHasIcon(owner));
+    }
+    EXPECT_FALSE(TrayHasIcon(owner)) << "the icon outlived its object";
+    DestroyWindow(owner);
+
+    ASSERT_TRUE(TrayHasIcon(form->Handle()));
+    session->End();
+    EXPECT_FALSE(TrayHasIcon(form->Handle())) << "the icon outlived the program's end";
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop was not told to end";
+}
+
+// Every way out ends the program the same way, once: the connection up written into the
+// history as still running, the icon gone, the loop told to end. Windows may tell any of
+// the program's windows first that its session ends, after asking each of them; a session
+// end that was called off ends nothing.
+TEST_F(ShellFormTest, EveryWayOutEndsTheProgramOnce) {
+    const auto endSession = [](HWND (*window)(TSession&), WPARAM ending) {
+        return [window, ending](TSession& s) {
+            const bool before = s.Ended();
+            EXPECT_NE(SendMessageW(window(s), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0) << "the end was refused";
+            EXPECT_EQ(s.Ended(), before) << "ended when only asked";
+            SendMessageW(window(s), WM_ENDSESSION, ending, ENDSESSION_LOGOFF);
+        };
+    };
+    const auto sessionWindow = [](TSession& s) { return s.Handle(); };
+    const auto appWindow = [](TSession&) { return TestApp().Handle(); };
+    const auto mainWindow = [](TSession& s) { return s.Main().Handle(); };
+    const auto warnWindow = [](TSession& s) { return s.Main().Warn().Handle(); };
+    const struct {
+        const char* way;
+        std::function<void(TSession&)> leave;
+        bool ends;
+    } ways[] = {
+        {"the tray menu's Exit", [](TSession& s) { s.Main().TrayCommand(kExit1); }, true},
+        {"the request of /exit", [](TSession& s) { SendMessageW(s.Handle(), RegisterWindowMessageA(kExitMessage), 0, 0); },
+         true},
+        {"the session's end told to the session's window", endSession(sessionWindow, TRUE), true},
+        {"the session's end told to the application's window", endSession(appWindow, TRUE), true},
+        {"the session's end told to the main window", endSession(mainWindow, TRUE), true},
+        {"the session's end told to the warning window", endSession(warnWindow, TRUE), true},
+        {"the session's end called off", endSession(appWindow, FALSE), false},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        session.reset();
+        fakes.history.Text.clear();
+        session = std::make_unique<TSession>(fakes.Ports());
+        form = &session->Main();
+        session->Start();
+        fakes.connection.Up = true;
+        fakes.ticks.Advance(1000);
+        session->Tick();
+        ASSERT_TRUE(TrayHasIcon(form->Handle()));
+
+        w.leave(*session);
+        EXPECT_EQ(session->Ended(), w.ends);
+        EXPECT_EQ(TrayHasIcon(form->Handle()), !w.ends);
+        const auto lines = ReadHistory(fakes.history.Text).Records;
+        MSG quit;
+        EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, w.ends);
+        if (!w.ends) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Ended, TConnectionEnd::Running);
+
+        // Once: a second way out, or a tick still due, changes nothing.
+        w.leave(*session);
+        session->End();
+        fakes.ticks.Advance(1000);
+        fakes.connection.Up = false;
+        session->Tick();
+        EXPECT_EQ(ReadHistory(fakes.history.Text).Records.size(), 1u);
+        EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "told to end twice";
+        fakes.connection.Up = false;
+    }
 }
 
 TEST_F(ShellFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
@@ -97,7 +176,7 @@ TEST_F(ShellFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
 
 TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt) {
     const UINT showMain = RegisterWindowMessageA(kShowMainMessage);
-    SendMessageA(form->Handle(), showMain, 0, 0);
+    SendMessageA(session->Handle(), showMain, 0, 0);
     EXPECT_TRUE(form->Visible());
     EXPECT_TRUE(IsWindowVisible(TestApp().Handle())) << "the taskbar button comes with a visible window";
 
