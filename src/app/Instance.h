@@ -6,17 +6,15 @@
 
 #include <string>
 
+#include "ui/Identity.h"
+
 namespace quorvel {
 
 inline constexpr char kMutexName[] = "Quorvel";
 
-// The running copy's own window, which takes the requests of other copies: the message
-// through which a second start asks it to show its main window (broadcast), and the one
-// through which "Quorvel.exe /exit" asks it to end. A copy of an earlier build took both at
-// its main window; the names stay, as the installer's copy asks the one it replaces.
+// The running copy's own window, which takes the requests of other copies (ui/Identity.h
+// names them). A copy of an earlier build took them at its main window.
 inline constexpr char kSessionClassName[] = "QuorvelSession";
-inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
-inline constexpr char kExitMessage[] = "Quorvel_Exit";
 
 // True when this process is the one instance; false when another already runs.
 bool ClaimInstance();

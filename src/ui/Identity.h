@@ -10,4 +10,9 @@ namespace quorvel {
 inline constexpr char kAppClassName[] = "QuorvelApplication";
 inline constexpr WORD kProgramIcon = 1;
 
+// The registered messages between copies: a second start asks the running copy to show its
+// main window (broadcast), and "Quorvel.exe /exit" asks it to end. Every build keeps them.
+inline constexpr char kShowMainMessage[] = "Quorvel_ShowMain";
+inline constexpr char kExitMessage[] = "Quorvel_Exit";
+
 }  // namespace quorvel

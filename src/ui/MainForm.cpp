@@ -180,12 +180,14 @@ constinit const TControlDef TFormMain::Controls[] = {
 };
 // clang-format on
 
-// What the window hears besides its controls: the router address's pause, the tray icon
-// and its minimize button.
+// What the window hears besides its controls: the router address's pause, the tray icon,
+// its minimize button, and the exit request of an earlier build's "/exit", which asks the
+// main window (an older installer replacing this copy does so).
 constinit const TMessageRoute TFormMain::Messages[] = {
     {WM_TIMER, nullptr, Routed<&TFormMain::OnTimer>},
     {kTrayMessage, nullptr, Routed<&TFormMain::OnTrayIcon>},
     {WM_SYSCOMMAND, nullptr, Routed<&TFormMain::OnSysCommand>},
+    {0, kExitMessage, Routed<&TFormMain::OnEarlierExitRequest>},
 };
 
 TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, TTrayIcon& tray,
@@ -336,6 +338,13 @@ void TFormMain::OnLengthChange() {
 
 void TFormMain::OnTimer(WPARAM id, LPARAM) {
     if (id == kTimerAddress) ApplyRouterAddress(false);
+}
+
+// As the tray menu's Exit. An open menu ends first, or its own loop would keep the program
+// going.
+void TFormMain::OnEarlierExitRequest() {
+    EndMenu();
+    actions_.Exit();
 }
 
 void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {

@@ -90,6 +90,7 @@ private:
 
     void OnTimer(WPARAM id, LPARAM);
     void OnTrayIcon(WPARAM, LPARAM mouse);
+    void OnEarlierExitRequest();
     LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
 
     // The option controls' handlers; a group's handler finds its control in the group's table.

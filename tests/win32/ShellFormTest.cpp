@@ -100,6 +100,8 @@ TEST_F(ShellFormTest, EveryWayOutEndsTheProgramOnce) {
         {"the tray menu's Exit", [](TSession& s) { s.Main().TrayCommand(kExit1); }, true},
         {"the request of /exit", [](TSession& s) { SendMessageW(s.Handle(), RegisterWindowMessageA(kExitMessage), 0, 0); },
          true},
+        {"an earlier build's /exit, at the main window",
+         [](TSession& s) { SendMessageW(s.Main().Handle(), RegisterWindowMessageA(kExitMessage), 0, 0); }, true},
         {"the session's end told to the session's window", endSession(sessionWindow, TRUE), true},
         {"the session's end told to the application's window", endSession(appWindow, TRUE), true},
         {"the session's end told to the main window", endSession(mainWindow, TRUE), true},
