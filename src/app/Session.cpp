@@ -43,6 +43,13 @@ IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique
     return *own;
 }
 
+// Beside the real file; a file given has the pending file given with it, if any.
+IHistoryFile* PendingFileOf(const TSessionPorts& ports, std::unique_ptr<TWinHistoryFile>& own) {
+    if (ports.HistoryFile != nullptr) return ports.HistoryPendingFile;
+    own = std::make_unique<TWinHistoryFile>(HistoryPendingPath(HistoryFilePath()));
+    return own.get();
+}
+
 }  // namespace
 
 TSession::TSession(const TSessionPorts& ports)
@@ -51,7 +58,8 @@ TSession::TSession(const TSessionPorts& ports)
       makeRouter_(ports.MakeRouter),
       clock_(ports.Ticks),
       wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
-      history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options),
+      history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options,
+               PendingFileOf(ports, ownPendingFile_)),
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
