@@ -122,6 +122,9 @@ bool SplitCells(std::string_view line, std::array<std::string, kColumns>& cells,
     count = 0;
     std::size_t i = 0;
     for (;;) {
+        // Past ours, a rest without quotes is cells and commas, nothing to check: looked at
+        // once, not at each of its cells.
+        if (count == kColumns && line.find('"', i) == std::string_view::npos) return true;
         std::string* cell = count < kColumns ? &cells[count] : nullptr;
         if (cell != nullptr) cell->clear();
         if (i < line.size() && line[i] == '"') {
