@@ -56,8 +56,8 @@ public:
     // is dropped from it (the file rewritten only then; a rewrite that cannot be done waits
     // for the next start), and every line it cannot read stays. Then the lines that waited
     // from the last run are appended (those the file does not hold already) and counted in.
-    // A file that cannot be read holds nothing. May run on a thread of its own: it touches
-    // nothing but the log and its files until it returns.
+    // A file that cannot be read holds nothing. What it costs grows with the file's length
+    // alone: no line is split beyond kHistoryLineCap bytes, none is held whole.
     THistoryRead Load(std::int64_t now);
     // Adds the record's line (a new file gets the header first). A line that cannot be
     // written now waits, in order, for the next Append or Flush. False while one waits.
@@ -74,7 +74,8 @@ private:
     // What the file ends with, and so what must come before the next line.
     enum class TTail { Unknown, Nothing, LineEnd, Torn };
     void Look(char last, bool any);
-    // The lines that waited from the last run, each with its line end.
+    // The lines that waited from the last run (without their line ends), each once, and
+    // their records.
     std::vector<std::string> ReadPending(std::vector<TConnectionRecord>& records);
 
     IHistoryFile& file_;
