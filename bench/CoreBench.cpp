@@ -128,13 +128,25 @@ BENCHMARK(FiftyDaysOfTicks)->Unit(benchmark::kMillisecond)->Iterations(3);
 class TMemoryFile final : public IHistoryFile {
 public:
     std::string Text;
-    std::optional<std::string> Read() override { return Text; }
+    bool Read(const std::function<void(std::string_view)>& each) override {
+        each(Text);
+        return true;
+    }
+    std::optional<std::string> Tail() override { return Text.empty() ? std::string() : Text.substr(Text.size() - 1); }
     bool Append(std::string_view bytes) override {
         Text += bytes;
         return true;
     }
     bool Replace(std::string_view bytes) override {
         Text = bytes;
+        return true;
+    }
+    bool Drop(const std::vector<TByteRange>& ranges) override {
+        for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) Text.erase(r->Offset, r->Size);
+        return true;
+    }
+    bool Remove() override {
+        Text.clear();
         return true;
     }
 };

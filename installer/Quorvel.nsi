@@ -240,6 +240,8 @@ Section /o "un.Also remove my settings" UnSecSettings
   DeleteRegKey HKCU "${SETTINGS_KEY}"
   Delete "$LOCALAPPDATA\Quorvel\history.csv"
   Delete "$LOCALAPPDATA\Quorvel\history.csv.tmp"
+  Delete "$LOCALAPPDATA\Quorvel\history-pending.csv"
+  Delete "$LOCALAPPDATA\Quorvel\history-pending.csv.tmp"
   RMDir "$LOCALAPPDATA\Quorvel"
 SectionEnd
 

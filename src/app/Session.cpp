@@ -51,6 +51,13 @@ IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique
     return *own;
 }
 
+// Beside the real file; a file given has the pending file given with it, if any.
+IHistoryFile* PendingFileOf(const TSessionPorts& ports, std::unique_ptr<TWinHistoryFile>& own) {
+    if (ports.HistoryFile != nullptr) return ports.HistoryPendingFile;
+    own = std::make_unique<TWinHistoryFile>(HistoryPendingPath(HistoryFilePath()));
+    return own.get();
+}
+
 }  // namespace
 
 // What the session's window hears: its tick, the hidden browser, the requests of a second
@@ -72,7 +79,8 @@ TSession::TSession(const TSessionPorts& ports)
       makeRouter_(ports.MakeRouter),
       clock_(ports.Ticks),
       wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
-      history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options),
+      history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options,
+               PendingFileOf(ports, ownPendingFile_)),
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,

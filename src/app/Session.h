@@ -41,6 +41,9 @@ struct TSessionPorts {
     // in %LOCALAPPDATA%\Quorvel.
     IHistoryFile* HistoryFile = nullptr;
     IWallClock* Wall = nullptr;
+    // Where the lines the file refused at the end wait for the next start: beside the real
+    // file; a file given has none unless one is given too.
+    IHistoryFile* HistoryPendingFile = nullptr;
 };
 
 class TSession final : private IMainActions {
@@ -126,6 +129,7 @@ private:
     IWallClock& wall_;
     std::wstring historyPath_;  // of the real file; empty when the file was given
     std::unique_ptr<TWinHistoryFile> ownHistoryFile_;
+    std::unique_ptr<TWinHistoryFile> ownPendingFile_;
     THistoryRecorder history_;
     // What the History page shows was made from: the history's changes, the set length, and
     // when.

@@ -1,5 +1,6 @@
 #include "history/Csv.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -114,37 +115,44 @@ void AppendCell(std::string& line, std::string_view cell) {
     line += '"';
 }
 
-// The cells of a line (RFC 4180), or false when its quotes are not closed or something
-// follows a closing quote.
-bool SplitCells(std::string_view line, std::vector<std::string>& cells) {
-    cells.clear();
+// The first kColumns cells of a line (RFC 4180), or false when its quotes are not closed
+// or something follows a closing quote. The cells beyond are checked the same way but
+// kept nowhere: a line of commas costs no string for each.
+bool SplitCells(std::string_view line, std::array<std::string, kColumns>& cells, std::size_t& count) {
+    count = 0;
     std::size_t i = 0;
     for (;;) {
-        std::string cell;
+        // Past ours, a rest without quotes is cells and commas, nothing to check: looked at
+        // once, not at each of its cells.
+        if (count == kColumns && line.find('"', i) == std::string_view::npos) return true;
+        std::string* cell = count < kColumns ? &cells[count] : nullptr;
+        if (cell != nullptr) cell->clear();
         if (i < line.size() && line[i] == '"') {
             ++i;
             for (;;) {
                 if (i >= line.size()) return false;
                 if (line[i] == '"') {
                     if (i + 1 < line.size() && line[i + 1] == '"') {
-                        cell += '"';
+                        if (cell != nullptr) *cell += '"';
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                cell += line[i++];
+                if (cell != nullptr) *cell += line[i];
+                ++i;
             }
             if (i < line.size() && line[i] != ',') return false;
         } else {
             const std::size_t comma = line.find(',', i);
             const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-            cell.assign(line.substr(i, end - i));
-            if (cell.find('"') != std::string::npos) return false;
+            const std::string_view text = line.substr(i, end - i);
+            if (text.find('"') != std::string_view::npos) return false;
+            if (cell != nullptr) cell->assign(text);
             i = end;
         }
-        cells.push_back(std::move(cell));
+        ++count;
         if (i >= line.size()) return true;
         ++i;  // the comma
     }
@@ -252,9 +260,11 @@ std::string HistoryLine(const TConnectionRecord& r) {
 }
 
 std::optional<TConnectionRecord> ParseHistoryLine(std::string_view line) {
-    std::vector<std::string> cells;
+    if (line.size() > kHistoryLineCap) return std::nullopt;
+    std::array<std::string, kColumns> cells;
+    std::size_t count = 0;
     // Columns beyond ours (a later version's) are passed over.
-    if (!SplitCells(line, cells) || cells.size() < kColumns) return std::nullopt;
+    if (!SplitCells(line, cells, count) || count < kColumns) return std::nullopt;
     TConnectionRecord r;
     if (!ParseIsoTime(cells[0], r.Start, r.StartOffset) || !ParseIsoTime(cells[1], r.End, r.EndOffset) ||
         r.End < r.Start || !EndOfWord(cells[3], r.Ended))
@@ -277,57 +287,68 @@ std::optional<TConnectionRecord> ParseHistoryLine(std::string_view line) {
     return r;
 }
 
-namespace {
-
-// Each line of a file with its record or none: the mark taken off, the header known, a
-// torn last line left out.
-template <class Each>
-bool EachLine(std::string_view text, Each each) {
-    if (text.substr(0, 3) == kBom) text.remove_prefix(3);
-    bool first = true;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) return true;  // torn
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const bool header = first && line.substr(0, 6) == "Start,";
-        first = false;
-        if (header || line.empty()) continue;
-        each(line, ParseHistoryLine(line));
+void THistoryReader::Feed(std::string_view piece) {
+    if (piece.empty()) return;
+    last_ = piece.back();
+    while (!piece.empty()) {
+        const std::size_t end = piece.find('\n');
+        const std::string_view part = piece.substr(0, end == std::string_view::npos ? piece.size() : end);
+        // Room for the cap and a CR: beyond it the line is over, whatever its end.
+        if (!over_ && line_.size() + part.size() > kHistoryLineCap + 1) {
+            over_ = true;
+            std::string().swap(line_);
+        }
+        fed_ += part.size();
+        if (end == std::string_view::npos) {
+            if (!over_) line_ += part;
+            return;
+        }
+        ++fed_;  // the LF
+        piece.remove_prefix(end + 1);
+        if (over_) {
+            Line({}, fed_ - lineStart_);
+        } else if (line_.empty()) {
+            Line(part, fed_ - lineStart_);  // whole in this piece: no copy
+        } else {
+            line_ += part;
+            Line(line_, fed_ - lineStart_);
+        }
+        line_.clear();
+        over_ = false;
+        lineStart_ = fed_;
     }
-    return false;
 }
 
-}  // namespace
+void THistoryReader::Line(std::string_view text, std::uint64_t size) {
+    THistoryLine line;
+    line.Offset = lineStart_;
+    line.Size = size;
+    if (!over_) {
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (line.Offset == 0 && text.substr(0, 3) == kBom) text.remove_prefix(3);
+        line.Text = text;
+        line.Header = text.empty() || (line.Offset == 0 && text.substr(0, 6) == "Start,");
+        if (!line.Header) line.Record = ParseHistoryLine(text);
+    }
+    each_(line);
+}
 
 THistoryRead ReadHistory(std::string_view text) {
     THistoryRead read;
-    read.Torn = EachLine(text, [&](std::string_view, std::optional<TConnectionRecord>&& record) {
-        if (record) {
-            read.Records.push_back(std::move(*record));
-        } else {
+    THistoryReader reader([&](const THistoryLine& line) {
+        if (line.Record) {
+            read.Records.push_back(*line.Record);
+        } else if (!line.Header) {
             ++read.Skipped;
         }
     });
+    reader.Feed(text);
+    read.Torn = reader.Torn();
     return read;
 }
 
-std::optional<std::string> TrimHistory(std::string_view text, std::int64_t now) {
-    const std::int64_t oldest = now - kHistoryKeepSeconds;
-    bool old = false;
-    std::string kept = kHistoryFileStart;
-    EachLine(text, [&](std::string_view line, const std::optional<TConnectionRecord>& record) {
-        if (!record) return;
-        if (record->End < oldest) {
-            old = true;
-            return;
-        }
-        kept += line;
-        kept += "\r\n";
-    });
-    if (!old) return std::nullopt;
-    return kept;
+bool IsOutdated(const THistoryLine& line, std::int64_t now) {
+    return line.Record && line.Record->End < now - kHistoryKeepSeconds;
 }
 
 }  // namespace quorvel

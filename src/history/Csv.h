@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,45 @@ struct THistoryRead {
     bool Torn = false;        // the last line has no line end: a write that did not finish
 };
 
+// A real line is under 300 bytes. One longer than this (its line end not counted) is no
+// line of ours: it is skipped unread, never split into cells, so that no file can make
+// reading it cost more than its length.
+inline constexpr std::size_t kHistoryLineCap = 4096;
+
+// One whole line of a file, as the reader met it.
+struct THistoryLine {
+    std::uint64_t Offset = 0;  // of its first byte in the file
+    std::uint64_t Size = 0;    // its bytes, its line end with them
+    std::string_view Text;     // without its line end; empty for a line over the cap
+    bool Header = false;       // the header row, or a blank line: neither record nor junk
+    std::optional<TConnectionRecord> Record;  // nothing: not a record's line
+};
+
+// Reads a file as its pieces come off the disk, in one pass, holding at most one line of
+// kHistoryLineCap bytes: each whole line goes to `each` as it ends. A last line without its
+// line end (a write that did not finish) is torn, and never handed on.
+class THistoryReader {
+public:
+    using TEach = std::function<void(const THistoryLine&)>;
+    explicit THistoryReader(TEach each) : each_(std::move(each)) {}
+    void Feed(std::string_view piece);
+    // At the end of the file: true when it ends in a torn line.
+    bool Torn() const { return !line_.empty() || over_; }
+    // The bytes fed so far, and the last of them ('\0' before any).
+    std::uint64_t Size() const { return fed_; }
+    char Last() const { return last_; }
+
+private:
+    void Line(std::string_view text, std::uint64_t size);
+
+    TEach each_;
+    std::string line_;  // the line so far, while it is within the cap
+    bool over_ = false;  // the line so far is over the cap
+    std::uint64_t fed_ = 0;
+    std::uint64_t lineStart_ = 0;
+    char last_ = '\0';
+};
+
 // The records of a whole file. A torn last line is skipped, and so is every line that is
 // not a record's.
 THistoryRead ReadHistory(std::string_view text);
@@ -52,9 +92,9 @@ THistoryRead ReadHistory(std::string_view text);
 // How long lines are kept: two years and a leap day, by when their connection ended.
 inline constexpr std::int64_t kHistoryKeepSeconds = 731LL * 24 * 60 * 60;
 
-// The file without the lines whose connection ended more than two years before now, and
-// without torn or unreadable lines: nothing when no record is old enough to go (then the
-// file is left as it is).
-std::optional<std::string> TrimHistory(std::string_view text, std::int64_t now);
+// A line goes from the file at the trim when it is a record's and its connection ended
+// more than two years before now. Every other line (one another program added, one of a
+// later version, junk) stays as it stands: only what the program can read is its to drop.
+bool IsOutdated(const THistoryLine& line, std::int64_t now);
 
 }  // namespace quorvel

@@ -1,24 +1,66 @@
 #include "history/Log.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
-void THistoryLog::Look(std::string_view text) {
-    if (text.empty()) {
+void THistoryLog::Look(char last, bool any) {
+    if (!any) {
         tail_ = TTail::Nothing;
     } else {
-        tail_ = text.back() == '\n' ? TTail::LineEnd : TTail::Torn;
+        tail_ = last == '\n' ? TTail::LineEnd : TTail::Torn;
     }
 }
 
+std::vector<std::string> THistoryLog::ReadPending(std::vector<TConnectionRecord>& records) {
+    std::vector<std::string> lines;
+    if (pendingFile_ == nullptr) return lines;
+    THistoryReader reader([&](const THistoryLine& line) {
+        if (!line.Record || std::find(lines.begin(), lines.end(), line.Text) != lines.end()) return;
+        lines.emplace_back(line.Text);
+        records.push_back(*line.Record);
+    });
+    pendingRead_ = pendingFile_->Read([&](std::string_view piece) { reader.Feed(piece); });
+    pendingKept_ = !pendingRead_ || reader.Size() > 0;
+    return lines;
+}
+
 THistoryRead THistoryLog::Load(std::int64_t now) {
-    const std::optional<std::string> text = file_.Read();
-    if (!text) return {};
-    Look(*text);
-    const std::optional<std::string> trimmed = TrimHistory(*text, now);
-    if (!trimmed) return ReadHistory(*text);
-    if (file_.Replace(*trimmed)) Look(*trimmed);
-    THistoryRead read = ReadHistory(*trimmed);
-    read.Torn = tail_ == TTail::Torn;
+    std::vector<TConnectionRecord> waiting;
+    const std::vector<std::string> lines = ReadPending(waiting);
+    std::vector<bool> written(lines.size(), false);
+    THistoryRead read;
+    std::vector<TByteRange> outdated;
+    std::uint64_t outdatedBytes = 0;
+    THistoryReader reader([&](const THistoryLine& line) {
+        if (IsOutdated(line, now)) {
+            outdated.push_back({line.Offset, line.Size});
+            outdatedBytes += line.Size;
+            return;
+        }
+        if (line.Record) {
+            read.Records.push_back(*line.Record);
+        } else if (!line.Header) {
+            ++read.Skipped;
+        }
+        // Written after all by a run that ended before it could say so.
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!written[i] && line.Record && line.Text == lines[i]) written[i] = true;
+    });
+    if (file_.Read([&](std::string_view piece) { reader.Feed(piece); })) {
+        Look(reader.Last(), reader.Size() > 0);
+        read.Torn = reader.Torn();
+        if (!outdated.empty() && file_.Drop(outdated) && outdatedBytes == reader.Size()) tail_ = TTail::Nothing;
+    } else {
+        read = {};
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (written[i]) continue;
+        pending_ += lines[i];
+        pending_ += "\r\n";
+        read.Records.push_back(waiting[i]);
+    }
+    Flush();
     return read;
 }
 
@@ -32,23 +74,37 @@ bool THistoryLog::Append(const TConnectionRecord& record) {
 // next record is not glued to it. After a failed write the end is looked at afresh: the
 // write may have left part of itself.
 bool THistoryLog::Flush() {
-    if (pending_.empty()) return true;
-    if (tail_ == TTail::Unknown) {
-        const std::optional<std::string> text = file_.Read();
-        if (!text) return false;
-        Look(*text);
+    if (!pending_.empty()) {
+        if (tail_ == TTail::Unknown) {
+            const std::optional<std::string> tail = file_.Tail();
+            if (!tail) return false;
+            Look(tail->empty() ? '\0' : tail->back(), !tail->empty());
+        }
+        std::string bytes;
+        if (tail_ == TTail::Nothing) bytes = kHistoryFileStart;
+        if (tail_ == TTail::Torn) bytes = "\r\n";
+        bytes += pending_;
+        if (!file_.Append(bytes)) {
+            tail_ = TTail::Unknown;
+            return false;
+        }
+        tail_ = TTail::LineEnd;
+        pending_.clear();
     }
-    std::string bytes;
-    if (tail_ == TTail::Nothing) bytes = kHistoryFileStart;
-    if (tail_ == TTail::Torn) bytes = "\r\n";
-    bytes += pending_;
-    if (!file_.Append(bytes)) {
-        tail_ = TTail::Unknown;
-        return false;
-    }
-    tail_ = TTail::LineEnd;
-    pending_.clear();
+    // What waited beside the file is in it now. Should the pending file stay, the next
+    // start finds its lines in the file and does not write them again.
+    if (pendingKept_ && pendingRead_ && pendingFile_->Remove()) pendingKept_ = false;
     return true;
+}
+
+// A pending file that could not be read at start may hold lines of an earlier run: these
+// are added to, not replaced.
+bool THistoryLog::Keep() {
+    if (pending_.empty()) return true;
+    if (pendingFile_ == nullptr) return false;
+    const bool kept = pendingRead_ ? pendingFile_->Replace(pending_) : pendingFile_->Append(pending_);
+    if (kept) pendingKept_ = true;
+    return kept;
 }
 
 }  // namespace quorvel

@@ -3,21 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/Csv.h"
 #include "history/Record.h"
 
 namespace quorvel {
 
+// Bytes of a file: from Offset, Size of them.
+struct TByteRange {
+    std::uint64_t Offset = 0;
+    std::uint64_t Size = 0;
+};
+
 // The file: %LOCALAPPDATA%\Quorvel\history.csv on Windows, a string in the tests.
 class IHistoryFile {
 public:
     virtual ~IHistoryFile() = default;
-    // The whole file; empty when there is none; nothing when it cannot be read.
-    virtual std::optional<std::string> Read() = 0;
+    // The whole file from its start, handed on in pieces as they are read, so that no file
+    // is ever held whole; no piece when there is none. False when it cannot be read.
+    virtual bool Read(const std::function<void(std::string_view)>& each) = 0;
+    // The file's last byte; empty when it is empty or there is none; nothing when it
+    // cannot be read.
+    virtual std::optional<std::string> Tail() = 0;
     // The bytes added at the end and on the disk before it returns, the rest of the file
     // untouched (crash-safe: only ever appended). False when it cannot be written now
     // (another program holds it, the disk is full, ...).
@@ -25,32 +37,51 @@ public:
     // The whole file replaced by these bytes through a temporary file and a rename, never
     // in place: a crash leaves the old file or the new one. False when it cannot be.
     virtual bool Replace(std::string_view bytes) = 0;
+    // The file without these ranges of it (in order, as a Read found them), through a
+    // temporary file and a rename as Replace; what was appended since the read is kept.
+    virtual bool Drop(const std::vector<TByteRange>& ranges) = 0;
+    // The file gone; true when there is none afterwards.
+    virtual bool Remove() = 0;
 };
 
 class THistoryLog {
 public:
-    explicit THistoryLog(IHistoryFile& file) : file_(file) {}
+    // pending: where lines that the file refused at the end wait for the next start
+    // (history-pending.csv beside the file); nullptr: nowhere.
+    explicit THistoryLog(IHistoryFile& file, IHistoryFile* pending = nullptr) : file_(file), pendingFile_(pending) {}
     THistoryLog(const THistoryLog&) = delete;
     THistoryLog& operator=(const THistoryLog&) = delete;
 
-    // What the file holds, once what ended more than two years before now is dropped (the
-    // file rewritten only then; a rewrite that cannot be done waits for the next start).
-    // A file that cannot be read holds nothing.
+    // What the file holds, in one pass over it; what ended more than two years before now
+    // is dropped from it (the file rewritten only then; a rewrite that cannot be done waits
+    // for the next start), and every line it cannot read stays. Then the lines that waited
+    // from the last run are appended (those the file does not hold already) and counted in.
+    // A file that cannot be read holds nothing. What it costs grows with the file's length
+    // alone: no line is split beyond kHistoryLineCap bytes, none is held whole.
     THistoryRead Load(std::int64_t now);
     // Adds the record's line (a new file gets the header first). A line that cannot be
     // written now waits, in order, for the next Append or Flush. False while one waits.
     bool Append(const TConnectionRecord& record);
     bool Flush();
     bool Pending() const { return !pending_.empty(); }
+    // At the end of the program: the lines that wait kept beside the file for the next
+    // start. False when they cannot be (they are lost then).
+    bool Keep();
     // The file holds something, as last seen.
     bool HasLines() const { return tail_ == TTail::LineEnd || tail_ == TTail::Torn; }
 
 private:
     // What the file ends with, and so what must come before the next line.
     enum class TTail { Unknown, Nothing, LineEnd, Torn };
-    void Look(std::string_view text);
+    void Look(char last, bool any);
+    // The lines that waited from the last run (without their line ends), each once, and
+    // their records.
+    std::vector<std::string> ReadPending(std::vector<TConnectionRecord>& records);
 
     IHistoryFile& file_;
+    IHistoryFile* pendingFile_;
+    bool pendingKept_ = false;  // the pending file holds lines, or may
+    bool pendingRead_ = true;   // it was read at start (or there was none)
     TTail tail_ = TTail::Unknown;
     std::string pending_;  // whole lines, waiting to be written
 };

@@ -14,8 +14,9 @@ constexpr std::int64_t kRetry = 60;
 
 }  // namespace
 
-THistoryRecorder::THistoryRecorder(IHistoryFile& file, IWallClock& wall, const TOptions& options)
-    : log_(file), wall_(wall), options_(options) {}
+THistoryRecorder::THistoryRecorder(IHistoryFile& file, IWallClock& wall, const TOptions& options,
+                                   IHistoryFile* pending)
+    : log_(file, pending), wall_(wall), options_(options) {}
 
 void THistoryRecorder::Load() {
     THistoryRead read = log_.Load(wall_.UtcNow());
@@ -119,6 +120,7 @@ void THistoryRecorder::Stop() {
     waiting_.reset();
     retryAt_ = 0;
     Write();
+    if (log_.Pending()) log_.Keep();
 }
 
 std::optional<TConnectionRecord> THistoryRecorder::Running() {

@@ -18,7 +18,8 @@ namespace quorvel {
 class THistoryRecorder final : public IConnectionHistory {
 public:
     // The set length is read from options at each end, as the countdown reads it.
-    THistoryRecorder(IHistoryFile& file, IWallClock& wall, const TOptions& options);
+    // pending: where lines the file refuses at the end wait for the next start.
+    THistoryRecorder(IHistoryFile& file, IWallClock& wall, const TOptions& options, IHistoryFile* pending = nullptr);
     THistoryRecorder(const THistoryRecorder&) = delete;
     THistoryRecorder& operator=(const THistoryRecorder&) = delete;
 
@@ -37,7 +38,7 @@ public:
     // for the program to say so, once.
     bool Write();
     // At the end of the program: the connection up as still running, and every line that
-    // waits, written if the file takes them.
+    // waits, written if the file takes them, or else kept beside it for the next start.
     void Stop();
 
     // What the page shows: the connections that ended (the file's, then this run's), and

@@ -319,15 +319,19 @@ TEST(InstallerTest, ACopyThatDoesNotEndIsNotReplaced) {
 // history go only when asked.
 TEST(InstallerTest, UninstallsLeaveNothingBehind) {
     const std::string folder = Expand("%LOCALAPPDATA%\\Quorvel"), history = folder + "\\history.csv";
+    // The lines a held-shut file refused at the last Exit wait beside it.
+    const std::string pending = folder + "\\history-pending.csv";
     for (const bool purge : {false, true}) {
         SCOPED_TRACE(purge ? "/PURGE" : "");
         StoreSettings();
         CreateDirectoryA(folder.c_str(), nullptr);
-        CloseHandle(CreateFileA(history.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        for (const std::string* file : {&history, &pending})
+            CloseHandle(CreateFileA(file->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
         UninstallQuietly(purge ? " /PURGE" : "");
         EXPECT_EQ(KeyExists(kSettingsKey), !purge);
         EXPECT_EQ(Exists(history), !purge);
+        EXPECT_EQ(Exists(pending), !purge);
         EXPECT_EQ(Exists(folder), !purge);
     }
 }

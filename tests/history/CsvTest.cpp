@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,24 +201,58 @@ TEST(HistoryReadTest, WithoutMarkOrHeaderOrCarriageReturnsAndWithColumnsOfALater
     EXPECT_EQ(ReadHistory(kHistoryFileStart).Skipped, 0u);
 }
 
-TEST(HistoryTrimTest, LinesOlderThanTwoYearsGoWithTheUnreadableOnes) {
-    const std::int64_t now = 1797304327;
-    TConnectionRecord old = Sample(), kept = Sample(), recent = Sample();
-    old.End = now - kHistoryKeepSeconds - 1, old.Start = old.End - 100;
-    kept.End = now - kHistoryKeepSeconds, kept.Start = kept.End - 100;
-    recent.End = now - 60, recent.Start = now - 3600;
-    // LF only, no header: the rewrite makes it a file as the program writes it.
-    std::string keptLine = Line(kept);
-    keptLine.replace(keptLine.size() - 2, 2, "\n");
-    const std::string file = Line(old) + "junk\r\n" + keptLine + Line(recent) + Line(old) + Line(recent).substr(0, 30);
+// What the reader hands on must not depend on how the disk cut the file into pieces.
+TEST(HistoryReaderTest, TheSameLinesWhateverPiecesTheFileComesIn) {
+    const TConnectionRecord a = Sample();
+    const std::string longLine = std::string(kHistoryLineCap + 1, ',');  // one byte over
+    const std::string capLine = Line(a).substr(0, Line(a).size() - 2) + std::string(kHistoryLineCap - Line(a).size() + 2, ',');
+    ASSERT_EQ(capLine.size(), kHistoryLineCap);
+    const std::string file = kHistoryFileStart + Line(a) + longLine + "\r\n" + capLine + "\r\n\r\n" + "junk\n" +
+                             Line(a) + "torn";
+    struct TSeen {
+        std::uint64_t Offset, Size;
+        std::string Text;
+        bool Header, Record;
+        bool operator==(const TSeen&) const = default;
+    };
+    const std::vector<TSeen> expected = {
+        {0, std::strlen(kHistoryFileStart), "Start,End,Length,Ended,Start known,Timed by,Router,Address before,Address after", true, false},
+        {std::strlen(kHistoryFileStart), Line(a).size(), Line(a).substr(0, Line(a).size() - 2), false, true},
+        {std::strlen(kHistoryFileStart) + Line(a).size(), longLine.size() + 2, "", false, false},  // over the cap: unread
+        {std::strlen(kHistoryFileStart) + Line(a).size() + longLine.size() + 2, capLine.size() + 2, capLine, false, true},
+        {file.size() - 4 - Line(a).size() - 5 - 2, 2, "", true, false},  // blank
+        {file.size() - 4 - Line(a).size() - 5, 5, "junk", false, false},
+        {file.size() - 4 - Line(a).size(), Line(a).size(), Line(a).substr(0, Line(a).size() - 2), false, true},
+    };
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}, file.size()}) {
+        std::vector<TSeen> seen;
+        THistoryReader reader([&](const THistoryLine& line) {
+            seen.push_back({line.Offset, line.Size, std::string(line.Text), line.Header, line.Record.has_value()});
+        });
+        for (std::size_t at = 0; at < file.size(); at += piece) reader.Feed(std::string_view(file).substr(at, piece));
+        EXPECT_EQ(seen, expected) << "pieces of " << piece;
+        EXPECT_TRUE(reader.Torn());
+        EXPECT_EQ(reader.Size(), file.size());
+        EXPECT_EQ(reader.Last(), 'n');
+    }
+}
 
-    const std::optional<std::string> trimmed = TrimHistory(file, now);
-    ASSERT_TRUE(trimmed);
-    EXPECT_EQ(*trimmed, kHistoryFileStart + Line(kept) + Line(recent));
+// A line of a million commas is not split into a million cells: it is over the cap and
+// skipped whole; the same line cut to the cap is read, and refused, with its cells beyond
+// the ninth checked but kept nowhere.
+TEST(HistoryReaderTest, ALineOverTheCapIsSkippedUnreadAndNoLineCostsMoreThanItsLength) {
+    const std::string commas(1 << 20, ',');
+    EXPECT_FALSE(ParseHistoryLine(commas));
+    THistoryRead read = ReadHistory(kHistoryFileStart + commas + "\r\n" + commas + "\r\n");
+    EXPECT_EQ(read.Skipped, 2u);
+    EXPECT_TRUE(read.Records.empty());
 
-    // Nothing old: the file stays as it is, torn line and all.
-    EXPECT_FALSE(TrimHistory(kHistoryFileStart + Line(kept) + "junk\r\n" + Line(recent).substr(0, 30), now));
-    EXPECT_FALSE(TrimHistory("", now));
+    TConnectionRecord a = Sample();
+    std::string line = Line(a).substr(0, Line(a).size() - 2);
+    line += std::string(kHistoryLineCap - line.size(), ',');
+    EXPECT_EQ(ParseHistoryLine(line), a) << "commas beyond the ninth cell are a later version's columns";
+    line.back() = '"';
+    EXPECT_FALSE(ParseHistoryLine(line)) << "a quote unclosed in a column beyond ours still makes it unreadable";
 }
 
 }  // namespace

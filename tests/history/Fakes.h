@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/Log.h"
 #include "platform/Ports.h"
@@ -13,7 +14,8 @@
 namespace quorvel::test {
 
 // Refuse stands for another program holding the file (or a full disk); Partial writes half
-// of an append before failing, as a write cut short would.
+// of an append before failing, as a write cut short would. Reads counts the passes over
+// the file, Piece the size of the pieces it is read in.
 class FakeHistoryFile final : public IHistoryFile {
 public:
     std::string Text;
@@ -22,9 +24,18 @@ public:
     bool Refuse = false;
     bool Partial = false;
     int Replaced = 0;
-    std::optional<std::string> Read() override {
+    int Reads = 0;
+    std::size_t Piece = 4096;
+    bool Read(const std::function<void(std::string_view)>& each) override {
+        if (Unreadable) return false;
+        ++Reads;
+        if (!Exists) return true;
+        for (std::size_t at = 0; at < Text.size(); at += Piece) each(std::string_view(Text).substr(at, Piece));
+        return true;
+    }
+    std::optional<std::string> Tail() override {
         if (Unreadable) return std::nullopt;
-        return Exists ? Text : std::string();
+        return Exists && !Text.empty() ? Text.substr(Text.size() - 1) : std::string();
     }
     bool Append(std::string_view bytes) override {
         if (Partial) Text += bytes.substr(0, bytes.size() / 2);
@@ -36,7 +47,20 @@ public:
     bool Replace(std::string_view bytes) override {
         if (Refuse) return false;
         ++Replaced;
+        Exists = true;
         Text = bytes;
+        return true;
+    }
+    bool Drop(const std::vector<TByteRange>& ranges) override {
+        if (Refuse) return false;
+        ++Replaced;
+        for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) Text.erase(r->Offset, r->Size);
+        return true;
+    }
+    bool Remove() override {
+        if (Refuse) return false;
+        Exists = false;
+        Text.clear();
         return true;
     }
 };

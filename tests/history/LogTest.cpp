@@ -103,19 +103,42 @@ TEST_F(HistoryLogTest, AFileThatCannotBeReadHoldsNothingAndGetsNothingWritten) {
     EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a) + HistoryLine(b));
 }
 
-TEST_F(HistoryLogTest, LinesOlderThanTwoYearsGoAtLoadByARewrite) {
+// Only what the program can read and knows to be old is its to drop: junk, a line over the
+// cap, a line of a later version, a torn last line stay as they stand, and it is all one
+// pass over the file.
+TEST_F(HistoryLogTest, LinesOlderThanTwoYearsGoAtLoadByARewriteAndEveryOtherLineStays) {
     const TConnectionRecord old = Connection(kNow - kHistoryKeepSeconds - 1);
-    file.Text = kHistoryFileStart + HistoryLine(old) + HistoryLine(a) + HistoryLine(b).substr(0, 20);
-    EXPECT_EQ(log.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
+    const TConnectionRecord kept = Connection(kNow - kHistoryKeepSeconds);
+    std::string later = HistoryLine(a);
+    later.insert(later.size() - 2, ",a later version's column");
+    const std::string huge(1 << 20, ',');
+    std::string lfOnly = HistoryLine(kept);
+    lfOnly.replace(lfOnly.size() - 2, 2, "\n");
+    const std::string torn = HistoryLine(b).substr(0, 20);
+    file.Text = kHistoryFileStart + HistoryLine(old) + "junk, another tool's\r\n" + lfOnly + huge + "\r\n" +
+                HistoryLine(old) + later + torn;
+    const THistoryRead read = log.Load(kNow);
+    EXPECT_EQ(read.Records, (std::vector<TConnectionRecord>{kept, a}));
+    EXPECT_EQ(read.Skipped, 2u);
+    EXPECT_TRUE(read.Torn);
+    EXPECT_EQ(file.Reads, 1);
     EXPECT_EQ(file.Replaced, 1);
-    EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a));
+    EXPECT_EQ(file.Text, std::string(kHistoryFileStart) + "junk, another tool's\r\n" + lfOnly + huge + "\r\n" + later + torn);
     EXPECT_TRUE(log.Append(c));
-    EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a) + HistoryLine(c));
+    EXPECT_EQ(ReadHistory(file.Text).Records, (std::vector<TConnectionRecord>{kept, a, c}));
 
     // Nothing old at the next start: no rewrite.
     THistoryLog again(file);
     again.Load(kNow);
     EXPECT_EQ(file.Replaced, 1);
+
+    // A file of nothing but old lines is emptied, and the next line gets the header.
+    file.Text = HistoryLine(old) + HistoryLine(old);
+    THistoryLog emptied(file);
+    EXPECT_TRUE(emptied.Load(kNow).Records.empty());
+    EXPECT_EQ(file.Text, "");
+    EXPECT_TRUE(emptied.Append(c));
+    EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(c));
 }
 
 TEST_F(HistoryLogTest, ARewriteThatCannotBeDoneWaitsForTheNextStart) {
@@ -130,6 +153,67 @@ TEST_F(HistoryLogTest, ARewriteThatCannotBeDoneWaitsForTheNextStart) {
     file.Refuse = false;
     EXPECT_TRUE(log.Append(c));  // after the torn line's line end
     EXPECT_EQ(ReadHistory(file.Text).Records, (std::vector<TConnectionRecord>{old, a, c}));
+}
+
+// The file held shut when the program ends: the lines that wait go beside it, and the next
+// start appends them and removes the pending file; a file still held keeps them waiting.
+TEST_F(HistoryLogTest, LinesTheFileRefusedAtTheEndAreWrittenAtTheNextStart) {
+    FakeFile pending;
+    pending.Exists = false;
+    file.Text = kHistoryFileStart + HistoryLine(a);
+    {
+        THistoryLog first(file, &pending);
+        first.Load(kNow);
+        file.Refuse = true;
+        EXPECT_FALSE(first.Append(b));
+        EXPECT_TRUE(first.Keep());
+    }
+    EXPECT_EQ(pending.Text, HistoryLine(b));
+
+    // Still held at the next start: shown, kept waiting, and kept again at its end with
+    // the next one's line.
+    {
+        THistoryLog second(file, &pending);
+        EXPECT_EQ(second.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b}));
+        EXPECT_TRUE(second.Pending());
+        EXPECT_FALSE(second.Append(c));
+        EXPECT_TRUE(second.Keep());
+    }
+    EXPECT_EQ(pending.Text, HistoryLine(b) + HistoryLine(c));
+
+    file.Refuse = false;
+    THistoryLog third(file, &pending);
+    EXPECT_EQ(third.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b, c}));
+    EXPECT_FALSE(third.Pending());
+    EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a) + HistoryLine(b) + HistoryLine(c));
+    EXPECT_FALSE(pending.Exists);
+}
+
+// A run that wrote the pending lines but ended before it removed their file: the next start
+// finds them in the file already and writes none of them twice.
+TEST_F(HistoryLogTest, PendingLinesTheFileHoldsAlreadyAreNotWrittenTwice) {
+    FakeFile pending;
+    pending.Text = HistoryLine(b) + HistoryLine(c) + HistoryLine(b);
+    file.Text = kHistoryFileStart + HistoryLine(a) + HistoryLine(b);
+    THistoryLog log2(file, &pending);
+    EXPECT_EQ(log2.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b, c}));
+    EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a) + HistoryLine(b) + HistoryLine(c));
+    EXPECT_FALSE(pending.Exists);
+}
+
+// A pending file that cannot be read is neither removed nor overwritten: its lines are
+// added to.
+TEST_F(HistoryLogTest, APendingFileThatCannotBeReadIsAddedTo) {
+    FakeFile pending;
+    pending.Text = HistoryLine(b);
+    pending.Unreadable = true;
+    file.Text = kHistoryFileStart + HistoryLine(a);
+    THistoryLog log2(file, &pending);
+    EXPECT_EQ(log2.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
+    file.Refuse = true;
+    EXPECT_FALSE(log2.Append(c));
+    EXPECT_TRUE(log2.Keep());
+    EXPECT_EQ(pending.Text, HistoryLine(b) + HistoryLine(c));
 }
 
 }  // namespace

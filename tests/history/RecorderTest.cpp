@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Fakes.h"
 #include "history/Csv.h"
+#include "history/Summary.h"
 
 namespace quorvel {
 namespace {
@@ -180,6 +182,71 @@ TEST_F(RecorderTest, TheScheduleIsLearnedFromTheFileAndFromEachCut) {
     EXPECT_EQ(recorder.Records().back().Ended, TConnectionEnd::Cut);
     EXPECT_EQ(recorder.Schedule().Cuts, 6);
     EXPECT_EQ(recorder.Schedule().LastCut, kT + 20);
+}
+
+// A router that says its connection has been up for nine years: what the page shows of it
+// each time it is drawn (the rows of the days, the words, the summary), its line and the
+// schedule learned after it are what a connection of a day gives, and cost the same:
+// nothing is counted day by day, nor asked of the time zone for each day, across the nine
+// years.
+TEST_F(RecorderTest, AConnectionSeenWithAStartNineYearsAgoCostsWhatOneOfADayCosts) {
+    struct TAge {
+        std::int64_t Seconds;
+        const char* Length;
+    };
+    struct TWork {
+        int OffsetCalls = 0;
+        std::size_t Bars = 0, SummaryLines = 0;
+    };
+    const auto work = [&](std::int64_t age) {
+        test::FakeHistoryFile f;
+        test::FakeWallClock w;
+        w.Now = kT;
+        TWork done;
+        w.Zone = [&](std::int64_t) {
+            ++done.OffsetCalls;
+            return 3600;
+        };
+        THistoryRecorder r(f, w, options);
+        r.Load();
+        r.Seen({age, true, true, "Box", "203.0.113.7"});
+        for (int tick = 0; tick < 3; ++tick) {
+            ++w.Now;
+            const std::optional<TConnectionRecord> running = r.Running();
+            const std::vector<TDayBar> bars = DayBars(r.Records(), running, w.Now, w.OffsetAt(w.Now));
+            const THistoryWords words = DescribeHistory(r.Records(), running, r.Schedule(), options.OptTime[kLength],
+                                                        w.Now, w.OffsetAt(w.Now));
+            const std::string summary = HistorySummary(r.Records(), running, words, w.Now, w.OffsetAt(w.Now));
+            for (int row = 0; row < kHistoryDays; ++row) DayLabel(row, w.Now, w.OffsetAt(w.Now));
+            done.Bars = bars.size();
+            done.SummaryLines = static_cast<std::size_t>(std::count(summary.begin(), summary.end(), '\n'));
+            EXPECT_EQ(words.Counts.substr(0, 31), "Last 14 days: 1 connection, no ") << words.Counts;
+            for (const TDayBar& bar : bars) {
+                EXPECT_GE(bar.Row, 0);
+                EXPECT_LT(bar.Row, kHistoryDays);
+                EXPECT_LE(bar.From, bar.To);
+                EXPECT_LE(bar.To, kDay);
+            }
+        }
+        r.Gone(0, true);
+        r.Write();
+        r.Write();  // the address after it is not coming: written after two minutes
+        w.Now += 121;
+        r.Write();
+        EXPECT_EQ(r.Schedule().Cuts, 1);
+        EXPECT_FALSE(r.SecondsToNextCut());
+        const std::vector<TConnectionRecord> lines = ReadHistory(f.Text).Records;
+        EXPECT_EQ(lines.size(), 1u);
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].Length(), age + 3);
+        }
+        return done;
+    };
+    const TWork day = work(kDay + 5), nineYears = work(9 * 365 * kDay + 2 * kDay);
+    EXPECT_EQ(nineYears.Bars, std::size_t{kHistoryDays}) << "one bar a day shown, none for the days before";
+    EXPECT_EQ(day.Bars, 2u);
+    EXPECT_EQ(nineYears.OffsetCalls, day.OffsetCalls);
+    EXPECT_EQ(nineYears.SummaryLines, day.SummaryLines);
 }
 
 }  // namespace

@@ -133,13 +133,25 @@ public:
             start = cut + 4;
         }
     }
-    std::optional<std::string> Read() override { return text_; }
+    bool Read(const std::function<void(std::string_view)>& each) override {
+        each(text_);
+        return true;
+    }
+    std::optional<std::string> Tail() override { return text_.empty() ? std::string() : text_.substr(text_.size() - 1); }
     bool Append(std::string_view bytes) override {
         text_ += bytes;
         return true;
     }
     bool Replace(std::string_view bytes) override {
         text_ = bytes;
+        return true;
+    }
+    bool Drop(const std::vector<TByteRange>& ranges) override {
+        for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) text_.erase(r->Offset, r->Size);
+        return true;
+    }
+    bool Remove() override {
+        text_.clear();
         return true;
     }
 

@@ -44,6 +44,7 @@ protected:
     void TearDown() override {
         DeleteFileW(path_.c_str());
         DeleteFileW((path_ + L".tmp").c_str());
+        DeleteFileW(HistoryPendingPath(path_).c_str());
         RemoveDirectoryW((folder_ + L"\\Quorvel").c_str());
         EXPECT_TRUE(RemoveDirectoryW(folder_.c_str())) << "something was left behind";
     }
@@ -51,7 +52,7 @@ protected:
     // Straight from the disk, not through the port under test.
     std::string Bytes() {
         const TKernelHandle file(Open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
-        std::string text(1 << 16, '\0');
+        std::string text(1 << 20, '\0');
         DWORD read = 0;
         EXPECT_TRUE(file && ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr));
         text.resize(read);
@@ -134,16 +135,23 @@ TEST_F(HistoryFileTest, AProgramThatHoldsItWithoutLettingOthersWriteOnlyDelaysTh
         ASSERT_TRUE(sheet);
         EXPECT_FALSE(log.Append(b));
         EXPECT_TRUE(log.Pending());
-        EXPECT_EQ(ReadHistory(*file.Read()).Records.size(), 1u);  // it can still be read
+        std::string text;  // it can still be read
+        EXPECT_TRUE(file.Read([&](std::string_view piece) { text += piece; }));
+        EXPECT_EQ(ReadHistory(text).Records.size(), 1u);
     }
     EXPECT_TRUE(log.Flush());
     EXPECT_TRUE(log.Append(c));
     EXPECT_EQ(Bytes(), kHistoryFileStart + HistoryLine(a) + HistoryLine(b) + HistoryLine(c));
 }
 
+// The rewrite copies the file past the old lines, in pieces: junk longer than a piece
+// before, between and after them stays as it stands, and so does a torn last line.
 TEST_F(HistoryFileTest, LinesOlderThanTwoYearsGoByARewriteThroughATemporaryFile) {
     const TConnectionRecord old = Connection(kNow - kHistoryKeepSeconds - 60);
-    const std::string before = kHistoryFileStart + HistoryLine(old) + HistoryLine(a) + HistoryLine(b).substr(0, 20);
+    const std::string junk = std::string(150000, ',') + "\r\n";
+    const std::string torn = HistoryLine(b).substr(0, 20);
+    const std::string before =
+        kHistoryFileStart + HistoryLine(old) + junk + HistoryLine(old) + HistoryLine(a) + junk + HistoryLine(old) + torn;
     Put(before);
     {
         // A program that holds it open: the rewrite waits for the next start.
@@ -158,10 +166,34 @@ TEST_F(HistoryFileTest, LinesOlderThanTwoYearsGoByARewriteThroughATemporaryFile)
     TWinHistoryFile file(path_);
     THistoryLog log(file);
     EXPECT_EQ(log.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
-    EXPECT_EQ(Bytes(), kHistoryFileStart + HistoryLine(a));
+    const std::string after = kHistoryFileStart + junk + HistoryLine(a) + junk + torn;
+    EXPECT_EQ(Bytes(), after);
     EXPECT_TRUE(log.Append(c));
-    EXPECT_EQ(Bytes(), kHistoryFileStart + HistoryLine(a) + HistoryLine(c));
+    EXPECT_EQ(Bytes(), after + "\r\n" + HistoryLine(c));
     EXPECT_FALSE(Exists(path_ + L".tmp"));
+}
+
+// Held shut at the end: the line waits in history-pending.csv beside it, and goes into the
+// file at the next start that can write it.
+TEST_F(HistoryFileTest, ALineTheFileRefusedAtTheEndWaitsBesideIt) {
+    Put(kHistoryFileStart + HistoryLine(a));
+    const std::wstring pendingPath = HistoryPendingPath(path_);
+    EXPECT_EQ(pendingPath, folder_ + L"\\Quorvel\\history-pending.csv");
+    TWinHistoryFile file(path_), pending(pendingPath);
+    {
+        THistoryLog log(file, &pending);
+        log.Load(kNow);
+        const TKernelHandle sheet(Open(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ));
+        ASSERT_TRUE(sheet);
+        EXPECT_FALSE(log.Append(b));
+        EXPECT_TRUE(log.Keep());
+    }
+    EXPECT_TRUE(Exists(pendingPath));
+    THistoryLog next(file, &pending);
+    EXPECT_EQ(next.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b}));
+    EXPECT_EQ(Bytes(), kHistoryFileStart + HistoryLine(a) + HistoryLine(b));
+    EXPECT_FALSE(Exists(pendingPath));
+    EXPECT_FALSE(Exists(pendingPath + L".tmp"));
 }
 
 TEST_F(HistoryFileTest, TheFileLivesInTheLocalApplicationData) {

@@ -1,9 +1,13 @@
 // The connection history's file on the disk, %LOCALAPPDATA%\Quorvel\history.csv.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/Log.h"
 
@@ -17,18 +21,25 @@ class TWinHistoryFile final : public IHistoryFile {
 public:
     explicit TWinHistoryFile(std::wstring path) : path_(std::move(path)) {}
 
-    std::optional<std::string> Read() override;
+    bool Read(const std::function<void(std::string_view)>& each) override;
+    std::optional<std::string> Tail() override;
     bool Append(std::string_view bytes) override;
     bool Replace(std::string_view bytes) override;
+    bool Drop(const std::vector<TByteRange>& ranges) override;
+    bool Remove() override;
 
     const std::wstring& Path() const { return path_; }
 
 private:
     bool MakeFolder();
+    // Writes a temporary file by `write`, then gives it the file's name.
+    bool ReplaceBy(const std::function<bool(HANDLE)>& write);
     std::wstring path_;
 };
 
 // %LOCALAPPDATA%\Quorvel\history.csv; empty when the system names no such folder.
 std::wstring HistoryFilePath();
+// Beside it, the lines that it refused when the program ended, for the next start.
+std::wstring HistoryPendingPath(const std::wstring& historyPath);
 
 }  // namespace quorvel
