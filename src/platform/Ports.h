@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -86,6 +87,16 @@ class IRouter {
 public:
     virtual ~IRouter() = default;
     virtual TRouterStatus Latest() = 0;
+};
+
+// Where the routers found to report an uptime of their own (not the connection's) are kept
+// across starts, each by its device UDN, else its name.
+class IRouterMemory {
+public:
+    virtual ~IRouterMemory() = default;
+    virtual std::vector<std::string> Load() = 0;
+    // One more was learned: all of them, the new one last, to keep.
+    virtual void Learned(const std::vector<std::string>& routers) = 0;
 };
 
 // ---- the connection history ----
