@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../person/Eyes.h"
 #include "../person/Hands.h"
@@ -32,6 +33,8 @@ const std::wstring kExe = Wide(WindowsPath(QUORVEL_EXE));
 const std::string kRouterName = "Netns Gateway";
 const std::wstring kRouterUdn = L"uuid:51b0c1e5-0000-4000-8000-0000000077a1";
 const std::wstring kDescriptionUrl = L"http://192.168.77.1:5000/rootDesc.xml";
+// The routers marked as reporting their own uptime, once the gateway is.
+const std::vector<std::wstring> kMarked = {kRouterUdn};
 
 const int kLength = static_cast<int>(kQuietTimes[0]);  // the connection's length in the settings
 const DWORD kRouterMs = 20000;  // a few of Quorvel's questions to the router (five seconds apart)
@@ -322,8 +325,8 @@ TEST_F(GatewayTest, AfterAReconnectThatTheRoutersUptimeDoesNotShowItCountsFromWh
     // The countdown from the daemon's start lies beyond that.
     const long long uptime = RouterUptime();
     EXPECT_GT(uptime, SecondsSince(upAsked) + 7) << "the daemon's start and the reconnect cannot be told apart";
-    EXPECT_TRUE(WaitFor([] { return TSettingsKey().ReadString("RouterOwnUptime") == kRouterUdn; }))
-        << ::testing::PrintToString(TSettingsKey().ReadString("RouterOwnUptime"));
+    EXPECT_TRUE(WaitFor([] { return TSettingsKey().ReadStrings("RouterOwnUptime") == kMarked; }))
+        << ::testing::PrintToString(TSettingsKey().ReadStrings("RouterOwnUptime"));
 
     ASSERT_NO_FATAL_FAILURE(ExitByTrayMenu());
     const ULONGLONG started = GetTickCount64();
@@ -331,7 +334,7 @@ TEST_F(GatewayTest, AfterAReconnectThatTheRoutersUptimeDoesNotShowItCountsFromWh
     // From the first answer, which comes within a search and two requests of the start.
     ExpectTimed("Timed from Quorvel's start", [&] { return SecondsSince(started) - 8; },
                 [&] { return SecondsSince(started) + 1; });
-    EXPECT_EQ(TSettingsKey().ReadString("RouterOwnUptime"), kRouterUdn);
+    EXPECT_EQ(TSettingsKey().ReadStrings("RouterOwnUptime"), kMarked);
 }
 
 }  // namespace

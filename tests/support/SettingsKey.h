@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvel::test {
 
@@ -46,6 +47,20 @@ public:
             return L"<missing>";
         if (type != REG_SZ) return L"<type " + std::to_wstring(type) + L">";
         return value;
+    }
+
+    // A REG_MULTI_SZ value's strings, read wide; {"<missing>"} or {"<type N>"} otherwise.
+    std::vector<std::wstring> ReadStrings(const std::string& name) {
+        std::wstring value(4096, L'\0');
+        DWORD type = 0, size = static_cast<DWORD>((value.size() - 2) * sizeof(wchar_t));
+        const std::wstring wideName(name.begin(), name.end());
+        if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+            ERROR_SUCCESS)
+            return {L"<missing>"};
+        if (type != REG_MULTI_SZ) return {L"<type " + std::to_wstring(type) + L">"};
+        std::vector<std::wstring> strings;
+        for (const wchar_t* at = value.c_str(); *at != L'\0'; at += strings.back().size() + 1) strings.emplace_back(at);
+        return strings;
     }
 
 private:
