@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t kResyncSeconds = 2;
 
 // No router's uptime, nor any connection's, runs this long: a number beyond it is garbage.
-constexpr std::int64_t kMaxUptime = std::int64_t{5} * 366 * 24 * 3600;
+constexpr std::int64_t kMaxPlausibleUptime = std::int64_t{5} * 366 * 24 * 3600;
 
 const char kTimedFromStart[] = "Timed from Quorvel's start";
 const char kTimedFromReconnect[] = "Timed from the reconnect seen";
@@ -81,7 +81,7 @@ TRouterVerdict TRouterJudge::Judge(const TRouterStatus& status, std::int64_t ans
 
     const std::string& who = status.Udn.empty() ? status.Name : status.Udn;
     bool own = IsOwnUptime(who);
-    if (status.Uptime < 0 || status.Uptime > kMaxUptime ||
+    if (status.Uptime < 0 || status.Uptime > kMaxPlausibleUptime ||
         (up_ && uptimeKnown_ && !own && status.Uptime - uptime_ > 2 * (answeredAt - upAt_) + kResyncSeconds)) {
         // Passed over. The first answer that the router is up says that much, its uptime
         // aside.

@@ -116,6 +116,21 @@ long long RouterUptime() {
     return uptime;
 }
 
+// The lines of the connection history, %LOCALAPPDATA%\\Quorvel\\history.csv; -1 without one.
+int HistoryLines() {
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH) == 0) return -1;
+    HANDLE f = CreateFileA((std::string(folder) + "\\Quorvel\\history.csv").c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    int lines = 0;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) lines += static_cast<int>(std::count(buffer, buffer + n, '\n'));
+    CloseHandle(f);
+    return lines;
+}
+
 double SecondsSince(ULONGLONG tick) { return static_cast<double>(GetTickCount64() - tick) / 1000.0; }
 
 class GatewayTest : public ::testing::Test {
@@ -328,6 +343,18 @@ TEST_F(GatewayTest, AfterAReconnectThatTheRoutersUptimeDoesNotShowItCountsFromWh
     EXPECT_TRUE(WaitFor([] { return TSettingsKey().ReadStrings("RouterOwnUptime") == kMarked; }))
         << ::testing::PrintToString(TSettingsKey().ReadStrings("RouterOwnUptime"));
 
+    // The daemon started again alone: the uptime of a router known to report its own goes
+    // back, which says nothing of the connection. The countdown goes on from the reconnect
+    // seen, and the history gets no line.
+    const int lines = HistoryLines();
+    ASSERT_TRUE(Did("stop-daemon"));
+    EXPECT_TRUE(WaitFor([&] { return Shows("No answer: timed by this computer"); }, kRouterMs)) << Seen();
+    ASSERT_TRUE(Did("start-daemon"));
+    ASSERT_LT(RouterUptime(), SecondsSince(upDone) - 1) << "the daemon's uptime did not go back";
+    ExpectTimed("Timed from the reconnect seen", [&] { return SecondsSince(upDone) - 1; },
+                [&] { return SecondsSince(upAsked) + 7; });
+    EXPECT_EQ(HistoryLines(), lines);
+
     ASSERT_NO_FATAL_FAILURE(ExitByTrayMenu());
     const ULONGLONG started = GetTickCount64();
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -335,6 +362,33 @@ TEST_F(GatewayTest, AfterAReconnectThatTheRoutersUptimeDoesNotShowItCountsFromWh
     ExpectTimed("Timed from Quorvel's start", [&] { return SecondsSince(started) - 8; },
                 [&] { return SecondsSince(started) + 1; });
     EXPECT_EQ(TSettingsKey().ReadStrings("RouterOwnUptime"), kMarked);
+}
+
+// An address of fewer than four numbers (192.168.19713 is the router's, 192.168.77.1, in
+// the short form of old) is no address: not taken after the pause, nor when Save keeps it
+// as typed; the router is not asked there, and the window says why.
+TEST_F(GatewayTest, APartialAddressIsNotAsked) {
+    const std::wstring partial = L"http://192.168.19713:5000/rootDesc.xml";
+    ASSERT_TRUE(Did("route-down"));  // nor is the router found by a search meanwhile
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    HWND choice = See("Button", kRouterChoice);
+    HWND address = See("Edit", nullptr);
+    Click(WindowRect(choice));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(address) != FALSE; })) << "the router address field stays off";
+    EXPECT_TRUE(WaitFor([&] { return Shows("Cannot search for the router"); }, kRouterMs)) << Seen();
+    const RECT field = WindowRect(address);
+    Click(POINT{field.left + 6, (field.top + field.bottom) / 2});
+    ASSERT_TRUE(WaitFor([&] { return FocusIn(address) == address; })) << "no caret in the field";
+    Type(partial);
+    Click(WindowRect(See("Button", "&Save")));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
+    EXPECT_EQ(TSettingsKey().ReadString("RouterLocation"), partial);
+    DoubleClick(Icon());
+    ASSERT_TRUE(WaitFor([&] { return Visible(main); })) << "a double click on the icon did not open the window";
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    EXPECT_TRUE(WaitFor([&] { return Shows("The router's address is not an http URL"); }, kRouterMs)) << Seen();
+    EXPECT_FALSE(ShowsRouterConnected()) << Seen();
 }
 
 }  // namespace
