@@ -70,6 +70,7 @@ void TMonitor::Tick() {
         // way to it.
         state_.ConnectStart = seenStart_ = sample.Start;
         seenTrusted_ = sample.Trusted;
+        seenFromUptime_ = sample.FromUptime;
         if (scheduled_) {
             scheduled_ = false;
             ShowSource(naturalSource_, routerText_);

@@ -836,13 +836,17 @@ TEST_F(MonitorTest, TheHistoryHearsWhatTheRouterTellsOfEachConnection) {
 TEST_F(MonitorTest, AnUptimeFoundToBeTheRoutersAtTheReconnectIsNotTheEndingConnectionsStart) {
     const struct {
         const char* name;
+        bool seenFirst;            // the computer's test saw the connection before the router answered
         std::int64_t uptimeAfter;  // at the answers with the new address, 60 s and 65 s on
         TLog told;
     } cases[] = {
-        {"the router's own uptime", 3060,
+        {"the router's own uptime", false, 3060,
          {"seen 3000 ago router Box at 5.5.5.2", "seen 65 ago unknown router Box at 5.5.5.2", "gone 65 ago reconnect",
           "seen 65 ago router Box at 5.5.5.9"}},
-        {"the connection's uptime", 1,
+        {"the router's own uptime, the router answering late", true, 3060,
+         {"seen 0 ago unknown", "seen 3000 ago router Box at 5.5.5.2", "seen 65 ago unknown router Box at 5.5.5.2",
+          "gone 65 ago reconnect", "seen 65 ago router Box at 5.5.5.9"}},
+        {"the connection's uptime", false, 1,
          {"seen 3000 ago router Box at 5.5.5.2", "gone 1 ago reconnect", "seen 1 ago router Box at 5.5.5.9"}},
     };
     options.ConnectionSource = kTheRouter;
@@ -853,6 +857,10 @@ TEST_F(MonitorTest, AnUptimeFoundToBeTheRoutersAtTheReconnectIsNotTheEndingConne
         TMonitor fresh{options, clock, Ports()};
         fresh.GoOffline();
         router.Status.Name = "Box";
+        if (c.seenFirst) {
+            router.Answer(TState::NoAnswer);
+            TickOf(fresh, true);
+        }
         router.Up(3000, ticks.Now, "5.5.5.2");
         TickOf(fresh, false);
         ticks.Advance(60000);
