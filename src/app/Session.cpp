@@ -55,7 +55,7 @@ TSession::TSession(const TSessionPorts& ports)
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
-                history_}) {
+                storedRouters_, history_}) {
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
