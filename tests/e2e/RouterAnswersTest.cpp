@@ -75,7 +75,7 @@ protected:
         if (std::sscanf(TextOf(app).c_str(), "%d:%2d:%2d %15s", &h, &m, &s, rest) != 4 ||
             std::string(rest) != "remaining")
             return false;
-        const std::int64_t age = kQuietTimes[0] - (h * 3600 + m * 60 + s);
+        const std::int64_t age = std::int64_t{kQuietTimes[0]} - (h * 3600 + m * 60 + s);
         return Shows(main, source) && age >= Uptime() - 2 && age <= Uptime() + 2;
     }
 

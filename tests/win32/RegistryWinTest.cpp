@@ -256,7 +256,7 @@ TEST_F(RegistryWinTest, PathsOutsideTheCodePageSurvive) {
 // characters outside the code page too, reads back as written; a value of an earlier
 // version (one string, a blank between) still reads.
 TEST_F(RegistryWinTest, OwnUptimeRoutersReadBackAsWritten) {
-    const std::vector<std::string> routers = {"uuid:1", "Hostile IGD", "Fritz\xC2\xA0Box \xCE\xA9"};
+    const std::vector<std::string> routers = {"uuid:1", "Hostile IGD", "Fritz\xC2\xA0" "Box \xCE\xA9"};
     {
         TWinRegistryBackend backend;
         SaveOwnUptimeRouters(backend, routers);
