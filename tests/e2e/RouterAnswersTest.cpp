@@ -11,9 +11,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../person/Eyes.h"
+#include "../person/Hands.h"
 #include "../support/Program.h"
 #include "../support/SettingsKey.h"
 #include "../support/WaitFor.h"
@@ -22,6 +26,7 @@ namespace {
 
 using namespace quorvel::test;
 
+const std::wstring kExe = Wide(WindowsPath(QUORVEL_EXE));
 constexpr std::int64_t kNineYears = std::int64_t{9} * 365 * 24 * 3600;
 constexpr DWORD kAnswersMs = 20000;  // a few of Quorvel's questions (five seconds apart)
 const std::string kTimedByTheRouter = "Timed by Fake Gateway";
@@ -44,6 +49,12 @@ int HistoryLines() {
 
 class RouterAnswersTest : public ::testing::Test {
 protected:
+    // The harness's desktop, with a taskbar and its notification area.
+    static void SetUpTestSuite() {
+        GetDesktopWindow();
+        ASSERT_TRUE(WaitFor([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; })) << "no taskbar";
+    }
+
     // The router set by hand, so no search is made; its uptime advancing from 100 s.
     void SetUp() override {
         StoreQuietSettings();
@@ -54,29 +65,64 @@ protected:
         upSince = GetTickCount64() - 100 * 1000;
         gateway.AnswerConnectedSince(100);
     }
-    void TearDown() override { TSettingsKey().Delete("RouterOwnUptime"); }
+    void TearDown() override {
+        program.reset();
+        TSettingsKey().Delete("RouterOwnUptime");
+    }
+
+    // Started, and its window opened by a double click on its icon, as a person opens it.
+    void Open() {
+        ASSERT_TRUE(WaitFor([&] { return !tray.Find(); })) << "an icon of an earlier copy is still there";
+        program = std::make_unique<TProgram>(kExe, L"");
+        main = program->MainWindow();
+        app = program->AppWindow();
+        ASSERT_NE(main, nullptr) << "the program made no window";
+        std::optional<RECT> icon;
+        ASSERT_TRUE(WaitFor([&] { return (icon = tray.Find()).has_value(); })) << "no icon in the notification area";
+        DoubleClick(Centre(*icon));
+        ASSERT_TRUE(WaitFor([&] { return Visible(main); })) << "a double click on the icon did not open the window";
+    }
 
     // The router's uptime as the fake gives it now, in seconds.
     std::int64_t Uptime() const { return static_cast<std::int64_t>((GetTickCount64() - upSince) / 1000); }
 
-    // The window's line, as a whole.
-    bool Shows(HWND main, const std::string& text) const {
-        for (HWND w = FindWindowExA(main, nullptr, "Static", nullptr); w != nullptr;
-             w = FindWindowExA(main, w, "Static", nullptr))
-            if (TextOf(w) == text) return true;
-        return false;
+    // The texts of the window's labels, on every page.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        EnumChildWindows(
+            main,
+            [](HWND w, LPARAM found) {
+                char cls[16] = {};
+                GetClassNameA(w, cls, sizeof cls);
+                if (std::string(cls) == "Static" && !TextOf(w).empty())
+                    reinterpret_cast<std::vector<std::string>*>(found)->push_back(TextOf(w));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&lines));
+        return lines;
+    }
+    bool Shows(const std::string& text) const {
+        const std::vector<std::string> lines = Lines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    // The title and the window's lines, for a failure's message.
+    std::string Seen() const {
+        std::string seen = "the title is \"" + TextOf(app) + "\"; the window has:";
+        for (const std::string& line : Lines()) seen += " \"" + line + "\"";
+        return seen + "; the router's uptime is " + std::to_string(Uptime());
     }
 
     // The connection's age by the title ("H:MM:SS remaining") is the router's uptime, to
     // within a second or two either way; the status line says what times it.
-    bool TimedByTheRouter(HWND app, HWND main, const std::string& source) const {
+    bool TimedByTheRouter(const std::string& source) const {
         int h = 0, m = 0, s = 0;
         char rest[16] = {};
         if (std::sscanf(TextOf(app).c_str(), "%d:%2d:%2d %15s", &h, &m, &s, rest) != 4 ||
             std::string(rest) != "remaining")
             return false;
         const std::int64_t age = std::int64_t{kQuietTimes[0]} - (h * 3600 + m * 60 + s);
-        return Shows(main, source) && age >= Uptime() - 2 && age <= Uptime() + 2;
+        return Shows(source) && age >= Uptime() - 2 && age <= Uptime() + 2;
     }
 
     // Until the fake has answered another question for the external address: the last of
@@ -88,25 +134,26 @@ protected:
 
     TFakeGateway gateway;
     ULONGLONG upSince = 0;
+    TTrayEye tray{kExe};
+    std::unique_ptr<TProgram> program;
+    HWND main = nullptr;
+    HWND app = nullptr;
 };
 
 // One answer that the router has been up nine years, between normal ones, is passed over:
 // the countdown stays the router's, and the router is not marked as one whose uptime is its
 // own.
 TEST_F(RouterAnswersTest, OneAbsurdUptimeIsPassedOver) {
-    TProgram program;
-    HWND app = program.AppWindow();
-    HWND main = program.MainWindow();
-    ASSERT_NE(app, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(app, main, kTimedByTheRouter); }, kAnswersMs)) << TextOf(app);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(kTimedByTheRouter); }, kAnswersMs)) << Seen();
 
     ASSERT_TRUE(RoundEnded()) << "the router was not asked";
     gateway.AnswerConnected(kNineYears);
     ASSERT_TRUE(RoundEnded()) << "the router was not asked";
     gateway.AnswerConnectedSince(Uptime());
     for (int round = 0; round < 2; ++round) ASSERT_TRUE(RoundEnded()) << "the router was not asked again";
-    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(app, main, kTimedByTheRouter); }, kAnswersMs))
-        << TextOf(app) << "; Timed from Quorvel's start: " << Shows(main, "Timed from Quorvel's start");
+    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(kTimedByTheRouter); }, kAnswersMs))
+        << Seen();
     EXPECT_EQ(TSettingsKey().ReadStrings("RouterOwnUptime"), std::vector<std::wstring>{L"<missing>"});
 }
 
@@ -114,20 +161,17 @@ TEST_F(RouterAnswersTest, OneAbsurdUptimeIsPassedOver) {
 // the countdown goes on and the history gets no line; the status line says why.
 TEST_F(RouterAnswersTest, AnAddressThatChangesAtEveryAnswerIsNoReconnect) {
     gateway.AnswerExternalAddress("203.0.113.1");
-    TProgram program;
-    HWND app = program.AppWindow();
-    HWND main = program.MainWindow();
-    ASSERT_NE(app, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(app, main, kTimedByTheRouter); }, kAnswersMs)) << TextOf(app);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(kTimedByTheRouter); }, kAnswersMs)) << Seen();
     const int lines = HistoryLines();
 
     for (int i = 2; i <= 5; ++i) {
         ASSERT_TRUE(RoundEnded()) << "the router was not asked";
         gateway.AnswerExternalAddress("203.0.113." + std::to_string(i));
     }
-    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter(app, main, "The router's address keeps changing"); },
+    EXPECT_TRUE(WaitFor([&] { return TimedByTheRouter("The router's address keeps changing"); },
                         kAnswersMs))
-        << TextOf(app);
+        << Seen();
     EXPECT_EQ(HistoryLines(), lines);
 }
 
