@@ -113,16 +113,21 @@ protected:
         return seen + "; the router's uptime is " + std::to_string(Uptime());
     }
 
-    // The connection's age by the title ("H:MM:SS remaining") is the router's uptime, to
-    // within a second or two either way; the status line says what times it.
-    bool TimedByTheRouter(const std::string& source) const {
+    // The connection's age by the title ("H:MM:SS remaining"); -1 when it shows none.
+    int Age() const {
         int h = 0, m = 0, s = 0;
         char rest[16] = {};
         if (std::sscanf(TextOf(app).c_str(), "%d:%2d:%2d %15s", &h, &m, &s, rest) != 4 ||
             std::string(rest) != "remaining")
-            return false;
-        const std::int64_t age = std::int64_t{kQuietTimes[0]} - (h * 3600 + m * 60 + s);
-        return Shows(source) && age >= Uptime() - 2 && age <= Uptime() + 2;
+            return -1;
+        return static_cast<int>(kQuietTimes[0]) - (h * 3600 + m * 60 + s);
+    }
+
+    // The connection's age is the router's uptime, to within a second or two either way;
+    // the status line says what times it.
+    bool TimedByTheRouter(const std::string& source) const {
+        const int age = Age();
+        return Shows(source) && age >= 0 && age >= Uptime() - 2 && age <= Uptime() + 2;
     }
 
     // Until the fake has answered another question for the external address: the last of
@@ -173,6 +178,40 @@ TEST_F(RouterAnswersTest, AnAddressThatChangesAtEveryAnswerIsNoReconnect) {
                         kAnswersMs))
         << Seen();
     EXPECT_EQ(HistoryLines(), lines);
+}
+
+// A router without a UDN, remembered by its name (with a blank) as one whose uptime is its
+// own: known again at the start, it is timed from Quorvel's start. It tells no external
+// address; its uptime going back (its daemon started again) is no reconnect: the
+// countdown goes on, and the history gets no line.
+TEST_F(RouterAnswersTest, ARouterKnownByNameToReportItsOwnUptimeKeepsItsCountdownAcrossItsRestart) {
+    std::string description = TFakeGateway::Description();
+    const std::string udn = "  <UDN>uuid:00000000-0000-0000-0000-000000000001</UDN>\r\n";
+    ASSERT_NE(description.find(udn), std::string::npos);
+    description.erase(description.find(udn), udn.size());
+    gateway.SetDescription(description);
+    TSettingsKey().Strings("RouterOwnUptime", {L"Fake Gateway"});
+
+    const ULONGLONG started = GetTickCount64();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string source = "Timed from Quorvel's start";
+    ULONGLONG seen = 0;
+    ASSERT_TRUE(WaitFor([&] { return Shows(source) && (seen = GetTickCount64()) != 0; }, kAnswersMs)) << Seen();
+    // Its age: from the router's first answer, between the start and when the line was seen.
+    const auto timedFromTheStart = [&] {
+        const int age = Age();
+        return Shows(source) && age >= static_cast<int>((GetTickCount64() - seen) / 1000) - 1 &&
+               age <= static_cast<int>((GetTickCount64() - started) / 1000) + 1;
+    };
+    EXPECT_TRUE(WaitFor(timedFromTheStart, kAnswersMs)) << Seen();
+    const int lines = HistoryLines();
+
+    ASSERT_TRUE(RoundEnded()) << "the router was not asked";
+    gateway.AnswerConnectedSince(3);
+    for (int round = 0; round < 2; ++round) ASSERT_TRUE(RoundEnded()) << "the router was not asked again";
+    EXPECT_TRUE(WaitFor(timedFromTheStart, kAnswersMs)) << Seen();
+    EXPECT_EQ(HistoryLines(), lines);
+    EXPECT_EQ(TSettingsKey().ReadStrings("RouterOwnUptime"), std::vector<std::wstring>{L"Fake Gateway"});
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ public:
         RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1));
     }
+    // A REG_MULTI_SZ value of these strings, written wide.
+    void Strings(const std::string& name, const std::vector<std::wstring>& values) {
+        std::wstring data;
+        for (const std::wstring& value : values) data += value + L'\0';
+        data += L'\0';
+        const std::wstring wideName(name.begin(), name.end());
+        RegSetValueExW(key_, wideName.c_str(), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+    }
     void Delete(const std::string& name) { RegDeleteValueA(key_, name.c_str()); }
     // A REG_DWORD value, or -1 when the value is missing or of another type.
     long long ReadDword(const std::string& name) {
