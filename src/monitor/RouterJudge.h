@@ -69,7 +69,7 @@ private:
     std::vector<std::string> ownUptime_;
 
     // The last answer judged, and the last one taken (an implausible one is passed over).
-    std::uint32_t answers_ = 0;
+    std::optional<std::uint32_t> answers_;  // none judged yet
     bool up_ = false;
     bool uptimeKnown_ = false;  // uptime_ holds an uptime taken: not so when up_ came with garbage
     std::int64_t uptime_ = 0;

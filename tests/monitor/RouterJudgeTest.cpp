@@ -162,6 +162,22 @@ TEST(RouterJudgeTest, LearnedRoutersAreKeptWithThoseKnown) {
     EXPECT_EQ(held.Router, "Box: " + status.Detail + " (an uptime of its own, not the connection's)");
 }
 
+// The first answer is judged whatever its count, 0 too.
+TEST(RouterJudgeTest, TheFirstAnswerIsJudgedWhateverItsCount) {
+    test::FakeRouterMemory memory;
+    TRouterJudge judge(memory);
+    TRouterStatus status;
+    status.Name = "Box";
+    status.State = TState::Connected;
+    status.Uptime = 3600;
+    for (int tick = 0; tick < 2; ++tick) {
+        const TRouterVerdict verdict = judge.Judge(status, 5000 + tick);
+        EXPECT_EQ(verdict.Source, "Timed by Box");
+        EXPECT_TRUE(verdict.Known);
+        EXPECT_EQ(verdict.Start, 1400);
+    }
+}
+
 TEST(RouterJudgeTest, WhatEachStateSays) {
     const struct {
         TState state;
