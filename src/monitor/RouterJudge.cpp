@@ -90,6 +90,7 @@ TRouterVerdict TRouterJudge::Judge(const TRouterStatus& status, std::int64_t ans
             uptimeKnown_ = false;
             upAt_ = answeredAt;
             seenUpAt_ = answeredAt;
+            if (downAt_) reconnectSeenAt_ = *downAt_;
         }
         return Up(status, answeredAt, false);
     }

@@ -93,6 +93,8 @@ const TSequence kSequences[] = {
     {"own uptime back, a new address", {"uuid:1"}, {Up(0, 5000, "5.5.5.2"), Up(5, 3, "5.5.5.9")}, 1, false,
      kFromReconnect, 0},
     {"own uptime, a down between", {"uuid:1"}, {Up(0, 5000), Down(5), Up(5, 3)}, 0, false, kFromReconnect, 5},
+    {"own uptime, nine years after a down", {"uuid:1"}, {Up(0, 5000), Down(5), Up(5, kNineYears)}, 0, false,
+     kFromReconnect, 5},
     {"another router's uptime counts", {"uuid:2"}, {Up(0, 5000), Up(5, 3)}, 1, false, kByBox, 2},
 };
 
