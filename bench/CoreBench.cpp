@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/Log.h"
 #include "history/Schedule.h"
@@ -65,6 +66,11 @@ class TNoRouter final : public IRouter {
 public:
     TRouterStatus Latest() override { return {}; }
 };
+class TNoRouterMemory final : public IRouterMemory {
+public:
+    std::vector<std::string> Load() override { return {}; }
+    void Learned(const std::vector<std::string>&) override {}
+};
 class TNoHistory final : public IConnectionHistory {
 public:
     void Seen(const TConnectionSeen&) override {}
@@ -85,8 +91,9 @@ struct TRig {
     TNoBrowser browser;
     TNoRandom random;
     TNoRouter router;
+    TNoRouterMemory memory;
     TNoHistory history;
-    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router, history}};
+    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router, memory, history}};
     TRig() { monitor.GoOffline(); }
 };
 

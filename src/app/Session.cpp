@@ -84,7 +84,7 @@ TSession::TSession(const TSessionPorts& ports)
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
-                history_}) {
+                storedRouters_, history_}) {
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
@@ -119,7 +119,6 @@ void TSession::Start() {
     // box, so the monitor is offline by then and the first tick after it is an ordinary one.
     const std::optional<std::string> loadError =
         LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
-    monitor_.OwnUptimeRouters = LoadOwnUptimeRouters(registry_);
     // Read, and rid of what is older than two years, before the first tick asks it.
     history_.Load();
     main_.ShowSettings();
@@ -134,11 +133,6 @@ void TSession::Tick() {
     if (ended_) return;  // a tick inside a modal loop that has yet to see the quit message
     SyncRouter();
     monitor_.Tick();
-    // A router learned to report an uptime of its own is remembered across starts.
-    if (monitor_.OwnUptimeLearned) {
-        monitor_.OwnUptimeLearned = false;
-        SaveOwnUptimeRouters(registry_, monitor_.OwnUptimeRouters);
-    }
     // After the tick: a line that is due goes to the file (said once when it cannot), and
     // the History page follows.
     if (history_.Write()) monitor_.Notice(kHistoryNotWritten, kNoticeSeconds);
@@ -234,6 +228,13 @@ void TSession::SyncRouter() {
     routerLink_.Target.reset();  // the old client ends before the new one begins
     routerLink_.Location = Options.RouterLocation;
     if (makeRouter_) routerLink_.Target = makeRouter_(Options.RouterLocation);
+}
+
+std::vector<std::string> TSession::TStoredRouters::Load() { return LoadOwnUptimeRouters(registry_); }
+
+// At once, not with Save: it is what the program learned, not a choice.
+void TSession::TStoredRouters::Learned(const std::vector<std::string>& routers) {
+    SaveOwnUptimeRouters(registry_, routers);
 }
 
 void TSession::Save() { SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }

@@ -99,6 +99,17 @@ private:
         TRouterStatus Latest() override { return Target != nullptr ? Target->Latest() : TRouterStatus{}; }
     };
 
+    // The routers learned to report an uptime of their own, kept beside the settings.
+    class TStoredRouters final : public IRouterMemory {
+    public:
+        explicit TStoredRouters(IRegistryBackend& registry) : registry_(registry) {}
+        std::vector<std::string> Load() override;
+        void Learned(const std::vector<std::string>& routers) override;
+
+    private:
+        IRegistryBackend& registry_;
+    };
+
     // IMainActions
     void Save() override;
     void Exit() override { End(); }
@@ -138,6 +149,7 @@ private:
     std::int64_t shownAt_ = 0;
     TBrowserLink browserLink_;
     TRouterLink routerLink_;
+    TStoredRouters storedRouters_{registry_};
     TFormMain main_;
     std::unique_ptr<TWebBrowser> browser_;  // the program's own, when none was given
     TMonitor monitor_;

@@ -19,9 +19,6 @@ const std::string kScheduledSource = "Timed by the schedule of past cuts";
 
 const std::string kNone;
 
-// An external address the router told, not its placeholder for none.
-bool IsAddress(const std::string& address) { return !address.empty() && address != "0.0.0.0"; }
-
 // The speaker's two tones (Hz) and their lengths (ms).
 constexpr std::uint32_t kLowTone = 262;   // C4
 constexpr std::uint32_t kHighTone = 523;  // C5
@@ -49,31 +46,37 @@ TMonitor::TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports)
       browser_(ports.Browser),
       random_(ports.Random),
       router_(ports.Router),
-      history_(ports.History) {}
+      history_(ports.History),
+      judge_(ports.RouterMemory) {}
 
 void TMonitor::Tick() {
     const TSample sample = Sample();
     // A reconnect that the router saw between two answers: the disconnect steps, then the
     // connect steps, as if a tick had seen each. The old connection ended when the new
     // one began.
-    if (sample.Reconnected && IsOnline == 1) Disconnect(sample.Known ? sample.Start : clock_.NowSeconds(), true);
-    if (sample.Connected && IsOnline == 0) {
+    if (sample.Reconnected && state_.IsOnline == 1) {
+        // Found at this reconnect, the router's uptime was not the ending connection's start.
+        if (sample.Learned) Untrust();
+        Disconnect(sample.Known ? sample.Start : clock_.NowSeconds(), true);
+    }
+    if (sample.Connected && state_.IsOnline == 0) {
         Connect(sample);
-    } else if (!sample.Connected && IsOnline == 1) {
+    } else if (!sample.Connected && state_.IsOnline == 1) {
         Disconnect(clock_.NowSeconds(), false);
-    } else if (sample.Known && IsOnline == 1 && (sample.Trusted || !scheduled_) &&
-               std::abs(std::int64_t{sample.Start} - ConnectStart) > kResyncSeconds) {
+    } else if (sample.Known && state_.IsOnline == 1 && (sample.Trusted || !scheduled_) &&
+               std::abs(std::int64_t{sample.Start} - state_.ConnectStart) > kResyncSeconds) {
         // The router knows better when this connection began (it answers again, or was
         // only now chosen as the source): the countdown follows it, and the schedule gives
         // way to it.
-        ConnectStart = seenStart_ = sample.Start;
+        state_.ConnectStart = seenStart_ = sample.Start;
         seenTrusted_ = sample.Trusted;
+        seenFromUptime_ = sample.FromUptime;
         if (scheduled_) {
             scheduled_ = false;
             ShowSource(naturalSource_, routerText_);
         }
     }
-    if (IsOnline == 0) {
+    if (state_.IsOnline == 0) {
         return;  // offline: nothing beyond the connection test
     }
     TellHistory(sample);
@@ -104,97 +107,33 @@ TMonitor::TSample TMonitor::Sample() {
     return sample;
 }
 
-// The router's last answer. Connected with an uptime: the connection began that long before
-// the answer came, but never before the router last said it was down. Not connected:
-// offline. No answer: nothing, and the computer's own test decides until the router answers
-// again. Not asked yet (the router was only now chosen, or is still being looked for): no
-// change either way.
-//
-// What the program saw outranks what a router claims: many routers report their own uptime
-// (the daemon's or the machine's), not the connection's. An uptime that reaches back across
-// a disconnect the router itself reported is such a one: from then on that router's uptime
-// is not used, and the countdown runs from the reconnect seen, or, without one, from the
-// moment this program saw the connection.
+// The router's last answer, as the judge weighs it.
 std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
     const TRouterStatus status = router_.Latest();
-    const std::string router = status.Name.empty() ? status.Detail : status.Name + ": " + status.Detail;
     const std::int64_t answeredAt = std::int64_t{clock_.NowSeconds()} - clock_.SecondsSince(status.AnswerTick);
+    const TRouterVerdict verdict = judge_.Judge(status, answeredAt);
+    ShowSource(verdict.Source, verdict.Router);
     TSample sample;
-    switch (status.State) {
-        case TRouterStatus::TState::Connected: {
+    switch (verdict.Kind) {
+        case TRouterVerdict::TKind::Up:
             sample.Connected = true;
-            const std::int64_t start = answeredAt - status.Uptime;
-            const std::string& who = status.Udn.empty() ? status.Name : status.Udn;
-            bool ownUptime =
-                std::find(OwnUptimeRouters.begin(), OwnUptimeRouters.end(), who) != OwnUptimeRouters.end();
-            if (status.Answers != routerAnswers_) {
-                // A reconnect the program can tell: the router said it was down, or, up at
-                // both answers, its uptime went back or its external address changed. The new
-                // connection began after the last answer that still showed the old one.
-                const bool addressChanged = IsAddress(status.ExternalAddress) && IsAddress(routerAddress_) &&
-                                            status.ExternalAddress != routerAddress_;
-                const bool uptimeBack = routerUp_ && status.Uptime < routerUptime_;
-                // An uptime gone back to a start before that answer cannot be a new
-                // connection's: the router's uptime is not to be trusted (say 3600, 1800,
-                // 3600, ...), and it changes nothing.
-                const bool nonsense = uptimeBack && !addressChanged && start < routerUpAt_ - kResyncSeconds;
-                // The uptime of a router that reports its own (a daemon's) goes back when the
-                // daemon starts again: no reconnect while its external address stays the same.
-                const bool sameAddress = IsAddress(status.ExternalAddress) && status.ExternalAddress == routerAddress_;
-                const bool reconnected =
-                    routerUp_ && (addressChanged || (uptimeBack && !(ownUptime && sameAddress))) && !nonsense;
-                if (reconnected) routerDownAt_ = routerUpAt_;
-                // An uptime that reaches back across a reconnect is the router's own.
-                const bool reachesBack =
-                    nonsense || ((reconnected || !routerUp_) && routerDownAt_ && start < *routerDownAt_ - kResyncSeconds);
-                if (reachesBack && !ownUptime) {
-                    OwnUptimeRouters.push_back(who);
-                    OwnUptimeLearned = true;
-                    ownUptime = true;
-                }
-                // From there, so that no warning comes later than the cut.
-                if ((reconnected || !routerUp_) && routerDownAt_) reconnectSeenAt_ = *routerDownAt_;
-                sample.Reconnected = reconnected;
-                if (!routerUp_) routerSeenUpAt_ = answeredAt;
-                routerAnswers_ = status.Answers;
-                routerUp_ = true;
-                routerUpAt_ = answeredAt;
-                routerUptime_ = status.Uptime;
-                if (IsAddress(status.ExternalAddress)) routerAddress_ = status.ExternalAddress;
-            }
-            const std::string name = status.Name.empty() ? "the router" : status.Name;
+            sample.Known = verdict.Known;
+            sample.Trusted = verdict.Trusted;
+            sample.Start = static_cast<std::int32_t>(verdict.Start);
+            sample.Reconnected = verdict.Reconnected;
+            sample.FromUptime = verdict.FromUptime;
+            sample.Learned = verdict.Learned;
             sample.ByRouter = true;
-            if (routerName_ != status.Name) routerName_ = status.Name;
-            const std::string& address = IsAddress(status.ExternalAddress) ? status.ExternalAddress : kNone;
-            if (answerAddress_ != address) answerAddress_ = address;
-            if (ownUptime) {
-                // From the reconnect seen, else from the first answer of this run that said up.
-                sample.Known = true;
-                sample.Trusted = reconnectSeenAt_.has_value();
-                sample.Start = static_cast<std::int32_t>(reconnectSeenAt_.value_or(routerSeenUpAt_.value_or(answeredAt)));
-                ShowSource(reconnectSeenAt_ ? "Timed from the reconnect seen" : "Timed from Quorvel's start",
-                           router + " (an uptime of its own, not the connection's)");
-            } else {
-                sample.Known = true;
-                sample.Trusted = true;
-                sample.Start = static_cast<std::int32_t>(routerDownAt_ && start < *routerDownAt_ ? *routerDownAt_ : start);
-                ShowSource("Timed by " + name, router);
-            }
+            if (routerName_ != verdict.Name) routerName_ = verdict.Name;
+            if (answerAddress_ != verdict.Address) answerAddress_ = verdict.Address;
             return sample;
-        }
-        case TRouterStatus::TState::Disconnected:
+        case TRouterVerdict::TKind::Down:
             seenDown_ = true;
-            routerAnswers_ = status.Answers;
-            routerUp_ = false;
-            routerDownAt_ = answeredAt;
-            ShowSource("The router has no connection", router);
             return sample;
-        case TRouterStatus::TState::NoAnswer:
-            ShowSource("No answer: timed by this computer", router);
-            break;
-        case TRouterStatus::TState::Unknown:
-            ShowSource("Looking for the router...", router);
-            sample.Connected = IsOnline == 1;
+        case TRouterVerdict::TKind::NoAnswer:
+            return std::nullopt;
+        case TRouterVerdict::TKind::Unknown:
+            sample.Connected = state_.IsOnline == 1;
             return sample;
     }
     return std::nullopt;
@@ -204,7 +143,7 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
 // program's stands there for a while.
 void TMonitor::ShowSource(const std::string& source, const std::string& router) {
     if (naturalSource_ != source) naturalSource_ = source;
-    const std::string* shown = IsOnline == 1 && scheduled_ ? &kScheduledSource : &source;
+    const std::string* shown = state_.IsOnline == 1 && scheduled_ ? &kScheduledSource : &source;
     if (noticeUntil_ != 0) {
         if (clock_.NowSeconds() < noticeUntil_) {
             shown = &notice_;
@@ -229,24 +168,26 @@ void TMonitor::Connect(const TSample& sample) {
     const std::int32_t now = clock_.NowSeconds();
     seenStart_ = sample.Known ? sample.Start : now;
     seenTrusted_ = sample.Known ? sample.Trusted : seenDown_;
-    ConnectStart = seenStart_;
+    seenFromUptime_ = sample.Known && sample.FromUptime;
+    seenAt_ = now;
+    state_.ConnectStart = seenStart_;
     scheduled_ = false;
     if (!seenTrusted_) {
         // A cut due beyond the set length says the length is wrong, not when this
         // connection began: then the countdown runs from when it was seen.
         const std::optional<std::int64_t> toCut = history_.SecondsToNextCut();
         if (toCut && *toCut >= 0 && *toCut <= options_.OptTime[kLength]) {
-            ConnectStart = static_cast<std::int32_t>(now - (options_.OptTime[kLength] - *toCut));
+            state_.ConnectStart = static_cast<std::int32_t>(now - (options_.OptTime[kLength] - *toCut));
             scheduled_ = true;
         }
     }
     told_.reset();
-    IsOnline = 1;
+    state_.IsOnline = 1;
     if (scheduled_) ShowSource(naturalSource_, routerText_);
     status_.SetLampColor(clGreen);
     status_.SetStatusText("Online");
     if (options_.OptEnabled[kConnectSound] != 0) PlayEventSound(kConnectEvent);
-    LastKeepAlive = clock_.NowSeconds();  // read again: the sound blocks for its length
+    state_.LastKeepAlive = clock_.NowSeconds();  // read again: the sound blocks for its length
 }
 
 void TMonitor::Disconnect(std::int32_t endAt, bool reconnect) {
@@ -262,7 +203,7 @@ void TMonitor::Disconnect(std::int32_t endAt, bool reconnect) {
 // registry can take this past the int32 range; it wraps as two's complement (the
 // conversion from int64 is modular) instead of overflowing.
 std::int32_t TMonitor::Remaining() {
-    const std::int64_t age = std::int64_t{clock_.NowSeconds()} - ConnectStart;
+    const std::int64_t age = std::int64_t{clock_.NowSeconds()} - state_.ConnectStart;
     return static_cast<std::int32_t>(options_.OptTime[kLength] - age);
 }
 
@@ -270,7 +211,7 @@ std::int32_t TMonitor::Remaining() {
 // The product is taken in 64 bits so that a long age cannot overflow; the quotient is
 // narrowed modulo 2^32 like the rest of the tick's arithmetic.
 std::int32_t TMonitor::DialStage() {
-    const std::int64_t age = std::int64_t{clock_.NowSeconds()} - ConnectStart;
+    const std::int64_t age = std::int64_t{clock_.NowSeconds()} - state_.ConnectStart;
     // Options is the session's and may be set by anyone: the rule is applied here as well.
     const std::int64_t length = NonZeroLength(options_.OptTime[kLength]);
     return static_cast<std::int32_t>(8 * age / length);
@@ -280,43 +221,43 @@ std::int32_t TMonitor::DialStage() {
 // The dismiss does not ask whether the window was shown, so a dismiss time above the
 // show time leaves the window open, without its countdown, once it is shown.
 void TMonitor::WarnSteps(std::int32_t remaining, const std::string& timeText) {
-    if (options_.OptEnabled[kWarnWindow] != 0 && AlertDone[kWarningShown] == 0 &&
+    if (options_.OptEnabled[kWarnWindow] != 0 && state_.AlertDone[kWarningShown] == 0 &&
         remaining <= options_.OptTime[kWarnTime]) {
         warn_.Show();
-        AlertDone[kWarningShown] = 1;
+        state_.AlertDone[kWarningShown] = 1;
     }
-    if (options_.OptEnabled[kWarnWindow] != 0 && AlertDone[kWarningDismissed] == 0 &&
+    if (options_.OptEnabled[kWarnWindow] != 0 && state_.AlertDone[kWarningDismissed] == 0 &&
         remaining <= options_.OptTime[kDismissTime]) {
         warn_.Hide();
-        AlertDone[kWarningDismissed] = 1;
+        state_.AlertDone[kWarningDismissed] = 1;
     }
     // Also after the user has closed it with OK: the copy is harmless then.
-    if (AlertDone[kWarningShown] == 1 && AlertDone[kWarningDismissed] == 0) warn_.SetTimeText(timeText);
+    if (state_.AlertDone[kWarningShown] == 1 && state_.AlertDone[kWarningDismissed] == 0) warn_.SetTimeText(timeText);
 }
 
 void TMonitor::AlertSound(std::int32_t remaining) {
     if (options_.OptEnabled[kAlertSound] != 0 && remaining <= options_.OptTime[kAlertTime] &&
-        AlertDone[kAlertSounded] == 0) {
+        state_.AlertDone[kAlertSounded] == 0) {
         PlayEventSound(kAlertEvent);
-        AlertDone[kAlertSounded] = 1;
+        state_.AlertDone[kAlertSounded] = 1;
     }
 }
 
 // Near the end every other tick shows a blank icon; strictly below the flash time.
 std::int32_t TMonitor::Flash(std::int32_t remaining, std::int32_t stage) {
-    if (FlashToggle == 1 && options_.OptEnabled[kFlashIcon] != 0 && remaining < options_.OptTime[kFlashTime]) {
-        FlashToggle = 0;
+    if (state_.FlashToggle == 1 && options_.OptEnabled[kFlashIcon] != 0 && remaining < options_.OptTime[kFlashTime]) {
+        state_.FlashToggle = 0;
         return -1;
     }
-    FlashToggle = 1;
+    state_.FlashToggle = 1;
     return stage;
 }
 
 // Compared with the stage last put in, not with the picture shown: after GoOffline a
 // blank stage (-1) leaves the offline picture in place.
 void TMonitor::ShowStage(std::int32_t stage) {
-    if (stage != ShownIconStage) {
-        ShownIconStage = stage;
+    if (stage != state_.ShownIconStage) {
+        state_.ShownIconStage = stage;
         tray_.SetIcon(StagePicture(stage));
     }
 }
@@ -357,9 +298,9 @@ void TMonitor::KeepAliveNavigate() {
 // leaves LastKeepAlive alone, so the next tick tries again.
 void TMonitor::KeepAlive() {
     if (options_.OptEnabled[kKeepAlive] == 0) return;
-    if (std::int64_t{clock_.NowSeconds()} < std::int64_t{LastKeepAlive} + options_.OptTime[kKeepAliveInterval]) return;
+    if (std::int64_t{clock_.NowSeconds()} < std::int64_t{state_.LastKeepAlive} + options_.OptTime[kKeepAliveInterval]) return;
     KeepAliveNavigate();
-    LastKeepAlive = clock_.NowSeconds();
+    state_.LastKeepAlive = clock_.NowSeconds();
 }
 
 // A connection that went with less than the threshold left: fetch at once, so that the
@@ -367,12 +308,12 @@ void TMonitor::KeepAlive() {
 void TMonitor::ReconnectTest() {
     if (options_.OptEnabled[kReconnect] == 0) return;
     const std::int64_t remaining =
-        std::int64_t{options_.OptTime[kLength]} - (std::int64_t{clock_.NowSeconds()} - ConnectStart);
+        std::int64_t{options_.OptTime[kLength]} - (std::int64_t{clock_.NowSeconds()} - state_.ConnectStart);
     if (remaining < options_.OptTime[kReconnectThreshold]) KeepAliveNavigate();
 }
 
 void TMonitor::GoOffline() {
-    IsOnline = 0;
+    state_.IsOnline = 0;
     status_.SetTimeText("0:00:00");
     status_.SetLampColor(clRed);
     status_.SetStatusText("Offline");
@@ -380,8 +321,8 @@ void TMonitor::GoOffline() {
     tray_.SetIcon(kOfflinePicture);
     tray_.SetTip("Quorvel - Offline");
     tray_.Modify();
-    ShownIconStage = -1;
-    FlashToggle = 1;
+    state_.ShownIconStage = -1;
+    state_.FlashToggle = 1;
     ResetAlerts();
 }
 
@@ -406,8 +347,20 @@ void TMonitor::TellHistory(const TSample& sample) {
     history_.Seen(seen);
 }
 
+// The connection up was timed by the router's uptime, now known to be the router's own: the
+// history takes the start this program saw instead, as not known.
+void TMonitor::Untrust() {
+    if (!seenFromUptime_ || !told_ || seenStart_ >= seenAt_) return;
+    seenStart_ = toldStart_ = seenAt_;
+    seenTrusted_ = seenFromUptime_ = false;
+    told_->StartKnown = false;
+    TConnectionSeen seen = *told_;
+    seen.StartAgo = std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - seenAt_);
+    history_.Seen(seen);
+}
+
 void TMonitor::ResetAlerts() {
-    AlertDone = {0, 0, 0};
+    state_.AlertDone = {0, 0, 0};
 }
 
 }  // namespace quorvel

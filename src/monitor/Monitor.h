@@ -11,6 +11,7 @@
 
 #include "platform/Ports.h"
 #include "monitor/Clock.h"
+#include "monitor/RouterJudge.h"
 #include "settings/Options.h"
 
 namespace quorvel {
@@ -28,7 +29,18 @@ struct TMonitorPorts {
     IBrowser& Browser;
     IRandom& Random;
     IRouter& Router;
+    IRouterMemory& RouterMemory;
     IConnectionHistory& History;
+};
+
+// What the tick keeps between ticks, by the names of the program's design.
+struct TMonitorState {
+    std::uint8_t IsOnline = 0;
+    std::int32_t ConnectStart = 0;   // clock seconds of the tick that first saw the connection
+    std::int32_t LastKeepAlive = 0;  // clock seconds of the last keep-alive, or of the connect
+    std::array<std::uint8_t, 3> AlertDone{};  // by TAlert: each set at most once a connection
+    std::int32_t ShownIconStage = 0;
+    std::uint8_t FlashToggle = 0;
 };
 
 class TMonitor {
@@ -49,17 +61,9 @@ public:
     // place of what times the countdown; the countdown goes on.
     void Notice(const std::string& text, std::int32_t seconds);
 
-    std::uint8_t IsOnline = 0;
-    std::int32_t ConnectStart = 0;   // clock seconds of the tick that first saw the connection
-    std::int32_t LastKeepAlive = 0;  // clock seconds of the last keep-alive, or of the connect
-    std::array<std::uint8_t, 3> AlertDone{};  // by TAlert: each set at most once a connection
-    std::int32_t ShownIconStage = 0;
-    std::uint8_t FlashToggle = 0;
-    // The routers (by UDN, else name) whose uptime reached back across a disconnect they
-    // reported: their uptime is their own, not the connection's, and is not used. Kept by
-    // the program across starts; Learned is set when one is added.
-    std::vector<std::string> OwnUptimeRouters;
-    bool OwnUptimeLearned = false;
+    const TMonitorState& State() const { return state_; }
+    // The routers whose uptime is their own, not the connection's.
+    const std::vector<std::string>& OwnUptimeRouters() { return judge_.OwnUptimeRouters(); }
 
 private:
     // What the tick's connection test says: up or not, since when where the router tells,
@@ -72,9 +76,12 @@ private:
         bool Trusted = false;
         bool Reconnected = false;
         bool ByRouter = false;  // routerName_ and answerAddress_ tell of it
+        bool FromUptime = false;  // Start is the router's uptime
+        bool Learned = false;     // the router's uptime was found to be its own
     };
     TSample Sample();
     std::optional<TSample> AskTheRouter();
+    void Untrust();
     void ShowSource(const std::string& source, const std::string& router);
     void Connect(const TSample& sample);
     void Disconnect(std::int32_t endAt, bool reconnect);
@@ -100,21 +107,11 @@ private:
     IRandom& random_;
     IRouter& router_;
     IConnectionHistory& history_;
-    // The router's last answer that the tick has looked at.
-    std::uint32_t routerAnswers_ = 0;
-    bool routerUp_ = false;
-    std::int64_t routerUptime_ = 0;
-    std::int64_t routerUpAt_ = 0;  // clock seconds of its last answer that it was up
-    std::string routerAddress_;    // the external address it last told
-    std::string routerName_;       // its name, and the address, at its last answer that it was up
+    TRouterJudge judge_;
+    TMonitorState state_;
+    // The router's name, and the address it told, at its last answer that it was up.
+    std::string routerName_;
     std::string answerAddress_;
-    // Clock seconds of the last answer before a reconnect the program saw (the router's
-    // last "down", or its last "up" before its uptime went back or its external address
-    // changed), and the earliest the reconnect that followed can have come.
-    std::optional<std::int64_t> routerDownAt_, reconnectSeenAt_;
-    // Clock seconds of the first answer of this run that said up: where a router whose
-    // uptime is its own is timed from when no reconnect was seen.
-    std::optional<std::int64_t> routerSeenUpAt_;
 
     std::string sourceText_, routerText_;
     std::string naturalSource_;  // what times the countdown, before the schedule or a notice
@@ -127,6 +124,9 @@ private:
     // it began or only when this program first saw it.
     std::int32_t seenStart_ = 0;
     bool seenTrusted_ = false;
+    // ... and whether that start is the router's uptime, and when this program first saw it.
+    bool seenFromUptime_ = false;
+    std::int32_t seenAt_ = 0;
     // The countdown of the connection up runs to the next cut of the schedule learned: its
     // start was not known.
     bool scheduled_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -88,6 +89,16 @@ public:
     virtual TRouterStatus Latest() = 0;
 };
 
+// Where the routers found to report an uptime of their own (not the connection's) are kept
+// across starts, each by its device UDN, else its name.
+class IRouterMemory {
+public:
+    virtual ~IRouterMemory() = default;
+    virtual std::vector<std::string> Load() = 0;
+    // One more was learned: all of them, the new one last, to keep.
+    virtual void Learned(const std::vector<std::string>& routers) = 0;
+};
+
 // ---- the connection history ----
 
 // A connection as the monitor sees it. Times are seconds before the call.
@@ -124,6 +135,7 @@ inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
 inline constexpr std::uint32_t kRegQword = 11;
 
 enum class TRootKey { CurrentUser };

@@ -1,5 +1,7 @@
 #include "settings/Registry.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -75,6 +77,27 @@ std::string TRegistry::ReadString(const std::string& name) {
     return value->Data.substr(0, value->Data.find('\0'));
 }
 
+std::vector<std::string> TRegistry::ReadStrings(const std::string& name) {
+    std::vector<std::string> strings;
+    if (current_ == kNoKey) return strings;
+    const std::optional<TRegValue> value = backend_.QueryValue(current_, name);
+    if (!value || value->Data.empty()) return strings;
+    if (value->Type != kRegMultiSz) InvalidType(name);
+    for (std::size_t at = 0; at < value->Data.size();) {
+        const std::size_t end = std::min(value->Data.find('\0', at), value->Data.size());
+        if (end == at) break;
+        strings.push_back(value->Data.substr(at, end - at));
+        at = end + 1;
+    }
+    return strings;
+}
+
+std::uint32_t TRegistry::ValueType(const std::string& name) {
+    if (current_ == kNoKey) return kRegNone;
+    const std::optional<TRegValue> value = backend_.QueryValue(current_, name);
+    return value ? value->Type : kRegNone;
+}
+
 void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
@@ -86,6 +109,16 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
     TRegValue data{kRegSz, value};
+    data.Data.push_back('\0');
+    if (current_ == kNoKey || !backend_.SetValue(current_, name, data)) FailedToSet(name);
+}
+
+void TRegistry::WriteStrings(const std::string& name, const std::vector<std::string>& values) {
+    TRegValue data{kRegMultiSz, {}};
+    for (const std::string& value : values) {
+        const std::string kept = value.substr(0, value.find('\0'));
+        if (!kept.empty()) data.Data += kept + '\0';
+    }
     data.Data.push_back('\0');
     if (current_ == kNoKey || !backend_.SetValue(current_, name, data)) FailedToSet(name);
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Ports.h"
 
@@ -44,9 +45,16 @@ public:
     bool ReadBool(const std::string& name);
     std::int32_t ReadInteger(const std::string& name);
     std::string ReadString(const std::string& name);
+    // A list of strings (REG_MULTI_SZ): each ends at its zero byte, the list at an empty one
+    // or at the end of the data.
+    std::vector<std::string> ReadStrings(const std::string& name);
+    // The value's type; kRegNone when it is missing.
+    std::uint32_t ValueType(const std::string& name);
     void WriteBool(const std::string& name, bool value);
     void WriteInteger(const std::string& name, std::int32_t value);
     void WriteString(const std::string& name, const std::string& value);
+    // Empty strings cannot be stored in such a list: they are left out.
+    void WriteStrings(const std::string& name, const std::vector<std::string>& values);
     bool DeleteValue(const std::string& name);
 
 private:

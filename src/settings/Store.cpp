@@ -108,7 +108,10 @@ std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& backend) {
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
     try {
-        if (!reg.OpenKey(kSettingsKey, false) || !reg.ValueExists(kOwnUptimeValue)) return routers;
+        if (!reg.OpenKey(kSettingsKey, false)) return routers;
+        if (reg.ValueType(kOwnUptimeValue) == kRegMultiSz) return reg.ReadStrings(kOwnUptimeValue);
+        if (!reg.ValueExists(kOwnUptimeValue)) return routers;
+        // Earlier versions kept them in one string, a blank between.
         const std::string list = reg.ReadString(kOwnUptimeValue);
         for (std::size_t at = 0; at < list.size();) {
             const std::size_t end = std::min(list.find(' ', at), list.size());
@@ -122,12 +125,10 @@ std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& backend) {
 }
 
 void SaveOwnUptimeRouters(IRegistryBackend& backend, const std::vector<std::string>& routers) {
-    std::string list;
-    for (const std::string& router : routers) list += (list.empty() ? "" : " ") + router;
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
     try {
-        if (reg.OpenKey(kSettingsKey, true)) reg.WriteString(kOwnUptimeValue, list);
+        if (reg.OpenKey(kSettingsKey, true)) reg.WriteStrings(kOwnUptimeValue, routers);
     } catch (const ERegistryError&) {
     }
 }

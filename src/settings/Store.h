@@ -24,8 +24,10 @@ std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options
 void SaveSettings(IRegistryBackend& reg, const TOptions& options, bool runAtStartup, const std::string& exePath);
 
 // The routers whose uptime is their own and not the connection's, by their device UDN (or
-// name), as the monitor learned them: kept beside the settings, value RouterOwnUptime, one
-// after the other with a blank between. Missing or unreadable: none.
+// name), as the monitor learned them: kept beside the settings, value RouterOwnUptime, a
+// list of strings (REG_MULTI_SZ), so that any name reads back as written; a value of an
+// earlier version, one string with a blank between them, still reads. Missing or
+// unreadable: none.
 std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& reg);
 // Written at once, not with Save: it is what the program learned, not a choice. A write
 // that fails is passed over; the program learns it again.

@@ -1,10 +1,32 @@
 #include "upnp/Url.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "upnp/Ascii.h"
 
 namespace quorvel {
+
+namespace {
+
+// Every part between the dots a number, in any of the forms the resolver takes from
+// inet_aton of old (decimal, octal with a leading 0, hex with 0x): the host is an address.
+bool LooksNumeric(const std::string& host) {
+    bool any = false;
+    for (std::size_t at = 0; at <= host.size();) {
+        const std::size_t end = std::min(host.find('.', at), host.size());
+        const std::string part = host.substr(at, end - at);
+        at = end + 1;
+        if (part.empty()) continue;
+        any = true;
+        const bool hex = part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X');
+        for (std::size_t i = hex ? 2 : 0; i < part.size(); ++i)
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(part[i])) != 0 : IsDigit(part[i]))) return false;
+    }
+    return any;
+}
+
+}  // namespace
 
 std::optional<std::uint32_t> ParseIpv4(const std::string& text) {
     std::uint32_t address = 0;
@@ -52,6 +74,9 @@ std::optional<THttpUrl> ParseHttpUrl(const std::string& url) {
     if (parsed.Host.empty()) return std::nullopt;
     for (char c : parsed.Host)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') return std::nullopt;
+    // An address only as four decimal numbers: the short forms of old (192.168.7 for
+    // 192.168.0.7), octal and hex are not what a person means.
+    if (LooksNumeric(parsed.Host) && !ParseIpv4(parsed.Host)) return std::nullopt;
     if (colon != std::string::npos && colon + 1 < authority.size()) {
         const std::string port = authority.substr(colon + 1);
         const auto value = port.size() <= 5 ? ParseDecimal(port) : std::nullopt;

@@ -14,7 +14,8 @@ struct THttpUrl {
     std::string Path = "/";  // with the query, without the fragment
 };
 
-// An http:// URL with a host (no user name, no IPv6 literal); nullopt otherwise.
+// An http:// URL with a host (no user name, no IPv6 literal); a host of numbers alone only
+// as strict dotted decimal (see ParseIpv4); nullopt otherwise.
 std::optional<THttpUrl> ParseHttpUrl(const std::string& url);
 // The host and port as the Host header carries them (the port only when not 80).
 std::string Authority(const THttpUrl& url);

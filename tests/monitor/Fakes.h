@@ -142,6 +142,15 @@ public:
     }
 };
 
+// The routers learned before, as Load gives them, and each list kept since.
+class FakeRouterMemory : public IRouterMemory {
+public:
+    std::vector<std::string> Stored;
+    std::vector<std::vector<std::string>> Kept;
+    std::vector<std::string> Load() override { return Stored; }
+    void Learned(const std::vector<std::string>& routers) override { Kept.push_back(routers); }
+};
+
 // What the monitor tells the history, one line a call, in a log of its own; the next cut as
 // the test sets it.
 class FakeHistory : public IConnectionHistory {

@@ -77,7 +77,7 @@ protected:
     }
     TLog TickWith(bool up) { return TickOf(monitor, up); }
     // The fixture's fakes, for a second monitor that starts from nothing.
-    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, browser, random, router, history}; }
+    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, browser, random, router, memory, history}; }
     // The tick that sees the connection come, at the fixture's start time.
     TLog ConnectTick() {
         Start();
@@ -102,35 +102,49 @@ protected:
     test::FakeBrowser browser{Log};
     test::FakeRandom random;
     test::FakeRouter router;
+    test::FakeRouterMemory memory;
     test::FakeHistory history;
-    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random, router, history}};
+    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random, router, memory, history}};
     std::uint32_t connectMs = 0;
 };
 
 TEST_F(MonitorTest, GoOfflineSendsTheOfflineStateAndResetsTheFlags) {
-    EXPECT_EQ(monitor.IsOnline, 0);
-    EXPECT_EQ(monitor.ConnectStart, 0);
-    EXPECT_EQ(monitor.LastKeepAlive, 0);
-    EXPECT_EQ(monitor.AlertDone, (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(monitor.ShownIconStage, 0);
-    EXPECT_EQ(monitor.FlashToggle, 0);
+    EXPECT_EQ(monitor.State().IsOnline, 0);
+    EXPECT_EQ(monitor.State().ConnectStart, 0);
+    EXPECT_EQ(monitor.State().LastKeepAlive, 0);
+    EXPECT_EQ(monitor.State().AlertDone, (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(monitor.State().ShownIconStage, 0);
+    EXPECT_EQ(monitor.State().FlashToggle, 0);
 
+    // The warning shown and dismissed at once, the dial half full.
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kAlertSound] = options.OptEnabled[kFlashIcon] = 0;
+    options.OptEnabled[kKeepAlive] = 0;
+    options.OptEnabled[kWarnWindow] = 1;
+    options.OptTime[kWarnTime] = options.OptTime[kDismissTime] = 7200;
     Start();
     TickWith(true);
-    monitor.AlertDone = {1, 1, 1};
-    monitor.ShownIconStage = 4;
-    monitor.FlashToggle = 0;
+    ticks.Advance(3600 * 1000);
+    TickWith(true);
+    ASSERT_EQ(monitor.State().AlertDone, (std::array<std::uint8_t, 3>{1, 1, 0}));
+    ASSERT_EQ(monitor.State().ShownIconStage, 4);
     Log.clear();
 
     monitor.GoOffline();
 
     EXPECT_EQ(Log, kOfflineCalls);  // no sound, and the warning window is left alone
-    EXPECT_EQ(monitor.IsOnline, 0);
-    EXPECT_EQ(monitor.ShownIconStage, -1);
-    EXPECT_EQ(monitor.FlashToggle, 1);
-    EXPECT_EQ(monitor.AlertDone, (std::array<std::uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(monitor.ConnectStart, 5);
-    EXPECT_EQ(monitor.LastKeepAlive, 5);
+    EXPECT_EQ(monitor.State().IsOnline, 0);
+    EXPECT_EQ(monitor.State().ShownIconStage, -1);
+    EXPECT_EQ(monitor.State().AlertDone, (std::array<std::uint8_t, 3>{0, 0, 0}));
+    EXPECT_EQ(monitor.State().ConnectStart, 5);
+    EXPECT_EQ(monitor.State().LastKeepAlive, 5);
+
+    // A tick that blanks the flashing icon.
+    options.OptEnabled[kFlashIcon] = 1;
+    options.OptTime[kFlashTime] = 7201;
+    TickWith(true);
+    ASSERT_EQ(monitor.State().FlashToggle, 0);
+    monitor.GoOffline();
+    EXPECT_EQ(monitor.State().FlashToggle, 1);
 }
 
 TEST_F(MonitorTest, ConnectTickStartsTimingSoundsAndCountsDownAtOnce) {
@@ -138,9 +152,9 @@ TEST_F(MonitorTest, ConnectTickStartsTimingSoundsAndCountsDownAtOnce) {
                                      {"time 2:00:00", "icon 1"},
                                      {"tip Quorvel - 2:00:00 remaining", "title 2:00:00 remaining",
                                       "tray modify"}}));
-    EXPECT_EQ(monitor.IsOnline, 1);
-    EXPECT_EQ(monitor.ConnectStart, 5);
-    EXPECT_EQ(monitor.LastKeepAlive, 5);
+    EXPECT_EQ(monitor.State().IsOnline, 1);
+    EXPECT_EQ(monitor.State().ConnectStart, 5);
+    EXPECT_EQ(monitor.State().LastKeepAlive, 5);
 }
 
 // The connection sound lies between the start of timing and the countdown, and the
@@ -153,8 +167,8 @@ TEST_F(MonitorTest, ConnectionSoundDelaysTheCountdownByItsLength) {
                                       "icon 1"},
                                      {"tip Quorvel - 1:59:57 remaining", "title 1:59:57 remaining",
                                       "tray modify"}}));
-    EXPECT_EQ(monitor.ConnectStart, 5);
-    EXPECT_EQ(monitor.LastKeepAlive, 8);
+    EXPECT_EQ(monitor.State().ConnectStart, 5);
+    EXPECT_EQ(monitor.State().LastKeepAlive, 8);
 }
 
 TEST_F(MonitorTest, DisconnectTickGoesOfflineHidesTheWarningAndSoundsThenOfflineTicksSendNothing) {
@@ -166,7 +180,7 @@ TEST_F(MonitorTest, DisconnectTickGoesOfflineHidesTheWarningAndSoundsThenOffline
     ASSERT_TRUE(warn.Visible);
     ticks.Advance(5000);
     EXPECT_EQ(TickWith(false), Concat({kOfflineCalls, {"warn hide"}, kDisconnectionBeeps}));
-    EXPECT_EQ(monitor.IsOnline, 0);
+    EXPECT_EQ(monitor.State().IsOnline, 0);
     EXPECT_FALSE(warn.Visible);
 
     ticks.Advance(1000);
@@ -469,15 +483,15 @@ TEST_F(MonitorTest, KeepAliveIntervalZeroNavigatesOnEveryTickTheConnectTickInclu
 
 TEST_F(MonitorTest, FailedKeepAliveIsDueAgainAtTheNextTick) {
     ConnectTick();
-    const std::int32_t last = monitor.LastKeepAlive;
+    const std::int32_t last = monitor.State().LastKeepAlive;
     browser.Fail = true;
     ticks.Now = connectMs + 540000;
     connection.Up = true;
     EXPECT_THROW(monitor.Tick(), std::runtime_error);
-    EXPECT_EQ(monitor.LastKeepAlive, last);
+    EXPECT_EQ(monitor.State().LastKeepAlive, last);
     browser.Fail = false;
     EXPECT_EQ(NavigatePart(TickAt(541)).size(), 1u);
-    EXPECT_EQ(monitor.LastKeepAlive, last + 541);
+    EXPECT_EQ(monitor.State().LastKeepAlive, last + 541);
 }
 
 // The reconnect test is strict, counts the time left at the drop, and is its own switch.
@@ -511,14 +525,14 @@ TEST_F(MonitorTest, ReconnectOnADropWithLessThanTheThresholdLeft) {
 TEST_F(MonitorTest, DropKeepsLastKeepAliveAndTheNextConnectSetsIt) {
     ConnectTick();
     TickAt(540);
-    const std::int32_t last = monitor.LastKeepAlive;
+    const std::int32_t last = monitor.State().LastKeepAlive;
     ticks.Now = connectMs + 600000;
     TickWith(false);
-    EXPECT_EQ(monitor.LastKeepAlive, last);
+    EXPECT_EQ(monitor.State().LastKeepAlive, last);
     ticks.Now = connectMs + 700000;
     options.OptEnabled[kConnectSound] = 0;  // no connection sound: the connect and its keep-alive time agree
     TickWith(true);
-    EXPECT_EQ(monitor.LastKeepAlive, 705);
+    EXPECT_EQ(monitor.State().LastKeepAlive, 705);
 }
 
 // ---- the router as the connection source ----
@@ -538,18 +552,19 @@ TEST_F(MonitorTest, RouterUptimeGivesTheConnectionsStart) {
         {9000, 0, "0:00:00"},     // up longer than the connection's length
     };
     for (const auto& c : cases) {
-        Start();
+        TMonitor fresh{options, clock, Ports()};  // each the first answer it judges
+        fresh.GoOffline();
         router.Up(c.uptime, ticks.Now - c.answerAgeMs);
         connection.Up = false;  // the computer's own test has no say
         Log.clear();
-        monitor.Tick();
+        fresh.Tick();
         EXPECT_EQ(CountdownPart(Log), CountdownCalls(c.shown)) << c.uptime << " " << c.answerAgeMs;
-        TickWith(false);  // and the next tick goes on from there
-        EXPECT_EQ(monitor.IsOnline, 1);
+        TickOf(fresh, false);  // and the next tick goes on from there
+        EXPECT_EQ(fresh.State().IsOnline, 1);
+        router.Answer(TState::Disconnected);
+        TickOf(fresh, true);
+        EXPECT_EQ(fresh.State().IsOnline, 0) << "the router's word: no connection";
     }
-    router.Answer(TState::Disconnected);
-    TickWith(true);
-    EXPECT_EQ(monitor.IsOnline, 0) << "the router's word: no connection";
 }
 
 // The uptime going down between two answers is a reconnect: in one tick the disconnect
@@ -578,10 +593,10 @@ TEST_F(MonitorTest, RouterNotYetAskedChangesNothing) {
     EXPECT_EQ(TickWith(true), TLog{"source Looking for the router..."}) << "no connect on the computer's word";
     options.ConnectionSource = kThisComputer;
     TickWith(true);
-    ASSERT_EQ(monitor.IsOnline, 1);
+    ASSERT_EQ(monitor.State().IsOnline, 1);
     options.ConnectionSource = kTheRouter;  // chosen now, mid-connection
     EXPECT_EQ(Only(TickWith(false), {"status ", "source "}), TLog{"source Looking for the router..."});
-    EXPECT_EQ(monitor.IsOnline, 1) << "no disconnect either";
+    EXPECT_EQ(monitor.State().IsOnline, 1) << "no disconnect either";
 }
 
 // No answer: the computer's own test, and the window says so. When the router answers, it
@@ -629,12 +644,12 @@ TEST_F(MonitorTest, TheRoutersUptimeNeverReachesBackAcrossADisconnectItReported)
         router.Status.Name = "Box";
         router.Up(70, ticks.Now);
         TickWith(false);
-        ASSERT_EQ(monitor.IsOnline, 1);
+        ASSERT_EQ(monitor.State().IsOnline, 1);
         ticks.Advance(1000);
         router.Answer(TState::Disconnected);
         router.Status.AnswerTick = ticks.Now;
         TickWith(false);
-        ASSERT_EQ(monitor.IsOnline, 0);
+        ASSERT_EQ(monitor.State().IsOnline, 0);
         ticks.Advance(5000);
         router.Up(c.uptimeAfter, ticks.Now);
         const TLog back = TickWith(false);
@@ -645,8 +660,8 @@ TEST_F(MonitorTest, TheRoutersUptimeNeverReachesBackAcrossADisconnectItReported)
     ticks.Advance(1000);
     router.Up(87, ticks.Now);
     EXPECT_EQ(Only(TickWith(false), {"time "}), TLog{"time 1:59:54"}) << "the daemon's uptime still unused";
-    EXPECT_EQ(monitor.OwnUptimeRouters, std::vector<std::string>{"Box"}) << "known by name, as it has no UDN";
-    EXPECT_TRUE(monitor.OwnUptimeLearned) << "for the program to keep";
+    EXPECT_EQ(monitor.OwnUptimeRouters(), std::vector<std::string>{"Box"}) << "known by name, as it has no UDN";
+    EXPECT_EQ(memory.Kept, std::vector<std::vector<std::string>>{{"Box"}}) << "for the program to keep";
 }
 
 // A router up at two answers has reconnected in between when its external address
@@ -663,8 +678,8 @@ TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
         bool reconnect, marked;
     } cases[] = {
         {"the connection's uptime", "5.5.5.2", 5000, "5.5.5.9", 2, "1:59:58", "Timed by Box", true, false},
-        {"the daemon's uptime", "5.5.5.2", 5000, "5.5.5.9", 1005, "1:59:55", "Timed from the reconnect seen", true,
-         true},
+        // Its uptime goes on: a new address that has not held yet is no reconnect.
+        {"the daemon's uptime", "5.5.5.2", 5000, "5.5.5.9", 1005, "1:43:15", "Timed by Box", false, false},
         {"after a minute unanswered", "5.5.5.2", 60000, "5.5.5.9", 30, "1:59:30", "Timed by Box", true, false},
         {"the same address", "5.5.5.2", 5000, "5.5.5.2", 1005, "1:43:15", "Timed by Box", false, false},
         {"no address told", "", 5000, "", 1005, "1:43:15", "Timed by Box", false, false},
@@ -680,7 +695,7 @@ TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
         router.Status.Name = "Box";
         router.Up(1000, ticks.Now, c.before);
         tick(false);
-        ASSERT_EQ(fresh.IsOnline, 1);
+        ASSERT_EQ(fresh.State().IsOnline, 1);
         if (c.gapMs > 5000) {
             router.Answer(TState::NoAnswer);
             tick(true);
@@ -691,13 +706,13 @@ TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
         EXPECT_EQ(Only(sent, {"status "}), c.reconnect ? (TLog{"status Offline", "status Online"}) : TLog{});
         EXPECT_EQ(Only(sent, {"time 1"}), TLog{std::string("time ") + c.shown});
         EXPECT_EQ(view.Source, c.source);
-        EXPECT_EQ(fresh.OwnUptimeLearned, c.marked);
+        EXPECT_EQ(fresh.OwnUptimeRouters().size(), c.marked ? 1u : 0u);
     }
 }
 
 // An uptime that goes back to a start before the router's last answer is no reconnect but
-// nonsense: that router's uptime is not used again, and the countdown runs from the
-// router's first answer.
+// nonsense: once, it is passed over; the second time, that router's uptime is not used
+// again, and the countdown runs from the router's first answer.
 TEST_F(MonitorTest, AnUptimeThatJumpsBackAndForthIsNotUsed) {
     options.ConnectionSource = kTheRouter;
     options.OptEnabled[kConnectSound] = 0;
@@ -706,16 +721,18 @@ TEST_F(MonitorTest, AnUptimeThatJumpsBackAndForthIsNotUsed) {
     router.Status.Udn = "uuid:1";
     router.Up(3600, ticks.Now);
     EXPECT_EQ(Only(TickWith(false), {"time "}), TLog{"time 1:00:00"});
-    for (std::int64_t uptime : {1800, 3610, 1810}) {
+    const struct {
+        std::int64_t uptime;
+        const char* shown;  // 5 s after the answer before
+    } steps[] = {{1800, "0:59:55"}, {3610, "0:59:50"}, {1810, "1:59:45"}};
+    for (const auto& step : steps) {
         ticks.Advance(5000);
-        router.Up(uptime, ticks.Now);
+        router.Up(step.uptime, ticks.Now);
         const TLog sent = TickWith(false);
-        EXPECT_EQ(Only(sent, {"status "}), TLog{}) << uptime << ": no reconnect";
-        EXPECT_EQ(Only(sent, {"time "}).back(),
-                  "time " + DurationText(7200 - static_cast<std::int32_t>(ticks.Now - 5000) / 1000))
-            << uptime;
+        EXPECT_EQ(Only(sent, {"status "}), TLog{}) << step.uptime << ": no reconnect";
+        EXPECT_EQ(Only(sent, {"time "}).back(), std::string("time ") + step.shown) << step.uptime;
     }
-    EXPECT_EQ(monitor.OwnUptimeRouters, std::vector<std::string>{"uuid:1"});
+    EXPECT_EQ(monitor.OwnUptimeRouters(), std::vector<std::string>{"uuid:1"});
     EXPECT_EQ(view.Source, "Timed from Quorvel's start");
 }
 
@@ -729,20 +746,21 @@ TEST_F(MonitorTest, AnOwnUptimeThatGoesBackIsAReconnectOnlyWithANewAddress) {
     } cases[] = {
         {"5.5.5.2", "5.5.5.2", false},
         {"5.5.5.2", "5.5.5.9", true},
-        {"", "", true},
+        {"", "", false},  // nothing to compare, and the router did not say it was down
     };
     options.ConnectionSource = kTheRouter;
     options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    memory.Stored = {"uuid:1"};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " to " + c.after);
         TMonitor fresh{options, clock, Ports()};
-        fresh.OwnUptimeRouters = {"uuid:1"};
+
         const auto tick = [&] { return TickOf(fresh, connection.Up); };
         fresh.GoOffline();
         router.Status.Udn = "uuid:1";
         router.Up(5000, ticks.Now, c.before);
         tick();
-        ASSERT_EQ(fresh.IsOnline, 1);
+        ASSERT_EQ(fresh.State().IsOnline, 1);
         ticks.Advance(5000);
         router.Up(3, ticks.Now, c.after);
         EXPECT_EQ(Only(tick(), {"status "}), c.reconnect ? (TLog{"status Offline", "status Online"}) : TLog{});
@@ -753,7 +771,7 @@ TEST_F(MonitorTest, AnOwnUptimeThatGoesBackIsAReconnectOnlyWithANewAddress) {
 // in the middle of a connection, the countdown runs from when this program saw it.
 TEST_F(MonitorTest, AKnownOwnUptimeRouterIsTimedFromTheProgramsStart) {
     options.ConnectionSource = kTheRouter;
-    monitor.OwnUptimeRouters = {"uuid:1"};
+    memory.Stored = {"uuid:1"};
     Start();
     router.Status.Name = "Box";
     router.Status.Udn = "uuid:1";
@@ -761,7 +779,7 @@ TEST_F(MonitorTest, AKnownOwnUptimeRouterIsTimedFromTheProgramsStart) {
     const TLog first = TickWith(false);
     EXPECT_EQ(Only(first, {"time "}), TLog{"time 2:00:00"});
     EXPECT_EQ(Only(first, {"source "}), TLog{"source Timed from Quorvel's start"});
-    EXPECT_FALSE(monitor.OwnUptimeLearned) << "nothing new";
+    EXPECT_TRUE(memory.Kept.empty()) << "nothing new";
 
     router.Status.Udn = "uuid:2";  // another router of the same name: its uptime counts
     ticks.Advance(1000);
@@ -812,6 +830,49 @@ TEST_F(MonitorTest, TheHistoryHearsWhatTheRouterTellsOfEachConnection) {
                                   "gone 30 ago reconnect", "seen 30 ago router Box 2 at 5.5.5.9"}));
 }
 
+// A connection timed by the router's uptime whose uptime is found at the reconnect that
+// ends it to be the router's own: its line takes the start this program saw, as not known.
+// A router whose uptime is the connection's keeps the start it gave.
+TEST_F(MonitorTest, AnUptimeFoundToBeTheRoutersAtTheReconnectIsNotTheEndingConnectionsStart) {
+    const struct {
+        const char* name;
+        bool seenFirst;            // the computer's test saw the connection before the router answered
+        std::int64_t uptimeAfter;  // at the answers with the new address, 60 s and 65 s on
+        TLog told;
+    } cases[] = {
+        {"the router's own uptime", false, 3060,
+         {"seen 3000 ago router Box at 5.5.5.2", "seen 65 ago unknown router Box at 5.5.5.2", "gone 65 ago reconnect",
+          "seen 65 ago router Box at 5.5.5.9"}},
+        {"the router's own uptime, the router answering late", true, 3060,
+         {"seen 0 ago unknown", "seen 3000 ago router Box at 5.5.5.2", "seen 65 ago unknown router Box at 5.5.5.2",
+          "gone 65 ago reconnect", "seen 65 ago router Box at 5.5.5.9"}},
+        {"the connection's uptime", false, 1,
+         {"seen 3000 ago router Box at 5.5.5.2", "gone 1 ago reconnect", "seen 1 ago router Box at 5.5.5.9"}},
+    };
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.Told.clear();
+        TMonitor fresh{options, clock, Ports()};
+        fresh.GoOffline();
+        router.Status.Name = "Box";
+        if (c.seenFirst) {
+            router.Answer(TState::NoAnswer);
+            TickOf(fresh, true);
+        }
+        router.Up(3000, ticks.Now, "5.5.5.2");
+        TickOf(fresh, false);
+        ticks.Advance(60000);
+        router.Up(c.uptimeAfter, ticks.Now, "5.5.5.9");
+        TickOf(fresh, false);
+        ticks.Advance(5000);
+        router.Up(c.uptimeAfter + 5, ticks.Now, "5.5.5.9");
+        TickOf(fresh, false);
+        EXPECT_EQ(history.Told, c.told);
+    }
+}
+
 // Started in the middle of a connection whose start it cannot know, the countdown runs to
 // the next cut of the schedule learned, and the status line says so; a start it then learns
 // (the router's) takes over. Without a schedule, or for a connection seen to begin, it runs
@@ -851,7 +912,7 @@ TEST_F(MonitorTest, ACutLearnedBeyondTheSetLengthLeavesTheCountdownAsItWas) {
 TEST_F(MonitorTest, AnOwnUptimeRouterStartedMidConnectionIsTimedByTheSchedule) {
     options.ConnectionSource = kTheRouter;
     options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
-    monitor.OwnUptimeRouters = {"uuid:1"};
+    memory.Stored = {"uuid:1"};
     history.ToNextCut = 1800;
     Start();
     router.Status.Name = "Box";

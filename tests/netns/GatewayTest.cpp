@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../person/Eyes.h"
 #include "../person/Hands.h"
@@ -32,6 +33,8 @@ const std::wstring kExe = Wide(WindowsPath(QUORVEL_EXE));
 const std::string kRouterName = "Netns Gateway";
 const std::wstring kRouterUdn = L"uuid:51b0c1e5-0000-4000-8000-0000000077a1";
 const std::wstring kDescriptionUrl = L"http://192.168.77.1:5000/rootDesc.xml";
+// The routers marked as reporting their own uptime, once the gateway is.
+const std::vector<std::wstring> kMarked = {kRouterUdn};
 
 const int kLength = static_cast<int>(kQuietTimes[0]);  // the connection's length in the settings
 const DWORD kRouterMs = 20000;  // a few of Quorvel's questions to the router (five seconds apart)
@@ -111,6 +114,21 @@ long long RouterUptime() {
     long long uptime = -1;
     std::sscanf(Lan("uptime").c_str(), "uptime %lld", &uptime);
     return uptime;
+}
+
+// The lines of the connection history, %LOCALAPPDATA%\\Quorvel\\history.csv; -1 without one.
+int HistoryLines() {
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH) == 0) return -1;
+    HANDLE f = CreateFileA((std::string(folder) + "\\Quorvel\\history.csv").c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    int lines = 0;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) lines += static_cast<int>(std::count(buffer, buffer + n, '\n'));
+    CloseHandle(f);
+    return lines;
 }
 
 double SecondsSince(ULONGLONG tick) { return static_cast<double>(GetTickCount64() - tick) / 1000.0; }
@@ -322,8 +340,20 @@ TEST_F(GatewayTest, AfterAReconnectThatTheRoutersUptimeDoesNotShowItCountsFromWh
     // The countdown from the daemon's start lies beyond that.
     const long long uptime = RouterUptime();
     EXPECT_GT(uptime, SecondsSince(upAsked) + 7) << "the daemon's start and the reconnect cannot be told apart";
-    EXPECT_TRUE(WaitFor([] { return TSettingsKey().ReadString("RouterOwnUptime") == kRouterUdn; }))
-        << ::testing::PrintToString(TSettingsKey().ReadString("RouterOwnUptime"));
+    EXPECT_TRUE(WaitFor([] { return TSettingsKey().ReadStrings("RouterOwnUptime") == kMarked; }))
+        << ::testing::PrintToString(TSettingsKey().ReadStrings("RouterOwnUptime"));
+
+    // The daemon started again alone: the uptime of a router known to report its own goes
+    // back, which says nothing of the connection. The countdown goes on from the reconnect
+    // seen, and the history gets no line.
+    const int lines = HistoryLines();
+    ASSERT_TRUE(Did("stop-daemon"));
+    EXPECT_TRUE(WaitFor([&] { return Shows("No answer: timed by this computer"); }, kRouterMs)) << Seen();
+    ASSERT_TRUE(Did("start-daemon"));
+    ASSERT_LT(RouterUptime(), SecondsSince(upDone) - 1) << "the daemon's uptime did not go back";
+    ExpectTimed("Timed from the reconnect seen", [&] { return SecondsSince(upDone) - 1; },
+                [&] { return SecondsSince(upAsked) + 7; });
+    EXPECT_EQ(HistoryLines(), lines);
 
     ASSERT_NO_FATAL_FAILURE(ExitByTrayMenu());
     const ULONGLONG started = GetTickCount64();
@@ -331,7 +361,34 @@ TEST_F(GatewayTest, AfterAReconnectThatTheRoutersUptimeDoesNotShowItCountsFromWh
     // From the first answer, which comes within a search and two requests of the start.
     ExpectTimed("Timed from Quorvel's start", [&] { return SecondsSince(started) - 8; },
                 [&] { return SecondsSince(started) + 1; });
-    EXPECT_EQ(TSettingsKey().ReadString("RouterOwnUptime"), kRouterUdn);
+    EXPECT_EQ(TSettingsKey().ReadStrings("RouterOwnUptime"), kMarked);
+}
+
+// An address of fewer than four numbers (192.168.19713 is the router's, 192.168.77.1, in
+// the short form of old) is no address: not taken after the pause, nor when Save keeps it
+// as typed; the router is not asked there, and the window says why.
+TEST_F(GatewayTest, APartialAddressIsNotAsked) {
+    const std::wstring partial = L"http://192.168.19713:5000/rootDesc.xml";
+    ASSERT_TRUE(Did("route-down"));  // nor is the router found by a search meanwhile
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    HWND choice = See("Button", kRouterChoice);
+    HWND address = See("Edit", nullptr);
+    Click(WindowRect(choice));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(address) != FALSE; })) << "the router address field stays off";
+    EXPECT_TRUE(WaitFor([&] { return Shows("Cannot search for the router"); }, kRouterMs)) << Seen();
+    const RECT field = WindowRect(address);
+    Click(POINT{field.left + 6, (field.top + field.bottom) / 2});
+    ASSERT_TRUE(WaitFor([&] { return FocusIn(address) == address; })) << "no caret in the field";
+    Type(partial);
+    Click(WindowRect(See("Button", "&Save")));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
+    EXPECT_EQ(TSettingsKey().ReadString("RouterLocation"), partial);
+    DoubleClick(Icon());
+    ASSERT_TRUE(WaitFor([&] { return Visible(main); })) << "a double click on the icon did not open the window";
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    EXPECT_TRUE(WaitFor([&] { return Shows("The router's address is not an http URL"); }, kRouterMs)) << Seen();
+    EXPECT_FALSE(ShowsRouterConnected()) << Seen();
 }
 
 }  // namespace

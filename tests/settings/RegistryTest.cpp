@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../support/MemoryRegistry.h"
 #include "../support/RegistryValues.h"
@@ -99,6 +100,36 @@ struct ReadCase {
 const char* const kFailedToGet = "Failed to get data for 'V'";
 const char* const kInvalidType = "Invalid data type for 'V'";
 
+// Lists of strings: each to its zero byte, the list to an empty one or to the end.
+TEST(RegistryRead, StringLists) {
+    const struct {
+        const char* what;
+        std::optional<TRegValue> stored;
+        std::vector<std::string> strings;
+        const char* error;
+    } cases[] = {
+        {"two, blanks kept", TRegValue{kRegMultiSz, "Hostile IGD\0uuid:1\0\0"s}, {"Hostile IGD", "uuid:1"}, ""},
+        {"no closing empty string", TRegValue{kRegMultiSz, "a\0b\0"s}, {"a", "b"}, ""},
+        {"no zero at all", TRegValue{kRegMultiSz, "a"}, {"a"}, ""},
+        {"ends at the empty string", TRegValue{kRegMultiSz, "a\0\0b\0\0"s}, {"a"}, ""},
+        {"empty list", TRegValue{kRegMultiSz, "\0"s}, {}, ""},
+        {"no data", TRegValue{kRegMultiSz, ""}, {}, ""},
+        {"missing", std::nullopt, {}, ""},
+        {"a string", TRegValue{kRegSz, "a b\0"s}, {}, kInvalidType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        if (c.stored) backend.Put("Software\\Quorvel", "V", *c.stored);
+        TRegistry reg(backend);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvel", true));
+        std::vector<std::string> strings;
+        EXPECT_EQ(ErrorOf([&] { strings = reg.ReadStrings("V"); }), c.error);
+        EXPECT_EQ(strings, c.strings);
+        EXPECT_EQ(reg.ValueType("V"), c.stored ? c.stored->Type : kRegNone);
+    }
+}
+
 TEST(RegistryRead, TypeAndSizeChecks) {
     const std::string huge(1 << 20, 'x');
     const ReadCase cases[] = {
@@ -149,6 +180,8 @@ TEST(RegistryWrite, StoresTypesAndBytes) {
     reg.WriteBool("Off", false);
     reg.WriteString("Text", "C:\\x y.wav");
     reg.WriteString("Empty", "");
+    reg.WriteStrings("List", {"Hostile IGD", "", "b"});
+    reg.WriteStrings("None", {});
     const auto stored = [&](const char* name) { return backend.Get("Software\\Quorvel", name).value_or(TRegValue{}); };
     EXPECT_EQ(stored("Int").Type, kRegDword);
     EXPECT_EQ(stored("Int").Data, "\xFE\xFF\xFF\xFF"s);
@@ -157,6 +190,9 @@ TEST(RegistryWrite, StoresTypesAndBytes) {
     EXPECT_EQ(stored("Text").Type, kRegSz);
     EXPECT_EQ(stored("Text").Data, "C:\\x y.wav\0"s);
     EXPECT_EQ(stored("Empty").Data, "\0"s);
+    EXPECT_EQ(stored("List").Type, kRegMultiSz);
+    EXPECT_EQ(stored("List").Data, "Hostile IGD\0b\0\0"s) << "an empty string would end the list: left out";
+    EXPECT_EQ(stored("None").Data, "\0"s);
 
     EXPECT_TRUE(reg.DeleteValue("int"));
     EXPECT_FALSE(reg.DeleteValue("Int")) << "nothing left to delete";

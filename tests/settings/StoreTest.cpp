@@ -381,14 +381,19 @@ TEST(OwnUptimeRoutersTest, AreKeptBesideTheSettings) {
     PutStored(backend);
     EXPECT_TRUE(LoadOwnUptimeRouters(backend).empty()) << "a store of an older version";
 
-    const std::vector<std::string> routers = {"uuid:3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b", "Box"};
+    // Any name reads back as written, blanks and all.
+    const std::vector<std::string> routers = {"uuid:3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b", "Hostile IGD", " Box "};
     SaveOwnUptimeRouters(backend, routers);
     const auto stored = backend.Get(kSettings, "RouterOwnUptime");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->Type, kRegSz);
-    EXPECT_EQ(stored->Data, "uuid:3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b Box"s + '\0');
+    EXPECT_EQ(stored->Type, kRegMultiSz);
+    EXPECT_EQ(stored->Data, "uuid:3d3cec3a-8cf0-11e0-98ee-001a6bd2d07b\0Hostile IGD\0 Box \0\0"s);
     EXPECT_EQ(LoadOwnUptimeRouters(backend), routers);
     EXPECT_EQ(Load(backend).error, "") << "the settings load as before";
+
+    // As an earlier version kept them: one string, a blank between.
+    backend.Put(kSettings, "RouterOwnUptime", {kRegSz, "uuid:1 Box\0"s});
+    EXPECT_EQ(LoadOwnUptimeRouters(backend), (std::vector<std::string>{"uuid:1", "Box"}));
 
     backend.Put(kSettings, "RouterOwnUptime", Dword(1));
     EXPECT_TRUE(LoadOwnUptimeRouters(backend).empty()) << "another type";

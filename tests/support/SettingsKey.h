@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvel::test {
 
@@ -26,6 +27,15 @@ public:
         RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1));
     }
+    // A REG_MULTI_SZ value of these strings, written wide.
+    void Strings(const std::string& name, const std::vector<std::wstring>& values) {
+        std::wstring data;
+        for (const std::wstring& value : values) data += value + L'\0';
+        data += L'\0';
+        const std::wstring wideName(name.begin(), name.end());
+        RegSetValueExW(key_, wideName.c_str(), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+    }
     void Delete(const std::string& name) { RegDeleteValueA(key_, name.c_str()); }
     // A REG_DWORD value, or -1 when the value is missing or of another type.
     long long ReadDword(const std::string& name) {
@@ -46,6 +56,20 @@ public:
             return L"<missing>";
         if (type != REG_SZ) return L"<type " + std::to_wstring(type) + L">";
         return value;
+    }
+
+    // A REG_MULTI_SZ value's strings, read wide; {"<missing>"} or {"<type N>"} otherwise.
+    std::vector<std::wstring> ReadStrings(const std::string& name) {
+        std::wstring value(4096, L'\0');
+        DWORD type = 0, size = static_cast<DWORD>((value.size() - 2) * sizeof(wchar_t));
+        const std::wstring wideName(name.begin(), name.end());
+        if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+            ERROR_SUCCESS)
+            return {L"<missing>"};
+        if (type != REG_MULTI_SZ) return {L"<type " + std::to_wstring(type) + L">"};
+        std::vector<std::wstring> strings;
+        for (const wchar_t* at = value.c_str(); *at != L'\0'; at += strings.back().size() + 1) strings.emplace_back(at);
+        return strings;
     }
 
 private:

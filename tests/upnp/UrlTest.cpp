@@ -56,6 +56,26 @@ TEST(UrlTest, AnHttpUrlGivesItsHostPortAndPath) {
         {"http://h/a\r\nX-Evil: 1", false, "", 0, ""},
         {"http://h/\x7f", false, "", 0, ""},
         {"http://h/\xc3\xa9", false, "", 0, ""},
+        // a host of numbers alone: only four decimal ones, not the resolver's other forms
+        {"http://192.168.7", false, "", 0, ""},
+        {"http://192.168.7:5000/rootDesc.xml", false, "", 0, ""},
+        {"http://192.168", false, "", 0, ""},
+        {"http://3232237319/", false, "", 0, ""},
+        {"http://0xC0.0xA8.0.7/", false, "", 0, ""},
+        {"http://0xc0a80007/", false, "", 0, ""},
+        {"http://0300.0250.0.07/", false, "", 0, ""},
+        {"http://192.168.0.007/", false, "", 0, ""},
+        {"http://192.168.0.256/", false, "", 0, ""},
+        {"http://192.168.0.7./", false, "", 0, ""},
+        {"http://192.168.0.7.1/", false, "", 0, ""},
+        {"http://0x/", false, "", 0, ""},
+        {"http://192.168.0.7/", true, "192.168.0.7", 80, "/"},
+        {"http://0.0.0.0/", true, "0.0.0.0", 80, "/"},
+        // names that hold numbers
+        {"http://3com/", true, "3com", 80, "/"},
+        {"http://192.168.7.nip.io/", true, "192.168.7.nip.io", 80, "/"},
+        {"http://0xgateway/", true, "0xgateway", 80, "/"},
+        {"http://1e100/", true, "1e100", 80, "/"},
     };
     for (const TCase& c : cases) {
         const auto url = ParseHttpUrl(c.url);

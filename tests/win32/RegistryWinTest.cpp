@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/win32/Win32Registry.h"
 #include "settings/Store.h"
@@ -249,6 +250,23 @@ TEST_F(RegistryWinTest, PathsOutsideTheCodePageSurvive) {
     EXPECT_FALSE(LoadSettings(backend, loaded, runAtStartup, exe, "C:\\windows"));
     EXPECT_TRUE(runAtStartup) << "the Run value does not name this program";
     EXPECT_EQ(loaded.OptFilenames, saved.OptFilenames);
+}
+
+// The routers learned are a list of strings in the registry: any name, blanks and
+// characters outside the code page too, reads back as written; a value of an earlier
+// version (one string, a blank between) still reads.
+TEST_F(RegistryWinTest, OwnUptimeRoutersReadBackAsWritten) {
+    const std::vector<std::string> routers = {"uuid:1", "Hostile IGD", "Fritz\xC2\xA0" "Box \xCE\xA9"};
+    {
+        TWinRegistryBackend backend;
+        SaveOwnUptimeRouters(backend, routers);
+    }
+    EXPECT_EQ(Query(kSettings, "RouterOwnUptime").value_or(TRegValue{}).Type, static_cast<DWORD>(REG_MULTI_SZ));
+    TWinRegistryBackend backend;
+    EXPECT_EQ(LoadOwnUptimeRouters(backend), routers);
+
+    Put(kSettings, "RouterOwnUptime", REG_SZ, "uuid:1 Box\0"s);
+    EXPECT_EQ(LoadOwnUptimeRouters(backend), (std::vector<std::string>{"uuid:1", "Box"}));
 }
 
 TEST_F(RegistryWinTest, OpenKeyCreatesOnlyWhenAsked) {

@@ -26,6 +26,10 @@ using TFraming = TFakeGateway::TFraming;
 constexpr DWORD kWaitLimit = 15000;
 constexpr DWORD kPollMs = 100;
 constexpr DWORD kTimeoutMs = 500;
+// A time-out starts the search over. A test that counts searches and descriptions must not
+// see one on a loaded machine: its requests may take this long, far beyond any hiccup, and
+// it waits only for what it counts.
+constexpr DWORD kPatientTimeoutMs = 10000;
 const char kIgd1[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
 const char kIgd2[] = "urn:schemas-upnp-org:device:InternetGatewayDevice:2";
 
@@ -50,13 +54,13 @@ std::string Describe(const TRouterStatus& status) {
 }
 
 // The fake's search port when discover, else its description by hand.
-TRouterOptions Options(const TFakeGateway& gateway, bool discover) {
+TRouterOptions Options(const TFakeGateway& gateway, bool discover, DWORD timeoutMs = kTimeoutMs) {
     TRouterOptions options;
     if (!discover) options.Location = gateway.DescriptionUrl();
     options.SearchAddress = "127.0.0.1";
     options.SearchPort = gateway.SsdpPort();
     options.PollMs = kPollMs;
-    options.TimeoutMs = kTimeoutMs;
+    options.TimeoutMs = timeoutMs;
     return options;
 }
 
@@ -91,7 +95,7 @@ TEST(RouterTest, SearchFindsTheGatewayAndAsksItAgainAndAgain) {
     ASSERT_NE(gateway.SsdpPort(), 0);
     gateway.AnswerConnected(3600);
     const DWORD start = GetTickCount();
-    TWinRouter router(Options(gateway, true));
+    TWinRouter router(Options(gateway, true, kPatientTimeoutMs));
 
     TRouterStatus status;
     ASSERT_TRUE(WaitForStatus(router, [](const TRouterStatus& s) { return s.Answers >= 3; }, status)) << Describe(status);

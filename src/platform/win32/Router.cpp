@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/Lock.h"
+#include "monitor/RouterJudge.h"
 #include "platform/win32/Http.h"
 #include "platform/win32/Ssdp.h"
 #include "platform/win32/XmlLite.h"
@@ -35,7 +36,6 @@ constexpr DWORD kMinPollMs = 10;
 constexpr DWORD kMinTimeoutMs = 10;
 constexpr DWORD kMaxBackoffMs = 5 * 60 * 1000;
 
-const char kLooking[] = "Looking for the router...";
 const char kAsking[] = "Asking the router...";
 const char kNotStarted[] = "Cannot start asking the router";
 const char kNoSockets[] = "Cannot start Windows Sockets";
@@ -372,7 +372,7 @@ DWORD WINAPI Worker(void* param) {
 TWinRouter::TWinRouter(TRouterOptions options) {
     auto* s = new TRouterShared;
     s->options = std::move(options);
-    s->status.Detail = s->options.Location.empty() ? kLooking : kAsking;
+    s->status.Detail = s->options.Location.empty() ? kLookingForTheRouter : kAsking;
     s->stop.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     worker_.reset(s->stop != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr);
     if (worker_ == nullptr) {

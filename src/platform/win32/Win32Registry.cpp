@@ -9,7 +9,7 @@
 namespace quorvel {
 
 static_assert(kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ && kRegBinary == REG_BINARY &&
-              kRegDword == REG_DWORD && kRegQword == REG_QWORD);
+              kRegDword == REG_DWORD && kRegMultiSz == REG_MULTI_SZ && kRegQword == REG_QWORD);
 
 namespace {
 
