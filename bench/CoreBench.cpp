@@ -75,6 +75,7 @@ class TNoHistory final : public IConnectionHistory {
 public:
     void Seen(const TConnectionSeen&) override {}
     void Gone(std::int64_t, bool) override {}
+    void StartNotKnown(std::int64_t) override {}
     std::optional<std::int64_t> SecondsToNextCut() override { return std::nullopt; }
 };
 

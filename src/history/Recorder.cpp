@@ -68,6 +68,18 @@ void THistoryRecorder::Gone(std::int64_t endAgo, bool reconnect) {
     ++changes_;
 }
 
+// Only a line that waits for the next address can still change: the file is only ever
+// appended to.
+void THistoryRecorder::StartNotKnown(std::int64_t startAgo) {
+    if (!waiting_) return;
+    TConnectionRecord& r = records_[*waiting_];
+    r.Start = std::min(r.End, wall_.UtcNow() - startAgo);
+    r.StartOffset = wall_.OffsetAt(r.Start);
+    r.StartKnown = false;
+    if (r.Ended != TConnectionEnd::RouterReconnect) r.Ended = ClassifyEnd(r, options_.OptTime[kLength], schedule_);
+    ++changes_;
+}
+
 std::optional<std::int64_t> THistoryRecorder::SecondsToNextCut() {
     const std::int64_t now = wall_.UtcNow();
     const std::optional<std::int64_t> next = NextCut(schedule_, now, wall_.OffsetAt(now));

@@ -29,6 +29,7 @@ public:
     // IConnectionHistory: the monitor's, during its tick. Nothing here touches the file.
     void Seen(const TConnectionSeen& connection) override;
     void Gone(std::int64_t endAgo, bool reconnect) override;
+    void StartNotKnown(std::int64_t startAgo) override;
     std::optional<std::int64_t> SecondsToNextCut() override;
 
     // After the tick: the lines that are due go to the file, and the schedule is learned

@@ -60,6 +60,9 @@ void TMonitor::Tick() {
         Disconnect(sample.Known ? sample.Start : clock_.NowSeconds(), true);
     }
     if (sample.Connected && state_.IsOnline == 0) {
+        // Found as the router came back after a down it reported: the connection that ended
+        // there was not timed by its uptime either.
+        if (sample.Learned && endedFromUptime_) history_.StartNotKnown(clock_.NowSeconds() - endedSeenAt_);
         Connect(sample);
     } else if (!sample.Connected && state_.IsOnline == 1) {
         Disconnect(clock_.NowSeconds(), false);
@@ -191,6 +194,8 @@ void TMonitor::Connect(const TSample& sample) {
 }
 
 void TMonitor::Disconnect(std::int32_t endAt, bool reconnect) {
+    endedFromUptime_ = seenFromUptime_ && seenStart_ < seenAt_;
+    endedSeenAt_ = seenAt_;
     history_.Gone(std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - endAt), reconnect);
     scheduled_ = false;
     GoOffline();

@@ -127,6 +127,10 @@ private:
     // ... and whether that start is the router's uptime, and when this program first saw it.
     bool seenFromUptime_ = false;
     std::int32_t seenAt_ = 0;
+    // The connection that ended last was timed by the router's uptime, from before this
+    // program saw it (at endedSeenAt_).
+    bool endedFromUptime_ = false;
+    std::int32_t endedSeenAt_ = 0;
     // The countdown of the connection up runs to the next cut of the schedule learned: its
     // start was not known.
     bool scheduled_ = false;

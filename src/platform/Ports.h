@@ -123,6 +123,10 @@ public:
     // The connection up ended endAgo seconds ago; reconnect: the router reported it gone
     // and a new one up between two of its answers.
     virtual void Gone(std::int64_t endAgo, bool reconnect) = 0;
+    // The connection that ended last, its line not written yet, was up since startAgo
+    // seconds as far as this program saw it, and its start was not known: the router's
+    // uptime it was timed by turned out to be the router's own.
+    virtual void StartNotKnown(std::int64_t startAgo) = 0;
     // Seconds from now to the next cut by the cuts learned; nothing when none are.
     virtual std::optional<std::int64_t> SecondsToNextCut() = 0;
 };

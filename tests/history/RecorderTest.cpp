@@ -105,6 +105,28 @@ TEST_F(RecorderTest, ARouterConnectionWaitsForTheAddressAfterIt) {
     EXPECT_EQ(InFile()[1].AddressAfter, "");
 }
 
+// A line that waits for the next address takes the start this program saw once the router's
+// uptime it was timed by is found to be the router's own: its start not known, its end
+// judged again by the shorter length. A line written already stays as it is.
+TEST_F(RecorderTest, AWaitingLineTakesTheStartSeenWhenTheUptimeWasTheRouters) {
+    recorder.Load();
+    recorder.Seen(Router(kDay + 100, "203.0.113.7"));  // up a day and more, by its uptime
+    wall.Now += kHour;
+    recorder.Gone(0, false);
+    recorder.StartNotKnown(kHour);  // seen an hour ago
+    wall.Now += 5;
+    recorder.Seen(Router(5, "203.0.113.7"));
+    recorder.Write();
+    ASSERT_EQ(InFile().size(), 1u);
+    EXPECT_EQ(InFile()[0].Start, kT);
+    EXPECT_FALSE(InFile()[0].StartKnown);
+    EXPECT_EQ(InFile()[0].Ended, TConnectionEnd::Dropped) << "an hour, not a day and more";
+
+    recorder.StartNotKnown(kHour);
+    recorder.Write();
+    EXPECT_EQ(InFile()[0].Start, kT) << "the file is only appended to";
+}
+
 // A file that refuses its lines (another program holds it): said once, tried again every
 // minute, then every line in order; a later refusal is said again.
 TEST_F(RecorderTest, AFileThatRefusesItsLinesIsToldOnceAndTriedAgain) {

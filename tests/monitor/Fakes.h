@@ -164,6 +164,9 @@ public:
     void Gone(std::int64_t endAgo, bool reconnect) override {
         Told.push_back("gone " + std::to_string(endAgo) + " ago" + (reconnect ? " reconnect" : ""));
     }
+    void StartNotKnown(std::int64_t startAgo) override {
+        Told.push_back("ended one seen " + std::to_string(startAgo) + " ago, start unknown");
+    }
     std::optional<std::int64_t> SecondsToNextCut() override { return ToNextCut; }
 };
 

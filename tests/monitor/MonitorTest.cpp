@@ -805,6 +805,29 @@ TEST_F(MonitorTest, TheHistoryHearsOfEachConnectionOnceAndOfItsEnd) {
     EXPECT_EQ(history.Told, (TLog{"seen 0 ago unknown", "gone 0 ago", "seen 0 ago"}));
 }
 
+// A router that said it was down and comes back with an uptime reaching back across the
+// down: its uptime is its own, so the connection that ended at the down began when this
+// program saw it, as far as anyone knows.
+TEST_F(MonitorTest, AnUptimeFoundToBeTheRoutersAfterADownIsNotTheEndedConnectionsStart) {
+    options.ConnectionSource = kTheRouter;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    options.OptEnabled[kReconnect] = 0;
+    Start();
+    router.Status.Name = "Box";
+    router.Up(3000, ticks.Now, "5.5.5.2");
+    TickWith(false);
+    ticks.Advance(60000);
+    router.Status.AnswerTick = ticks.Now;
+    router.Answer(TState::Disconnected);
+    TickWith(false);
+    ticks.Advance(5000);
+    router.Up(3065, ticks.Now, "5.5.5.2");  // counted on through the down
+    TickWith(false);
+    EXPECT_EQ(history.Told, (TLog{"seen 3000 ago router Box at 5.5.5.2", "gone 0 ago",
+                                  "ended one seen 65 ago, start unknown", "seen 5 ago router Box at 5.5.5.2"}));
+    EXPECT_EQ(memory.Kept.size(), 1u) << "the router is learned";
+}
+
 // The router's start, name and address; a reconnect it reports ends the old connection
 // when the new one began; while it does not answer, what it told stays.
 TEST_F(MonitorTest, TheHistoryHearsWhatTheRouterTellsOfEachConnection) {
