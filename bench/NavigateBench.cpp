@@ -22,7 +22,7 @@ int main() {
     double first = 0;
     std::vector<double> later;
     {
-        quorvel::TWebBrowser browser(owner, WM_APP + 1, 2000);
+        quorvel::THttpFetcher browser(owner, WM_APP + 1, 2000);
         LARGE_INTEGER before = Now();
         browser.Navigate(server.Url("/0"));
         first = Ms(before, Now());

@@ -88,8 +88,8 @@ TSession::TSession(const TSessionPorts& ports)
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
-        browser_ = std::make_unique<TWebBrowser>(window_.Handle(), kBrowserMessage);
-        browser_->OnNavigateComplete2 = [this] { browser_->Stop(); };
+        browser_ = std::make_unique<THttpFetcher>(window_.Handle(), kBrowserMessage);
+        browser_->OnDone = [this] { browser_->Stop(); };
         browserLink_.Target = browser_.get();
     }
     // Whichever of the program's windows Windows tells first that its session ends.
@@ -185,14 +185,22 @@ void TSession::ShowHistory() {
     shownChanges_ = history_.Changes();
     shownLength_ = Options.OptTime[kLength];
     shownAt_ = now;
-    const std::int32_t offset = wall_.OffsetAt(now);
-    const std::optional<TConnectionRecord> running = history_.Running();
+    THistoryNow h = HistoryNow(now);
     THistoryPicture picture;
-    picture.Bars = DayBars(history_.Records(), running, now, offset);
-    for (int row = 0; row < kHistoryDays; ++row) picture.Days[static_cast<size_t>(row)] = DayLabel(row, now, offset);
-    picture.Words = DescribeHistory(history_.Records(), running, history_.Schedule(), shownLength_, now, offset);
+    picture.Bars = DayBars(history_.Records(), h.Running, now, h.Offset);
+    for (int row = 0; row < kHistoryDays; ++row) picture.Days[static_cast<size_t>(row)] = DayLabel(row, now, h.Offset);
+    picture.Words = std::move(h.Words);
     picture.HasFile = history_.FileHasLines();
     main_.ShowHistory(std::move(picture));
+}
+
+// What the History page says of the history at a moment, and what it is said from.
+TSession::THistoryNow TSession::HistoryNow(std::int64_t now) {
+    THistoryNow h;
+    h.Offset = wall_.OffsetAt(now);
+    h.Running = history_.Running();
+    h.Words = DescribeHistory(history_.Records(), h.Running, history_.Schedule(), Options.OptTime[kLength], now, h.Offset);
+    return h;
 }
 
 // The file's path only, never anything read from it: the program Windows opens CSV files
@@ -210,11 +218,8 @@ void TSession::OpenHistoryFile() {
 
 void TSession::CopyHistorySummary() {
     const std::int64_t now = wall_.UtcNow();
-    const std::int32_t offset = wall_.OffsetAt(now);
-    const std::optional<TConnectionRecord> running = history_.Running();
-    const THistoryWords words =
-        DescribeHistory(history_.Records(), running, history_.Schedule(), Options.OptTime[kLength], now, offset);
-    if (!CopyToClipboard(main_.Handle(), HistorySummary(history_.Records(), running, words, now, offset)))
+    const THistoryNow h = HistoryNow(now);
+    if (!CopyToClipboard(main_.Handle(), HistorySummary(history_.Records(), h.Running, h.Words, now, h.Offset)))
         throw std::runtime_error("Cannot copy to the clipboard: another program holds it");
 }
 

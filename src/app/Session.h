@@ -127,6 +127,12 @@ private:
 
     void SyncRouter();
     void ShowHistory();
+    struct THistoryNow {
+        std::int32_t Offset = 0;  // the local time's, at the moment
+        std::optional<TConnectionRecord> Running;
+        THistoryWords Words;
+    };
+    THistoryNow HistoryNow(std::int64_t now);
 
     TApplication& app_;
     // Before the main window: a copy whose main window exists takes requests already.
@@ -151,7 +157,7 @@ private:
     TRouterLink routerLink_;
     TStoredRouters storedRouters_{registry_};
     TFormMain main_;
-    std::unique_ptr<TWebBrowser> browser_;  // the program's own, when none was given
+    std::unique_ptr<THttpFetcher> browser_;  // the program's own, when none was given
     TMonitor monitor_;
 };
 

@@ -51,7 +51,7 @@ public:
     TMonitor(const TMonitor&) = delete;
     TMonitor& operator=(const TMonitor&) = delete;
 
-    void Tick();       // TimerMainTimer
+    void Tick();       // one second's work
     void GoOffline();  // the offline display and tray icon
     void ResetAlerts();
     // Sends the hidden browser to a new random address: "http://www." and 10 to 19

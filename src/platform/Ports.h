@@ -185,9 +185,9 @@ inline constexpr TColor clGray = 0x808080;
 class IStatusView {
 public:
     virtual ~IStatusView() = default;
-    virtual void SetTimeText(const std::string& text) = 0;    // LabelTime
+    virtual void SetTimeText(const std::string& text) = 0;    // the time left, large
     virtual void SetStatusText(const std::string& text) = 0;  // LabelStatus
-    virtual void SetLampColor(TColor color) = 0;              // PanelCol
+    virtual void SetLampColor(TColor color) = 0;              // the status lamp
     virtual void SetTitle(const std::string& title) = 0;      // Application.Title
     // With the router as the connection source: what times the connection, on the status
     // page, and what the router said, beside the source's choice.
@@ -196,7 +196,7 @@ public:
 };
 
 // The notification-area icon record. Pictures are numbered as the icon set:
-// 1..9 the dial stages (Image1..Image9), 10 offline (Image10), 0 no picture.
+// 1..9 the dial's stages (empty, one to seven eighths, full), 10 offline, 0 no picture.
 inline constexpr int kOfflinePicture = 10;
 
 class ITray {
@@ -213,7 +213,7 @@ public:
     virtual ~IWarnView() = default;
     virtual void Show() = 0;  // a hidden window appears; a visible one is only raised
     virtual void Hide() = 0;  // hiding a hidden window does nothing
-    virtual void SetTimeText(const std::string& text) = 0;  // its LabelTime
+    virtual void SetTimeText(const std::string& text) = 0;  // its countdown
 };
 
 }  // namespace quorvel

@@ -122,38 +122,38 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"AlertsPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Alerts/Warnings", 0},
     {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 149, "Alerts/Warnings", 0},
     {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, "S&tart flashing icon when", 0, On<&TFormMain::OnSwitch>},
-    {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, "Button4", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
+    {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"FlashLabel", TKind::Label, AlertsGroup, 224, 24, 0, 0, "is re&maining.", kLabel, nullptr, nullptr, nullptr, nullptr, FlashTimeButton},
     {"WarnSwitch", TKind::CheckBox, AlertsGroup, 8, 48, 99, 17, "&Pop-up alert at", 0, On<&TFormMain::OnSwitch>},
-    {"WarnTimeButton", TKind::Button, AlertsGroup, 112, 48, 57, 17, "Button1", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
+    {"WarnTimeButton", TKind::Button, AlertsGroup, 112, 48, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"WarnLabel", TKind::Label, AlertsGroup, 176, 48, 0, 0, "is &remaining, and dismiss at", kLabel, nullptr, nullptr, nullptr, nullptr, WarnTimeButton},
-    {"DismissTimeButton", TKind::Button, AlertsGroup, 330, 48, 57, 17, "Button2", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
+    {"DismissTimeButton", TKind::Button, AlertsGroup, 330, 48, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"AlertSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 72, 33, 17, "&At", 0, On<&TFormMain::OnSwitch>},
-    {"AlertTimeButton", TKind::Button, AlertsGroup, 48, 72, 57, 17, "Button3", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
+    {"AlertTimeButton", TKind::Button, AlertsGroup, 48, 72, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"AlertSoundPanel", TKind::Panel, AlertsGroup, 126, 72, 193, 17, "", 0},
     {"AlertSpeaker", TKind::RadioButton, AlertSoundPanel, 8, 0, 97, 17, "S&ound speaker", kOff | kChecked, On<&TFormMain::OnSoundChoice>},
     {"AlertWave", TKind::RadioButton, AlertSoundPanel, 112, 0, 81, 17, "P&lay sound:", kOff, On<&TFormMain::OnSoundChoice>},
-    {"AlertWaveFile", TKind::Edit, AlertsGroup, 322, 72, 119, 21, "Edit1", kOff, On<&TFormMain::OnWaveFileChange>},
+    {"AlertWaveFile", TKind::Edit, AlertsGroup, 322, 72, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
     {"AlertBrowseButton", TKind::Button, AlertsGroup, 448, 72, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
     {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 96, 113, 17, "On conn&ection:", 0, On<&TFormMain::OnSwitch>},
     {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 126, 96, 193, 17, "", 0},
     {"ConnectSpeaker", TKind::RadioButton, ConnectSoundPanel, 8, 0, 97, 17, "So&und speaker", kOff | kChecked, On<&TFormMain::OnSoundChoice>},
     {"ConnectWave", TKind::RadioButton, ConnectSoundPanel, 112, 0, 81, 17, "Pla&y sound:", kOff, On<&TFormMain::OnSoundChoice>},
-    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 322, 96, 119, 21, "Edit2", kOff, On<&TFormMain::OnWaveFileChange>},
+    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 322, 96, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
     {"ConnectBrowseButton", TKind::Button, AlertsGroup, 448, 96, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
     {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 120, 117, 17, "On d&isconnection:", 0, On<&TFormMain::OnSwitch>},
     {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 126, 120, 193, 17, "", 0},
     {"DisconnectSpeaker", TKind::RadioButton, DisconnectSoundPanel, 8, 0, 97, 17, "Sou&nd speaker", kOff | kChecked, On<&TFormMain::OnSoundChoice>},
     {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 112, 0, 81, 17, "Play soun&d:", kOff, On<&TFormMain::OnSoundChoice>},
-    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, "Edit3", kOff, On<&TFormMain::OnWaveFileChange>},
+    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
     {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
 
     {"KeepAlivePage", TKind::TabSheet, Pages, 0, 0, 0, 0, "KeepAlive", 0},
     {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, "KeepAlive", 0},
     {"KeepAliveSwitch", TKind::CheckBox, KeepAliveGroup, 8, 24, 168, 17, "&Keep connection alive every", 0, On<&TFormMain::OnSwitch>},
-    {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 178, 24, 57, 17, "Button5", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
+    {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 178, 24, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"ReconnectSwitch", TKind::CheckBox, KeepAliveGroup, 8, 48, 139, 17, "&Reconnect if less than", 0, On<&TFormMain::OnSwitch>},
-    {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 150, 48, 57, 17, "Button6", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
+    {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 150, 48, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"ReconnectLabel", TKind::Label, KeepAliveGroup, 214, 48, 0, 0, "is rem&aining when the connection is broken.", kLabel, nullptr, nullptr, nullptr, nullptr, ReconnectTimeButton},
 
     {"OtherPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Other Options", 0},
@@ -260,9 +260,9 @@ void TFormMain::OnSave() {
 
 void TFormMain::TrayCommand(UINT id) {
     switch (id) {
-        case kShow1: ShowMain(); break;
-        case kHide1: OnClose(); break;
-        case kExit1: actions_.Exit(); break;
+        case kShowCommand: ShowMain(); break;
+        case kHideCommand: OnClose(); break;
+        case kExitCommand: actions_.Exit(); break;
         default: break;
     }
 }

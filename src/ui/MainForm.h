@@ -54,7 +54,7 @@ public:
     ~TFormMain() override;
 
     void ShowMain();            // show (restoring it if minimized), bring to the front
-    void TrayCommand(UINT id);  // what the tray menu's item does (kShow1, kHide1, kExit1)
+    void TrayCommand(UINT id);  // what the tray menu's item does (kShowCommand, kHideCommand, kExitCommand)
     void OnClose();             // the close action: hides the Change Time dialog and this window
     void OnSave();
     // The options and the start-with-Windows choice into the controls.

@@ -11,11 +11,11 @@ namespace {
 
 static_assert(kOfflinePicture == dial::kPictures);
 
-const TMenuItemDef kPopupMenu1[] = {
-    {"Show1", "&Show", kShow1},
-    {"Hide1", "&Hide", kHide1},
-    {"N1", "-", 0},
-    {"Exit1", "E&xit", kExit1},
+const TMenuItemDef kTrayMenu[] = {
+    {"Show", "&Show", kShowCommand},
+    {"Hide", "&Hide", kHideCommand},
+    {"Separator", "-", 0},
+    {"Exit", "E&xit", kExitCommand},
 };
 
 }  // namespace
@@ -30,7 +30,7 @@ HICON TIconSet::Icon(int picture) {
 }
 
 TTrayIcon::TTrayIcon()
-    : icon_(kTrayId, kTrayMessage), popupMenu1_(kPopupMenu1, static_cast<int>(std::size(kPopupMenu1)), kExit1) {}
+    : icon_(kTrayId, kTrayMessage), menu_(kTrayMenu, static_cast<int>(std::size(kTrayMenu)), kExitCommand) {}
 
 void TTrayIcon::Add(HWND owner, const std::string& tip) { icon_.Add(owner, pictures_.Icon(kOfflinePicture), tip); }
 
@@ -46,7 +46,7 @@ UINT TTrayIcon::ShowMenu(HWND owner) {
     SetForegroundWindow(owner);
     POINT pt;
     GetCursorPos(&pt);
-    const UINT chosen = popupMenu1_.Popup(owner, pt.x, pt.y);
+    const UINT chosen = menu_.Popup(owner, pt.x, pt.y);
     // Without this the menu would not close when the user clicks elsewhere.
     PostMessageA(owner, WM_NULL, 0, 0);
     return chosen;

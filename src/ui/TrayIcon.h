@@ -18,9 +18,9 @@ inline constexpr UINT kTrayMessage = WM_USER + 1;  // the icon's callback messag
 inline constexpr UINT kTrayId = 100;
 
 // The tray menu's commands, as ShowMenu returns them.
-enum : UINT { kShow1 = 0xE000, kHide1, kExit1 };
+enum : UINT { kShowCommand = 0xE000, kHideCommand, kExitCommand };
 
-// The pictures Image1..Image10, drawn when first asked for.
+// The ten tray pictures (the dial's stages, then offline), drawn when first asked for.
 class TIconSet {
 public:
     HICON Icon(int picture);  // 1..10; 0 (or any other) is no picture
@@ -55,7 +55,7 @@ public:
 private:
     TIconSet pictures_;
     TNotifyIcon icon_;
-    TPopupMenu popupMenu1_;
+    TPopupMenu menu_;
 };
 
 }  // namespace quorvel

@@ -48,15 +48,15 @@ protected:
     void Start(TReply reply, DWORD timeout = kShortTimeout) {
         server_ = std::make_unique<TLoopbackServer>(reply);
         ASSERT_NE(server_->Port(), 0);
-        browser_ = std::make_unique<TWebBrowser>(window_, kBrowserMessage, timeout);
-        browser_->OnNavigateComplete2 = [this] {
+        browser_ = std::make_unique<THttpFetcher>(window_, kBrowserMessage, timeout);
+        browser_->OnDone = [this] {
             ++completions_;
             completionThread_ = GetCurrentThreadId();
             browser_->Stop();
         };
     }
     TLoopbackServer& Server() { return *server_; }
-    TWebBrowser& Browser() { return *browser_; }
+    THttpFetcher& Browser() { return *browser_; }
 
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<BrowserTest*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
@@ -90,7 +90,7 @@ protected:
 
     HWND window_ = nullptr;
     std::unique_ptr<TLoopbackServer> server_;
-    std::unique_ptr<TWebBrowser> browser_;
+    std::unique_ptr<THttpFetcher> browser_;
     int completions_ = 0;
     DWORD completionThread_ = 0;
 };
@@ -140,7 +140,7 @@ TEST_F(BrowserTest, StopEndsTheFetchAndItsCompletionIsNotReported) {
 // Navigate only hands the address over: it has returned while the server still holds its
 // reply, and that reply reaches the fetch it started.
 TEST_F(BrowserTest, NavigateReturnsBeforeTheServerAnswers) {
-    Start(TReply::WhenReleased, TWebBrowser::kDefaultTimeout);
+    Start(TReply::WhenReleased, THttpFetcher::kDefaultTimeout);
     Browser().Navigate(Server().Url("/held"));
     ASSERT_TRUE(PumpUntil([&] { return Server().Requests().size() == 1; }));
     EXPECT_EQ(completions_, 0);

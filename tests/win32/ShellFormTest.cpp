@@ -97,7 +97,7 @@ TEST_F(ShellFormTest, EveryWayOutEndsTheProgramOnce) {
         std::function<void(TSession&)> leave;
         bool ends;
     } ways[] = {
-        {"the tray menu's Exit", [](TSession& s) { s.Main().TrayCommand(kExit1); }, true},
+        {"the tray menu's Exit", [](TSession& s) { s.Main().TrayCommand(kExitCommand); }, true},
         {"the request of /exit", [](TSession& s) { SendMessageW(s.Handle(), RegisterWindowMessageA(kExitMessage), 0, 0); },
          true},
         {"an earlier build's /exit, at the main window",
@@ -219,7 +219,7 @@ TEST_F(ShellFormTest, WindowsHiddenWhileMinimizedStayHiddenOnRestore) {
         void (*hide)(TFormMain&);
     } ways[] = {
         {"Close", [](TFormMain& f) { f.OnClose(); }},
-        {"the tray menu's Hide", [](TFormMain& f) { f.TrayCommand(kHide1); }},
+        {"the tray menu's Hide", [](TFormMain& f) { f.TrayCommand(kHideCommand); }},
         {"Save", [](TFormMain& f) { f.OnSave(); }},
     };
     for (const auto& w : ways) {
@@ -278,7 +278,7 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
         {"Save's id", MAKEWPARAM(kControlIdBase + form->IndexOf("SaveButton"), BN_CLICKED)},
         {"a check box's id", MAKEWPARAM(kControlIdBase + form->IndexOf("KeepAliveSwitch"), BN_CLICKED)},
         {"a field's change", MAKEWPARAM(kControlIdBase + form->IndexOf("AlertWaveFile"), EN_CHANGE)},
-        {"the tray menu's Show", MAKEWPARAM(kShow1, 0)},
+        {"the tray menu's Show", MAKEWPARAM(kShowCommand, 0)},
     };
     for (const bool shown : {false, true}) {
         if (shown) form->ShowMain();

@@ -157,10 +157,10 @@ DWORD WINAPI Worker(void* param) {
 
 }  // namespace
 
-TWebBrowser::TWebBrowser(HWND owner, UINT message, DWORD timeoutMs)
+THttpFetcher::THttpFetcher(HWND owner, UINT message, DWORD timeoutMs)
     : owner_(owner), message_(message), timeout_(timeoutMs) {}
 
-TWebBrowser::~TWebBrowser() {
+THttpFetcher::~THttpFetcher() {
     if (shared_ == nullptr) return;
     {
         TLock lock(shared_->lock);
@@ -176,7 +176,7 @@ TWebBrowser::~TWebBrowser() {
 
 // The session and the worker come with the first navigation: a program that never
 // keeps alive never opens WinINet.
-void TWebBrowser::Start() {
+void THttpFetcher::Start() {
     auto* s = new TBrowserShared;
     s->owner = owner_;
     s->message = message_;
@@ -198,7 +198,7 @@ void TWebBrowser::Start() {
     worker_.reset(worker);
 }
 
-void TWebBrowser::Navigate(const std::string& url) {
+void THttpFetcher::Navigate(const std::string& url) {
     TTarget target = ParseUrl(url);
     if (shared_ == nullptr) Start();
     {
@@ -211,7 +211,7 @@ void TWebBrowser::Navigate(const std::string& url) {
     SetEvent(shared_->wake.get());
 }
 
-void TWebBrowser::Stop() {
+void THttpFetcher::Stop() {
     if (shared_ == nullptr) return;
     TLock lock(shared_->lock);
     ++shared_->generation;
@@ -219,14 +219,14 @@ void TWebBrowser::Stop() {
     CloseFetch(*shared_);
 }
 
-bool TWebBrowser::HandleMessage(UINT msg, WPARAM wParam, LPARAM) {
+bool THttpFetcher::HandleMessage(UINT msg, WPARAM wParam, LPARAM) {
     if (msg != message_) return false;
     bool current = false;
     if (shared_ != nullptr) {
         TLock lock(shared_->lock);
         current = wParam == shared_->generation;
     }
-    if (current && OnNavigateComplete2) OnNavigateComplete2();
+    if (current && OnDone) OnDone();
     return true;
 }
 

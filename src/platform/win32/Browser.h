@@ -21,7 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TWebBrowser final : public IBrowser {
+class THttpFetcher final : public IBrowser {
 public:
     // Connect, send and receive limits of one fetch.
     static constexpr DWORD kDefaultTimeout = 30000;
@@ -29,10 +29,10 @@ public:
     // On the GUI thread. Completions are posted to owner as message (one of the owner's
     // choosing, such as WM_APP + n); the owner's window procedure offers its messages to
     // HandleMessage first.
-    TWebBrowser(HWND owner, UINT message, DWORD timeoutMs = kDefaultTimeout);
-    ~TWebBrowser() override;
-    TWebBrowser(const TWebBrowser&) = delete;
-    TWebBrowser& operator=(const TWebBrowser&) = delete;
+    THttpFetcher(HWND owner, UINT message, DWORD timeoutMs = kDefaultTimeout);
+    ~THttpFetcher() override;
+    THttpFetcher(const THttpFetcher&) = delete;
+    THttpFetcher& operator=(const THttpFetcher&) = delete;
 
     // Ends the fetch in flight and starts one of url (http or https); returns at once.
     // Throws EBrowserError when the address is not one or the browser cannot start.
@@ -40,10 +40,10 @@ public:
     // Ends the fetch in flight and frees its handles; its completion is not reported.
     void Stop();
 
-    // Runs OnNavigateComplete2 for the completion of the current fetch: it has its
+    // Runs OnDone for the completion of the current fetch: it has its
     // response's headers, or it failed. True when msg was the browser's message.
     bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    std::function<void()> OnNavigateComplete2;
+    std::function<void()> OnDone;
 
 private:
     void Start();

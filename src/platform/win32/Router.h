@@ -36,8 +36,8 @@ struct TRouterShared;
 class TWinRouter final : public IRouter {
 public:
     explicit TWinRouter(TRouterOptions options);
-    // Never waits for the network: the worker is told to end, given about a second, and
-    // otherwise left to end by itself.
+    // Never waits: the worker is told to end and ends by itself once its call of the moment
+    // returns; whichever of the two is last frees what they share.
     ~TWinRouter() override;
     TWinRouter(const TWinRouter&) = delete;
     TWinRouter& operator=(const TWinRouter&) = delete;
