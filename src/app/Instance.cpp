@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Handles.h"
+#include "base/Text.h"
 
 namespace quorvel {
 
@@ -74,19 +75,6 @@ bool StartedFrom(HANDLE process, const std::wstring& program) {
     return !image.empty() && SameText(CanonicalPath(image), CanonicalPath(program));
 }
 
-// The program file this process runs.
-std::wstring OwnProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 std::wstring FileNameOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -131,7 +119,7 @@ TExitResult AskToExit(const std::wstring& onlyFrom) {
     const UINT exitMessage = RegisterWindowMessageA(kExitMessage);
     // The copies waited for even before they can take the request: those of this program
     // file, or of the one named.
-    const std::wstring program = onlyFrom.empty() ? OwnProgram() : onlyFrom;
+    const std::wstring program = onlyFrom.empty() ? ProgramFile() : onlyFrom;
     const DWORD start = GetTickCount();
     HWND asked = nullptr;
     TKernelHandle process;

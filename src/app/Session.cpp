@@ -18,17 +18,7 @@ namespace quorvel {
 
 namespace {
 
-std::string ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return Narrow(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
+std::string ProgramPath() { return Narrow(ProgramFile()); }
 
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;  // one monitor tick a second

@@ -30,6 +30,19 @@ inline std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
+// The full path of the program file this process runs, however long.
+inline std::wstring ProgramFile() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 // A window's text.
 inline std::string WindowText(HWND wnd) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');

@@ -15,6 +15,7 @@
 #include "base/Handles.h"
 #include "toolkit/Application.h"
 #include "toolkit/CommonControls.h"
+#include "toolkit/MemberCall.h"
 
 namespace quorvel {
 
@@ -94,26 +95,9 @@ struct TMessageRoute {
 };
 
 namespace detail {
-template <class Member>
-struct TRouteOf;
-template <class Form, class R, class... Args>
-struct TRouteOf<R (Form::*)(Args...)> {
-    using Type = Form;
-};
 template <auto Handler>
 LRESULT Route(TForm& form, WPARAM wParam, LPARAM lParam) {
-    auto& self = static_cast<typename TRouteOf<decltype(Handler)>::Type&>(form);
-    if constexpr (std::is_invocable_v<decltype(Handler), decltype(self), WPARAM, LPARAM>) {
-        if constexpr (std::is_void_v<std::invoke_result_t<decltype(Handler), decltype(self), WPARAM, LPARAM>>) {
-            (self.*Handler)(wParam, lParam);
-            return 0;
-        } else {
-            return (self.*Handler)(wParam, lParam);
-        }
-    } else {
-        (self.*Handler)();
-        return 0;
-    }
+    return CallMember<Handler>(static_cast<TOwner<Handler>&>(form), wParam, lParam);
 }
 }  // namespace detail
 

@@ -7,8 +7,9 @@
 #include <windows.h>
 
 #include <span>
-#include <type_traits>
 #include <vector>
+
+#include "toolkit/MemberCall.h"
 
 namespace quorvel {
 
@@ -45,26 +46,9 @@ private:
 };
 
 namespace detail {
-template <class Member>
-struct TWindowOwnerOf;
-template <class Owner, class R, class... Args>
-struct TWindowOwnerOf<R (Owner::*)(Args...)> {
-    using Type = Owner;
-};
 template <auto Handler>
 LRESULT WindowRoute(void* owner, WPARAM wParam, LPARAM lParam) {
-    auto& self = *static_cast<typename TWindowOwnerOf<decltype(Handler)>::Type*>(owner);
-    if constexpr (std::is_invocable_v<decltype(Handler), decltype(self), WPARAM, LPARAM>) {
-        if constexpr (std::is_void_v<std::invoke_result_t<decltype(Handler), decltype(self), WPARAM, LPARAM>>) {
-            (self.*Handler)(wParam, lParam);
-            return 0;
-        } else {
-            return (self.*Handler)(wParam, lParam);
-        }
-    } else {
-        (self.*Handler)();
-        return 0;
-    }
+    return CallMember<Handler>(*static_cast<TOwner<Handler>*>(owner), wParam, lParam);
 }
 }  // namespace detail
 

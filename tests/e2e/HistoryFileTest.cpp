@@ -16,7 +16,6 @@ namespace {
 
 using namespace quorvel::test;
 
-const UINT kTrayMessage = WM_USER + 1;
 const char kHeader[] =
     "\xEF\xBB\xBF"
     "Start,End,Length,Ended,Start known,Timed by,Router,Address before,Address after\r\n";
@@ -74,18 +73,11 @@ bool CountingDown(const TProgram& program) {
     });
 }
 
-// Exit from the tray menu, by its accelerator, and the program's end awaited.
-void ExitByMenu(const TProgram& program) {
+// Exit from the tray menu, and the program's end awaited.
+void ExitAndWait(const TProgram& program) {
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
-    PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        menu = FindWindowA("#32768", nullptr);
-        return menu != nullptr && IsWindowVisible(menu);
-    })) << "the tray menu did not open";
-    PostMessageA(menu, WM_KEYDOWN, 'X', 0);
-    PostMessageA(menu, WM_CHAR, 'x', 0);
+    ASSERT_NO_FATAL_FAILURE(ExitByMenu(main));
     DWORD code = 1;
     ASSERT_TRUE(program.Ended(code));
     EXPECT_EQ(code, 0u);
@@ -123,7 +115,7 @@ TEST_F(HistoryFileTest, AHostileFileNeitherHoldsTheStartNorLosesTheLinesItCannot
     TProgram program;
     ASSERT_TRUE(CountingDown(program)) << "no countdown";
     EXPECT_TRUE(Bytes(log_) == kHeader + kept + torn) << "the trim: old lines gone, everything else as it stood";
-    ExitByMenu(program);
+    ExitAndWait(program);
 
     const std::string after = Bytes(log_);
     ASSERT_GT(after.size(), (kHeader + kept + torn).size());
@@ -145,7 +137,7 @@ TEST_F(HistoryFileTest, TheLineOfAFileHeldShutAtExitGoesIntoItAtTheNextStart) {
         HANDLE sheet = CreateFileA(log_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(sheet, INVALID_HANDLE_VALUE);
-        ExitByMenu(program);
+        ExitAndWait(program);
         CloseHandle(sheet);
     }
     EXPECT_EQ(Bytes(log_), before) << "held shut";
@@ -157,7 +149,7 @@ TEST_F(HistoryFileTest, TheLineOfAFileHeldShutAtExitGoesIntoItAtTheNextStart) {
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_EQ(Count(after, kStillRunning), 1) << "written at the start, once";
     EXPECT_FALSE(Exists(pending_));
-    ExitByMenu(program);
+    ExitAndWait(program);
     EXPECT_EQ(Count(Bytes(log_), kStillRunning), 2) << "and this run's at its end";
 }
 

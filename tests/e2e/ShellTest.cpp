@@ -26,7 +26,6 @@ namespace {
 
 using namespace quorvel::test;
 
-const UINT kTrayMessage = WM_USER + 1;
 
 int CountTopWindows(const char* cls) {
     int n = 0;
@@ -215,19 +214,6 @@ TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
     // And it comes back from the tray.
     ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
-}
-
-// Chooses Exit from the tray menu of a running copy.
-void ExitByMenu(HWND main) {
-    PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        menu = FindWindowA("#32768", nullptr);
-        return menu != nullptr && IsWindowVisible(menu);
-    })) << "the tray menu did not open";
-    // E&xit by its accelerator.
-    PostMessageA(menu, WM_KEYDOWN, 'X', 0);
-    PostMessageA(menu, WM_CHAR, 'x', 0);
 }
 
 // The first child window of a class and, where given, a text.

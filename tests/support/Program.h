@@ -17,6 +17,7 @@ inline const char kMainClass[] = "QuorvelMainForm";
 inline const char kAppClass[] = "QuorvelApplication";
 inline const char kWarnClass[] = "QuorvelWarnForm";
 inline const char kChgTimeClass[] = "QuorvelChgTimeForm";
+inline const UINT kTrayMessage = WM_USER + 1;  // the tray icon's callback, with its id 100
 inline const DWORD kAnswerMs = 10000;  // how long a live program may take to answer a message
 
 inline std::string WindowsPath(std::string path) {
@@ -78,6 +79,19 @@ inline std::vector<HWND> TopWindowsOf(DWORD pid, const char* cls, bool visibleOn
 inline HWND TopWindowOf(DWORD pid, const char* cls) {
     const auto all = TopWindowsOf(pid, cls);
     return all.empty() ? nullptr : all.front();
+}
+
+// Chooses Exit from the tray menu of a running copy, by the item's accelerator, as a
+// person's key in the open menu would.
+inline void ExitByMenu(HWND main) {
+    PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        menu = FindWindowA("#32768", nullptr);
+        return menu != nullptr && IsWindowVisible(menu);
+    })) << "the tray menu did not open";
+    PostMessageA(menu, WM_KEYDOWN, 'X', 0);
+    PostMessageA(menu, WM_CHAR, 'x', 0);
 }
 
 // A started copy of the program; ended on the way out if the test did not end it.
