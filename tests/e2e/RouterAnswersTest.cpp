@@ -31,22 +31,6 @@ constexpr std::int64_t kNineYears = std::int64_t{9} * 365 * 24 * 3600;
 constexpr DWORD kAnswersMs = 20000;  // a few of Quorvel's questions (five seconds apart)
 const std::string kTimedByTheRouter = "Timed by Fake Gateway";
 
-// The lines of the connection history, %LOCALAPPDATA%\Quorvel\history.csv; 0 without one.
-int HistoryLines() {
-    char folder[MAX_PATH] = {};
-    if (GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH) == 0) return -1;
-    HANDLE f = CreateFileA((std::string(folder) + "\\Quorvel\\history.csv").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return 0;
-    int lines = 0;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        lines += static_cast<int>(std::count(buffer, buffer + n, '\n'));
-    CloseHandle(f);
-    return lines;
-}
-
 class RouterAnswersTest : public ::testing::Test {
 protected:
     // The harness's desktop, with a taskbar and its notification area.

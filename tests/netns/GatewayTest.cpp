@@ -116,21 +116,6 @@ long long RouterUptime() {
     return uptime;
 }
 
-// The lines of the connection history, %LOCALAPPDATA%\\Quorvel\\history.csv; -1 without one.
-int HistoryLines() {
-    char folder[MAX_PATH] = {};
-    if (GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH) == 0) return -1;
-    HANDLE f = CreateFileA((std::string(folder) + "\\Quorvel\\history.csv").c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return -1;
-    int lines = 0;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) lines += static_cast<int>(std::count(buffer, buffer + n, '\n'));
-    CloseHandle(f);
-    return lines;
-}
-
 double SecondsSince(ULONGLONG tick) { return static_cast<double>(GetTickCount64() - tick) / 1000.0; }
 
 class GatewayTest : public ::testing::Test {
@@ -202,6 +187,22 @@ protected:
         Click(TabHeader(tabs, page));
         ASSERT_TRUE(WaitFor([&] { return Visible(FindWindowExA(main, nullptr, "Button", group)); }))
             << "a click on the tab did not show " << group;
+    }
+
+    // On the Other Options page: the router chosen as the source by a click, with no address
+    // yet (so it searches, and finds none), then text typed into the address field, which
+    // *field is set to.
+    void ChooseTheRouterAndType(const std::wstring& text, HWND* field = nullptr) {
+        HWND choice = See("Button", kRouterChoice);
+        HWND address = See("Edit", nullptr);  // the page's one field
+        if (field != nullptr) *field = address;
+        Click(WindowRect(choice));
+        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(address) != FALSE; })) << "the router address field stays off";
+        EXPECT_TRUE(WaitFor([&] { return Shows("Cannot search for the router"); }, kRouterMs)) << Seen();
+        const RECT box = WindowRect(address);
+        Click(POINT{box.left + 6, (box.top + box.bottom) / 2});
+        ASSERT_TRUE(WaitFor([&] { return FocusIn(address) == address; })) << "no caret in the field";
+        Type(text);
     }
 
     HWND See(const char* cls, const char* caption) const {
@@ -277,16 +278,9 @@ TEST_F(GatewayTest, FoundByItsTypedAddressOrBySearchTheRouterTimesTheCountdown) 
     ASSERT_TRUE(Did("route-down"));
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
-    HWND choice = See("Button", kRouterChoice);
-    HWND address = See("Edit", nullptr);  // the page's one field
-    Click(WindowRect(choice));
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(address) != FALSE; })) << "the router address field stays off";
-    EXPECT_TRUE(WaitFor([&] { return Shows("Cannot search for the router"); }, kRouterMs)) << Seen();
-
+    HWND address = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ChooseTheRouterAndType(kDescriptionUrl, &address));
     const RECT field = WindowRect(address);
-    Click(POINT{field.left + 6, (field.top + field.bottom) / 2});
-    ASSERT_TRUE(WaitFor([&] { return FocusIn(address) == address; })) << "no caret in the field";
-    Type(kDescriptionUrl);
     EXPECT_TRUE(WaitFor([&] { return ShowsRouterConnected(); }, kRouterMs)) << Seen();
     ASSERT_NO_FATAL_FAILURE(OpenPage(kStatusPage));
     ExpectTheRoutersUptime();
@@ -372,15 +366,7 @@ TEST_F(GatewayTest, APartialAddressIsNotAsked) {
     ASSERT_TRUE(Did("route-down"));  // nor is the router found by a search meanwhile
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
-    HWND choice = See("Button", kRouterChoice);
-    HWND address = See("Edit", nullptr);
-    Click(WindowRect(choice));
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(address) != FALSE; })) << "the router address field stays off";
-    EXPECT_TRUE(WaitFor([&] { return Shows("Cannot search for the router"); }, kRouterMs)) << Seen();
-    const RECT field = WindowRect(address);
-    Click(POINT{field.left + 6, (field.top + field.bottom) / 2});
-    ASSERT_TRUE(WaitFor([&] { return FocusIn(address) == address; })) << "no caret in the field";
-    Type(partial);
+    ASSERT_NO_FATAL_FAILURE(ChooseTheRouterAndType(partial));
     Click(WindowRect(See("Button", "&Save")));
     ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
     EXPECT_EQ(TSettingsKey().ReadString("RouterLocation"), partial);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,22 @@ inline std::vector<HWND> TopWindowsOf(DWORD pid, const char* cls, bool visibleOn
 inline HWND TopWindowOf(DWORD pid, const char* cls) {
     const auto all = TopWindowsOf(pid, cls);
     return all.empty() ? nullptr : all.front();
+}
+
+// The lines of the connection history, %LOCALAPPDATA%\Quorvel\history.csv; 0 without one.
+inline int HistoryLines() {
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH) == 0) return 0;
+    HANDLE f = CreateFileA((std::string(folder) + "\\Quorvel\\history.csv").c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return 0;
+    int lines = 0;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        lines += static_cast<int>(std::count(buffer, buffer + n, '\n'));
+    CloseHandle(f);
+    return lines;
 }
 
 // Chooses Exit from the tray menu of a running copy, by the item's accelerator, as a
