@@ -125,8 +125,18 @@ public:
             si.hStdError = stdErr;
         }
         std::wstring cmd = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, stdErr != nullptr, 0, nullptr, nullptr, &si, &pi_))
-            ADD_FAILURE() << "cannot start the program: " << GetLastError();
+        // Under Wine a process start now and then dies in the loader, before any of the
+        // program's code runs (error 1359, seen with eleven starts at once): tried again,
+        // a few times, as that start tells nothing of the program.
+        for (int tries = 1;; ++tries) {
+            if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, stdErr != nullptr, 0, nullptr, nullptr, &si, &pi_))
+                break;
+            const DWORD error = GetLastError();
+            if (error != ERROR_INTERNAL_ERROR || tries == 3) {
+                ADD_FAILURE() << "cannot start the program: " << error;
+                break;
+            }
+        }
     }
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
