@@ -1,6 +1,7 @@
-// Writes the program's icon file from the tray pictures' own table (the full dial), at 16,
-// 32 and 48 pixels as bitmaps and at 256 as a PNG, the form Windows expects at that size:
-// make-ico OUT.ico. Built and run on the build machine, with nothing but the compiler.
+// Writes the program's icon file from the tray pictures' own drawing (the full dial, light),
+// at the sizes Windows asks for from 100 % to 300 % (16 to 48 pixels) as bitmaps, and at 256
+// as a PNG, the form Windows expects at that size: make-ico OUT.ico. Built and run on the
+// build machine, with nothing but the compiler.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -19,22 +20,22 @@ void Put32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// The colour of a pixel of the icon at a scale, as 0xAARRGGBB (transparent: 0).
-std::uint32_t IconPixel(int scale, int y, int x) {
-    const std::int32_t c = quorvel::dial::Pixel(quorvel::dial::kFullDial, y / scale, x / scale);
-    return c < 0 ? 0u : 0xFF000000u | static_cast<std::uint32_t>(c);
+// The icon at a size: rows from the top, each pixel 0xAARRGGBB (transparent: 0).
+std::vector<std::uint32_t> Picture(int size) {
+    return quorvel::dial::Draw(quorvel::dial::kFullDial, size, quorvel::dial::kLight);
 }
 
 // One 32-bit image of the icon file: its header, its colours bottom-up, its AND mask.
-Bytes Image(int scale) {
-    const int size = quorvel::dial::kSize * scale;
+Bytes Image(int size) {
+    const std::vector<std::uint32_t> picture = Picture(size);
+    const auto IconPixel = [&](int y, int x) { return picture[static_cast<size_t>(y * size + x)]; };
     const int maskStride = (size + 31) / 32 * 4;
     Bytes colours, mask;
     for (int y = size - 1; y >= 0; --y) {
         Bytes line(static_cast<size_t>(maskStride), 0);
         for (int x = 0; x < size; ++x) {
-            const std::uint32_t c = IconPixel(scale, y, x);
-            if (c == 0) line[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            const std::uint32_t c = IconPixel(y, x);
+            if (c >> 24 == 0) line[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             Put32(colours, c);  // BGRA in memory
         }
         mask.insert(mask.end(), line.begin(), line.end());
@@ -161,15 +162,17 @@ void PutChunk(Bytes& png, const char* type, const Bytes& data) {
     PutBig32(png, Crc32(png, start));
 }
 
-// The icon at a scale as a PNG: RGBA, each row filtered against the one above (the rows
-// of a scaled-up picture mostly repeat), in a zlib stream.
-Bytes Png(int scale) {
-    const auto size = static_cast<std::uint32_t>(quorvel::dial::kSize * scale);
+// The icon at a size as a PNG: RGBA, each row filtered against the one above (the rows of
+// a picture of large shapes mostly repeat), in a zlib stream.
+Bytes Png(int pixels) {
+    const auto size = static_cast<std::uint32_t>(pixels);
+    const std::vector<std::uint32_t> picture = Picture(pixels);
+    const auto IconPixel = [&](int y, int x) { return picture[static_cast<size_t>(y * pixels + x)]; };
     Bytes rows;
     for (int y = 0; y < static_cast<int>(size); ++y) {
         rows.push_back(2);  // "up"
         for (int x = 0; x < static_cast<int>(size); ++x) {
-            const std::uint32_t p = IconPixel(scale, y, x), above = y > 0 ? IconPixel(scale, y - 1, x) : 0;
+            const std::uint32_t p = IconPixel(y, x), above = y > 0 ? IconPixel(y - 1, x) : 0;
             for (int shift : {16, 8, 0, 24})  // R, G, B, A
                 rows.push_back(static_cast<std::uint8_t>((p >> shift) - (above >> shift)));
         }
@@ -202,16 +205,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-ico OUT.ico\n");
         return 2;
     }
-    const int scales[] = {1, 2, 3, 16};
+    const int sizes[] = {16, 20, 24, 32, 40, 48, 256};
     std::vector<Bytes> images;
-    for (int scale : scales) images.push_back(scale < 16 ? Image(scale) : Png(scale));
+    for (int size : sizes) images.push_back(size < 256 ? Image(size) : Png(size));
     Bytes file;
     Put16(file, 0);
     Put16(file, 1);  // an icon
     Put16(file, static_cast<unsigned>(images.size()));
     std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
     for (size_t i = 0; i < images.size(); ++i) {
-        const int size = quorvel::dial::kSize * scales[i];
+        const int size = sizes[i];
         file.push_back(static_cast<std::uint8_t>(size % 256));
         file.push_back(static_cast<std::uint8_t>(size % 256));
         Put16(file, 0);  // no palette, reserved

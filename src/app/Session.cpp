@@ -52,13 +52,18 @@ IHistoryFile* PendingFileOf(const TSessionPorts& ports, std::unique_ptr<TWinHist
 
 // What the session's window hears: its tick, the hidden browser, the requests of a second
 // start and of "Quorvel.exe /exit" (the installer's too), the shell's restart, the end of
-// the Windows session.
+// the Windows session, and the system's changes of look: the taskbar's theme ("ImmersiveColorSet"
+// among the settings), high contrast, the system's colours, the DPI and the screens.
 constinit const TMessageWindow::TRoute TSession::Messages[] = {
     {WM_TIMER, nullptr, WindowRouted<&TSession::OnTimer>},
     {kBrowserMessage, nullptr, WindowRouted<&TSession::OnFetchDone>},
     {0, kShowMainMessage, WindowRouted<&TSession::OnShowRequest>},
     {0, kExitMessage, WindowRouted<&TSession::OnExitRequest>},
     {0, kTaskbarCreated, WindowRouted<&TSession::OnTaskbarCreated>},
+    {WM_SETTINGCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
+    {WM_SYSCOLORCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
+    {WM_DPICHANGED, nullptr, WindowRouted<&TSession::OnSystemLook>},
+    {WM_DISPLAYCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
     {WM_ENDSESSION, nullptr, WindowRouted<&TSession::OnEndSession>},
 };
 
@@ -92,11 +97,17 @@ TSession::~TSession() {
     app_.OnEndSession = nullptr;
 }
 
+void TSession::OnSystemLook() {
+    Tray.Follow(CurrentTrayLook());
+    main_.SetHighContrast(HighContrastOn());
+}
+
 void TSession::Start() {
     // A load error is reported under the title it happened under: the program's name.
     const std::string startTitle = app_.Title();
 
     Tray.Add(main_.Handle(), app_.Title() + " - Starting Up...");
+    main_.SetHighContrast(HighContrastOn());
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.
     SYSTEMTIME now;

@@ -123,6 +123,8 @@ private:
     void OnShowRequest() { main_.ShowMain(); }
     void OnExitRequest();
     void OnTaskbarCreated() { Tray.AddAgain(); }
+    // The tray's pictures and the main window's own colours follow the system's look.
+    void OnSystemLook();
     void OnEndSession(WPARAM ending, LPARAM);
 
     void SyncRouter();

@@ -210,7 +210,7 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     const std::wstring text = Widen(ControlText(static_cast<int>(index)));
     HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
               DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
     SelectObject(item.hDC, old);
@@ -230,7 +230,7 @@ void TForm::PaintBox(const DRAWITEMSTRUCT& item) {
     const HGDIOBJ oldFont =
         SelectObject(memory, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
     PaintControl(static_cast<int>(index), memory, r);
     BitBlt(item.hDC, 0, 0, w, h, memory, 0, 0, SRCCOPY);
     SelectObject(memory, oldFont);

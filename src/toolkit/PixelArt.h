@@ -58,4 +58,33 @@ HICON PixelIcon(int width, int height, int scale, Pixel pixel) {
     return CreateIconIndirect(&ii);  // copies both bitmaps
 }
 
+// An icon of size x size pixels, rows from the top, each 0xAARRGGBB with its colour not
+// multiplied by its alpha; transparent (alpha 0) pixels are also in the mask, for the
+// systems and the places that draw icons by their mask.
+inline HICON AlphaIcon(int size, const std::vector<std::uint32_t>& pixels) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const TBitmapHandle color(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (color == nullptr || pixels.size() != static_cast<size_t>(size) * static_cast<size_t>(size)) return nullptr;
+    auto* px = static_cast<std::uint32_t*>(bits);
+    const int stride = (size + 15) / 16 * 2;
+    std::vector<BYTE> mask(static_cast<size_t>(stride * size), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t c = pixels[static_cast<size_t>(y * size + x)];
+            px[y * size + x] = c;
+            if (c >> 24 == 0) mask[static_cast<size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+        }
+    const TBitmapHandle maskBitmap(CreateBitmap(size, size, 1, 1, mask.data()));
+    if (maskBitmap == nullptr) return nullptr;
+    ICONINFO ii{TRUE, 0, 0, maskBitmap.get(), color.get()};
+    return CreateIconIndirect(&ii);  // copies both bitmaps
+}
+
 }  // namespace quorvel

@@ -200,7 +200,7 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
       chgTime_(app),
       warn_(app),
       openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
-    SetControlColor(StatusLamp, RGB(128, 128, 128));  // clGray at design
+    SetLampColor(clGray);  // at design
     SetShown(UseLengthButton, false);  // while there is no length learned to offer
 }
 
@@ -433,7 +433,8 @@ void TFormMain::PaintHistory(HDC dc, const RECT& r) {
         if (!bar.EndsHere || bar.Ended == TConnectionEnd::Running) continue;
         // A cut: red across the row; a drop: a short tick in the text's colour.
         const bool cut = IsCut(bar.Ended);
-        SetDCBrushColor(dc, cut ? RGB(0xE0, 0, 0) : GetSysColor(COLOR_WINDOWTEXT));
+        // In high contrast a cut is told from a drop by its height alone.
+        SetDCBrushColor(dc, cut && !highContrast_ ? RGB(0xE0, 0, 0) : GetSysColor(COLOR_BTNTEXT));
         RECT mark{fill.right - Scale(1), cut ? top : fill.top, fill.right + Scale(1) + 1, cut ? top + rowHeight : fill.bottom};
         FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     }
@@ -441,7 +442,23 @@ void TFormMain::PaintHistory(HDC dc, const RECT& r) {
 
 void TFormMain::SetTimeText(const std::string& text) { SetControlText(TimeLabel, text); }
 void TFormMain::SetStatusText(const std::string& text) { SetControlText(StatusLabel, text); }
-void TFormMain::SetLampColor(TColor color) { SetControlColor(StatusLamp, color); }
+void TFormMain::SetLampColor(TColor color) {
+    lamp_ = color;
+    SetControlColor(StatusLamp, LampShown());
+}
+
+// In high contrast the lamp is lit in the selection's colour when online, in the grey
+// text's when offline, and shows the face before either is known.
+COLORREF TFormMain::LampShown() const {
+    if (!highContrast_) return lamp_;
+    return GetSysColor(lamp_ == clGreen ? COLOR_HIGHLIGHT : lamp_ == clRed ? COLOR_GRAYTEXT : COLOR_BTNFACE);
+}
+
+void TFormMain::SetHighContrast(bool on) {
+    highContrast_ = on;
+    SetLampColor(lamp_);
+    if (HistoryInSight()) Repaint(HistoryChart);
+}
 void TFormMain::SetTitle(const std::string& title) { App().SetTitle(title); }
 void TFormMain::SetSourceText(const std::string& text) { SetControlText(SourceLabel, text); }
 void TFormMain::SetRouterText(const std::string& text) { SetControlText(RouterLabel, text); }

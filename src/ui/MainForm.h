@@ -78,6 +78,11 @@ public:
     void SetSourceText(const std::string& text) override;
     void SetRouterText(const std::string& text) override;
 
+    // High contrast on or off, or its colours changed: the status lamp and the History chart
+    // take the scheme's colours where they have colours of their own.
+    void SetHighContrast(bool on);
+    bool HighContrast() const { return highContrast_; }
+
 protected:
     void FormClose(TCloseAction& action) override;
     void FormHide() override;
@@ -109,6 +114,7 @@ private:
     void OnCopySummary() { actions_.CopyHistorySummary(); }
     void OnUseLength();
     void PaintHistory(HDC dc, const RECT& r);
+    COLORREF LampShown() const;
 
     TOptions& options_;
     bool& runAtStartup_;
@@ -118,6 +124,8 @@ private:
     TFormWarn warn_;
     TOpenDialog openDialogWave_;
     THistoryPicture history_;
+    TColor lamp_ = clGray;
+    bool highContrast_ = false;
 };
 
 }  // namespace quorvel

@@ -1,9 +1,11 @@
 #include "ui/TrayIcon.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
+#include "toolkit/FormParts.h"
 #include "toolkit/PixelArt.h"
-#include "ui/DialArt.h"
 
 namespace quorvel {
 
@@ -18,25 +20,93 @@ const TMenuItemDef kTrayMenu[] = {
     {"Exit", "E&xit", kExitCommand},
 };
 
+// The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size
+// beyond that is no taskbar's.
+constexpr int kMinTraySize = 16;
+constexpr int kMaxTraySize = 64;
+
+std::uint32_t Rgb(COLORREF c) { return static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); }
+
+// The small icon's size at a DPI: as the system gives it (Windows 10 1607 and later), else
+// 16 pixels scaled.
+int SmallIconSize(int dpi) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    static const auto forDpi = reinterpret_cast<ForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    const int size = forDpi != nullptr ? forDpi(SM_CXSMICON, static_cast<UINT>(dpi)) : MulDiv(dial::kSize, dpi, 96);
+    return std::clamp(size, kMinTraySize, kMaxTraySize);
+}
+
+// Windows 10 and 11 keep the taskbar's theme here; 0 is dark.
+bool TaskbarIsLight() {
+    DWORD light = 1, size = sizeof light;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+        return true;
+    return light != 0;
+}
+
 }  // namespace
+
+bool TTrayLook::operator==(const TTrayLook& other) const {
+    const dial::TPalette &a = Palette, &b = other.Palette;
+    return Size == other.Size && a.Outline == b.Outline && a.Highlight == b.Highlight && a.Face == b.Face &&
+           a.Shadow == b.Shadow && a.Filled == b.Filled && a.Empty == b.Empty && a.Offline == b.Offline;
+}
+
+bool HighContrastOn() {
+    HIGHCONTRASTW hc{};
+    hc.cbSize = sizeof hc;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+dial::TPalette HighContrastPalette() {
+    const std::uint32_t text = Rgb(GetSysColor(COLOR_WINDOWTEXT)), ground = Rgb(GetSysColor(COLOR_WINDOW));
+    return {text, ground, ground, ground, Rgb(GetSysColor(COLOR_HIGHLIGHT)), ground, Rgb(GetSysColor(COLOR_GRAYTEXT))};
+}
+
+TTrayLook CurrentTrayLook() {
+    TTrayLook look;
+    look.Size = SmallIconSize(WindowDpi(FindWindowA("Shell_TrayWnd", nullptr)));
+    look.Palette = HighContrastOn() ? HighContrastPalette() : TaskbarIsLight() ? dial::kLight : dial::kDark;
+    return look;
+}
 
 HICON TIconSet::Icon(int picture) {
     if (picture < 1 || picture > dial::kPictures) return nullptr;
     TIconHandle& icon = icons_[static_cast<size_t>(picture - 1)];
-    if (icon == nullptr)
-        icon.reset(PixelIcon(dial::kSize, dial::kSize, 1,
-                             [picture](int row, int column) { return dial::Pixel(picture, row, column); }));
+    if (icon == nullptr) icon.reset(AlphaIcon(look_.Size, dial::Draw(picture, look_.Size, look_.Palette)));
     return icon.get();
 }
 
 TTrayIcon::TTrayIcon()
     : icon_(kTrayId, kTrayMessage), menu_(kTrayMenu, static_cast<int>(std::size(kTrayMenu)), kExitCommand) {}
 
-void TTrayIcon::Add(HWND owner, const std::string& tip) { icon_.Add(owner, pictures_.Icon(kOfflinePicture), tip); }
+void TTrayIcon::Add(HWND owner, const std::string& tip) {
+    Follow(CurrentTrayLook());
+    picture_ = kOfflinePicture;
+    icon_.Add(owner, pictures_.Icon(picture_), tip);
+}
+
+void TTrayIcon::AddAgain() {
+    Follow(CurrentTrayLook());
+    icon_.AddAgain();
+}
+
+void TTrayIcon::Follow(const TTrayLook& look) {
+    if (look == pictures_.Look()) return;
+    // The shell draws from the handle it was given until it has the new one.
+    TIconSet old = std::exchange(pictures_, TIconSet(look));
+    icon_.SetIcon(pictures_.Icon(picture_));
+    icon_.Modify();
+}
 
 void TTrayIcon::Remove() { icon_.Delete(); }
 
-void TTrayIcon::SetIcon(int picture) { icon_.SetIcon(pictures_.Icon(picture)); }
+void TTrayIcon::SetIcon(int picture) {
+    picture_ = picture;
+    icon_.SetIcon(pictures_.Icon(picture));
+}
 
 void TTrayIcon::SetTip(const std::string& tip) { icon_.SetTip(tip); }
 

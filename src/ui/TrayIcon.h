@@ -11,6 +11,7 @@
 #include "toolkit/Controls.h"
 #include "base/Handles.h"
 #include "toolkit/NotifyIcon.h"
+#include "ui/DialArt.h"
 
 namespace quorvel {
 
@@ -20,13 +21,35 @@ inline constexpr UINT kTrayId = 100;
 // The tray menu's commands, as ShowMenu returns them.
 enum : UINT { kShowCommand = 0xE000, kHideCommand, kExitCommand };
 
-// The ten tray pictures (the dial's stages, then offline), drawn when first asked for.
+// How the tray's pictures are to look: their size in pixels and their colours.
+struct TTrayLook {
+    int Size = dial::kSize;
+    dial::TPalette Palette = dial::kLight;
+    bool operator==(const TTrayLook& other) const;
+};
+
+// What the system asks for now: the notification area's icon size at the DPI of the
+// taskbar's monitor; high contrast's system colours when it is on, else the colours of the
+// taskbar's theme (dark where Windows says the system uses no light theme; light where it
+// says nothing, as Windows 7 and 8).
+TTrayLook CurrentTrayLook();
+// High contrast's colours: the system's text colour for outlines, its window colour for the
+// body and the empty face, its selection colour for the eighths gone, its grey text colour
+// for offline.
+dial::TPalette HighContrastPalette();
+bool HighContrastOn();
+
+// The ten tray pictures (the dial's stages, then offline) in one look, each drawn when
+// first asked for.
 class TIconSet {
 public:
+    explicit TIconSet(const TTrayLook& look = {}) : look_(look) {}
     HICON Icon(int picture);  // 1..10; 0 (or any other) is no picture
+    const TTrayLook& Look() const { return look_; }
 
 private:
-    std::array<TIconHandle, 10> icons_;
+    TTrayLook look_;
+    std::array<TIconHandle, dial::kPictures> icons_;
 };
 
 class TTrayIcon final : public ITray {
@@ -43,17 +66,23 @@ public:
     void SetTip(const std::string& tip) override;
     void Modify() override;
 
-    // The shell restarted: the icon goes back into the notification area.
-    void AddAgain() { icon_.AddAgain(); }
+    // The shell restarted: the icon goes back into the notification area, in the look the
+    // new shell asks for.
+    void AddAgain();
+    // The pictures follow a new look (another DPI, theme or high contrast): the picture shown
+    // is drawn anew and sent at once; nothing when the look is the same.
+    void Follow(const TTrayLook& look);
 
     // The menu at the cursor; returns the chosen command when it closes, 0 for none.
     UINT ShowMenu(HWND owner);
 
     const NOTIFYICONDATAA& TrayIconData() const { return icon_.Record(); }
     HICON Picture(int picture) { return pictures_.Icon(picture); }
+    const TTrayLook& Look() const { return pictures_.Look(); }
 
 private:
     TIconSet pictures_;
+    int picture_ = 0;  // the one in the record
     TNotifyIcon icon_;
     TPopupMenu menu_;
 };
