@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,13 +64,13 @@ protected:
         session->Tick();
     }
 
-    // The chart as it is on the screen: each row's pixels of the cut's red and of the
-    // bars' colour.
+    // The chart as it is on the screen: each row's pixels of the cut's colour (red, but for
+    // high contrast) and of the bars' colour.
     struct TRowColours {
         int red = 0, bars = 0;
         int lastBar = -1;  // the right-most bar pixel
     };
-    std::vector<TRowColours> Chart() {
+    std::vector<TRowColours> Chart(COLORREF cut = RGB(0xE0, 0, 0)) {
         form->ShowMain();
         form->SetActivePage(At("Pages"), 4);
         HWND chart = form->Control(At("HistoryChart"));
@@ -86,7 +87,7 @@ protected:
             const int y = r.top + axis + row * rowHeight + rowHeight / 2;
             for (int x = r.left; x < r.right; ++x) {
                 const COLORREF c = GetPixel(screen, x, y);
-                if (c == RGB(0xE0, 0, 0)) ++rows[static_cast<size_t>(row)].red;
+                if (c == cut) ++rows[static_cast<size_t>(row)].red;
                 if (c == bar) {
                     ++rows[static_cast<size_t>(row)].bars;
                     rows[static_cast<size_t>(row)].lastBar = x;
@@ -150,6 +151,62 @@ TEST_F(HistoryPageTest, TheChartMarksEachCutAndTheConnectionUpGrows) {
     int after = before;
     WaitFor([&] { return (after = Chart().back().lastBar) > before + form->Scale(20); }, 10000);
     EXPECT_GT(after, before + form->Scale(20)) << "two hours more of today's connection";
+    form->OnClose();
+}
+
+// High contrast, as Windows' own setting turns it on: the scheme's colours come first, then
+// the program hears of it. Wine cannot turn high contrast on (it always says off), so the
+// program's own way in is used, after the system's colours are set to a dark scheme.
+TEST_F(HistoryPageTest, InHighContrastTheChartTheLampAndTheTrayTakeTheSchemesColours) {
+    fakes.connection.Up = true;
+    StartWithCuts(3);
+    const int elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_GRAYTEXT};
+    const COLORREF scheme[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x1A, 0xEB, 0xFF),
+                               RGB(0x3F, 0xF2, 0x3F)};
+    COLORREF before[std::size(elements)];
+    for (size_t i = 0; i < std::size(elements); ++i) before[i] = GetSysColor(elements[i]);
+    ASSERT_TRUE(SetSysColors(static_cast<int>(std::size(elements)), elements, scheme));
+    const auto restore = [&] { SetSysColors(static_cast<int>(std::size(elements)), elements, before); };
+    session->Main().SetHighContrast(true);
+    session->Tray.Follow({16, HighContrastPalette()});
+
+    const std::vector<TRowColours> rows = Chart(RGB(255, 255, 255));
+    for (int row = kHistoryDays - 3; row < kHistoryDays; ++row)
+        EXPECT_GT(rows[static_cast<size_t>(row)].red, 0) << "a cut in the text's colour on row " << row;
+    EXPECT_GT(rows.back().bars, 0) << "bars in the scheme's highlight";
+    int red = 0;
+    for (const TRowColours& row : Chart()) red += row.red;
+    EXPECT_EQ(red, 0) << "no red of its own";
+
+    form->SetActivePage(At("Pages"), 0);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    TestApp().ProcessMessages();
+    RECT lamp;
+    GetWindowRect(form->Control(At("StatusLamp")), &lamp);
+    HDC screen = GetDC(nullptr);
+    const COLORREF lit = GetPixel(screen, (lamp.left + lamp.right) / 2, (lamp.top + lamp.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(lit, RGB(0x1A, 0xEB, 0xFF)) << "online: the lamp in the scheme's highlight";
+
+    // The tray's picture: white outlines on the scheme's black.
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(session->Tray.TrayIconData().hIcon, &ii));
+    std::uint32_t px[16 * 16] = {};
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof bi.bmiHeader, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, ii.hbmColor, 0, 16, px, &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    EXPECT_EQ(px[7] & 0xFFFFFF, 0xFFFFFFu) << "the square's outline";
+    EXPECT_EQ(px[2 * 16 + 10] & 0xFFFFFF, 0u) << "the square's face";
+
+    restore();
+    session->Main().SetHighContrast(false);
+    red = 0;
+    for (const TRowColours& row : Chart()) red += row.red;
+    EXPECT_GT(red, 0) << "the cuts red again";
     form->OnClose();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../support/TrayProbe.h"
 #include "ui/TrayIcon.h"
 
 namespace quorvel {
@@ -121,6 +122,72 @@ TEST(IconsTest, DialFillsByTheEighths) {
         last = p;
     }
     EXPECT_EQ(Count(last, 0x0000FF), Count(Read(icons.Icon(10)), 0xFF0000)) << "the full dial is the whole face";
+}
+
+// The taskbar's theme as Windows keeps it: no value (Windows 7 and 8) and 1 are light, 0 is
+// dark. The size is the small icon's at the taskbar's DPI, this run's.
+TEST(IconsTest, TheLookFollowsTheTaskbarsThemeAndItsDpi) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const struct {
+        int stored;  // -1: no value
+        bool light;
+    } cases[] = {{-1, true}, {1, true}, {0, false}, {-1, true}};
+    for (const auto& c : cases) {
+        if (c.stored < 0) {
+            RegDeleteValueW(key, L"SystemUsesLightTheme");
+        } else {
+            const DWORD v = static_cast<DWORD>(c.stored);
+            RegSetValueExW(key, L"SystemUsesLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+        }
+        const TTrayLook look = CurrentTrayLook();
+        EXPECT_EQ(look.Palette.Outline, (c.light ? dial::kLight : dial::kDark).Outline) << "stored " << c.stored;
+        EXPECT_EQ(look.Size, GetSystemMetrics(SM_CXSMICON));
+    }
+    RegCloseKey(key);
+}
+
+// A new look reaches the shell at once, with the stage of the moment drawn anew; the same
+// look draws nothing.
+TEST(IconsTest, ANewLookIsSentAtOnceWithTheStageShown) {
+    HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    TTrayIcon tray;
+    tray.Add(owner, "Quorvel");
+    tray.SetIcon(5);
+    tray.Modify();
+    const HICON before = tray.TrayIconData().hIcon;
+    tray.Follow(tray.Look());
+    EXPECT_EQ(tray.TrayIconData().hIcon, before) << "the same look";
+
+    const TTrayLook dark{24, dial::kDark};
+    tray.Follow(dark);
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(tray.TrayIconData().hIcon, &ii));
+    BITMAP bm{};
+    GetObject(ii.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 24);
+    std::vector<std::uint32_t> shown(24 * 24);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof bi.bmiHeader, 24, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, ii.hbmColor, 0, 24, shown.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    // Where the picture is whole, its colours are stage 5's (four eighths) in the dark colours.
+    const std::vector<std::uint32_t> drawn = dial::Draw(5, 24, dial::kDark);
+    int whole = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i] >> 24 == 255) {
+            ++whole;
+            EXPECT_EQ(shown[i] & 0xFFFFFF, drawn[i] & 0xFFFFFF) << "pixel " << i;
+        }
+    EXPECT_GT(whole, 24 * 24 / 3);
+    EXPECT_TRUE(TrayHasIcon(owner)) << "the shell has the icon";
+    tray.Remove();
+    DestroyWindow(owner);
 }
 
 }  // namespace
