@@ -1,5 +1,6 @@
 // Makes the pictures in docs/ from the program's own code:
 //   doc_pictures icons FILE.bmp   the ten tray pictures, enlarged eight times
+//   doc_pictures tray FILE.bmp    the ten on a light and a dark taskbar, at 100 % and 150 %
 //   doc_pictures warn SECONDS     the warning window on screen for a screenshot
 //   doc_pictures main PAGE SECONDS [router]  the main window on one of its pages (1 to 5); with
 //       router, the router chosen as the connection source
@@ -35,9 +36,9 @@ namespace {
 
 using test::TestApp;
 
-int SaveIcons(const char* path) {
-    const int zoom = 8, size = dial::kSize * zoom, gap = 16;
-    const int width = gap + 10 * (size + gap), height = size + 2 * gap;
+// A picture of width x height drawn by draw(dc) into a 24-bit .bmp file.
+template <class Draw>
+int SaveBitmap(const char* path, int width, int height, Draw draw) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     BITMAPINFO bi{};
@@ -45,13 +46,7 @@ int SaveIcons(const char* path) {
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     SelectObject(dc, bmp);
-    RECT all{0, 0, width, height};
-    HBRUSH back = CreateSolidBrush(RGB(0xF0, 0xF0, 0xF0));
-    FillRect(dc, &all, back);
-    TIconSet icons;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    for (int n = 1; n <= 10; ++n)
-        DrawIconEx(dc, gap + (n - 1) * (size + gap), gap, icons.Icon(n), size, size, 0, nullptr, DI_NORMAL);
+    draw(dc);
     GdiFlush();
 
     const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
@@ -65,11 +60,54 @@ int SaveIcons(const char* path) {
     std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
     std::fwrite(bits, stride, static_cast<size_t>(height), f);
     std::fclose(f);
-    DeleteObject(back);
     DeleteDC(dc);
     DeleteObject(bmp);
     ReleaseDC(nullptr, screen);
     return 0;
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+int SaveIcons(const char* path) {
+    const int zoom = 8, size = dial::kSize * zoom, gap = 16;
+    const int width = gap + 10 * (size + gap), height = size + 2 * gap;
+    return SaveBitmap(path, width, height, [&](HDC dc) {
+        Fill(dc, {0, 0, width, height}, RGB(0xF0, 0xF0, 0xF0));
+        TIconSet icons;
+        SetStretchBltMode(dc, COLORONCOLOR);
+        for (int n = 1; n <= 10; ++n)
+            DrawIconEx(dc, gap + (n - 1) * (size + gap), gap, icons.Icon(n), size, size, 0, nullptr, DI_NORMAL);
+    });
+}
+
+// The ten tray pictures as the notification area shows them, at their own size: on a light
+// taskbar (Windows 11's) and a dark one (Windows 10's), at 100 % (16 pixels) and at 150 %
+// (24 pixels).
+int SaveTray(const char* path) {
+    const int gap = 6, sizes[] = {16, 24};
+    const int rowHeight = 24 + 2 * gap;
+    const int width = gap + 10 * (16 + gap) + 2 * gap + 10 * (24 + gap);
+    const struct {
+        COLORREF face;
+        const dial::TPalette& palette;
+    } taskbars[] = {{RGB(0xF3, 0xF3, 0xF3), dial::kLight}, {RGB(0x20, 0x20, 0x20), dial::kDark}};
+    return SaveBitmap(path, width, 2 * rowHeight, [&](HDC dc) {
+        for (int row = 0; row < 2; ++row) {
+            Fill(dc, {0, row * rowHeight, width, (row + 1) * rowHeight}, taskbars[row].face);
+            int x = gap;
+            for (int size : sizes) {
+                TIconSet icons({size, taskbars[row].palette});
+                for (int n = 1; n <= 10; ++n, x += size + gap)
+                    DrawIconEx(dc, x, row * rowHeight + (rowHeight - size) / 2, icons.Icon(n), size, size, 0, nullptr,
+                               DI_NORMAL);
+                x += 2 * gap;
+            }
+        }
+    });
 }
 
 void Pump(int seconds) {
@@ -270,11 +308,12 @@ int ShowInstaller(const std::string& setup, const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "icons") == 0) return SaveIcons(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "tray") == 0) return SaveTray(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "warn") == 0) return ShowWarning(std::atoi(argv[2]));
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "main") == 0)
         return ShowMain(std::atoi(argv[2]), std::atoi(argv[3]), false, argc == 5 && std::strcmp(argv[4], "router") == 0);
     if (argc == 3 && std::strcmp(argv[1], "chgtime") == 0) return ShowMain(2, std::atoi(argv[2]), true, false);
     if (argc == 4 && std::strcmp(argv[1], "installer") == 0) return ShowInstaller(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | warn SECONDS | main PAGE SECONDS [router] | chgtime SECONDS | installer SETUP DIR\n");
+    std::fprintf(stderr, "usage: doc_pictures icons FILE.bmp | tray FILE.bmp | warn SECONDS | main PAGE SECONDS [router] | chgtime SECONDS | installer SETUP DIR\n");
     return 2;
 }
