@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/Instance.h"
+#include "base/Text.h"
+#include "texts/Texts.h"
 #include "app/Session.h"
 #include "platform/win32/Router.h"
 #include "platform/win32/Win32Ports.h"
@@ -26,7 +28,13 @@ void WriteErrorLine(const std::string& text) {
         err = GetStdHandle(STD_ERROR_HANDLE);
     if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
     const std::string line = text + "\r\n";
-    DWORD written = 0;
+    DWORD written = 0, mode = 0;
+    // A console shows the text whole in any language; a pipe or a file takes it as UTF-8.
+    if (GetConsoleMode(err, &mode)) {
+        const std::wstring wide = Widen(line);
+        WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
     WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
@@ -54,12 +62,12 @@ int RunProgram(IBrowser* browser) {
             case TExitResult::NoneAsked: return exit.OnlyFrom.empty() ? 0 : 3;
             case TExitResult::StillRuns: break;
         }
-        WriteErrorLine("Quorvel is still running: it did not end within 15 seconds of being asked to exit.");
+        WriteErrorLine(Tr(TText::StillRunning));
         return 1;
     }
     TApplication app;
     app.Initialize(kAppClassName, kProgramIcon);
-    app.SetTitle("Quorvel");
+    app.SetTitle(Tr(TText::AppName));
     if (!ClaimInstance()) {
         HandOver();
         return 0;

@@ -8,6 +8,7 @@
 
 #include "app/Instance.h"
 #include "base/Text.h"
+#include "texts/Texts.h"
 #include "history/Summary.h"
 #include "platform/win32/Win32Ports.h"
 #include "settings/Store.h"
@@ -31,7 +32,6 @@ constexpr UINT kBrowserMessage = WM_APP + 1;
 constexpr std::int64_t kHistoryRefresh = 30;
 
 // Said in the status line when the history's file refuses its lines; they are kept.
-const char kHistoryNotWritten[] = "Cannot write history.csv; will retry";
 constexpr std::int32_t kNoticeSeconds = 60;
 
 IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique_ptr<TWinHistoryFile>& own) {
@@ -97,6 +97,26 @@ TSession::~TSession() {
     app_.OnEndSession = nullptr;
 }
 
+// The language the options name; without one, or one this version does not know, the
+// language of Windows' display (any German gives German), else English.
+void TSession::UseChosenLanguage() {
+    const TLanguage* chosen = LanguageByCode(Options.Language);
+    UseLanguage(chosen != nullptr ? *chosen : LanguageForWindows(PRIMARYLANGID(GetUserDefaultUILanguage())));
+}
+
+void TSession::LanguageChosen() { ApplyLanguage(); }
+
+void TSession::ApplyLanguage() {
+    UseChosenLanguage();
+    main_.ApplyLanguage();
+    main_.ChgTime().ApplyLanguage();
+    main_.Warn().ApplyLanguage();
+    main_.ShowLanguageChoice();
+    monitor_.SayState();
+    shownChanges_ = ~std::uint64_t{0};  // the History page's words anew
+    ShowHistory();
+}
+
 void TSession::OnSystemLook() {
     Tray.Follow(CurrentTrayLook());
     main_.SetHighContrast(HighContrastOn());
@@ -106,7 +126,8 @@ void TSession::Start() {
     // A load error is reported under the title it happened under: the program's name.
     const std::string startTitle = app_.Title();
 
-    Tray.Add(main_.Handle(), app_.Title() + " - Starting Up...");
+    UseChosenLanguage();  // Windows' own, until the settings name another
+    Tray.Add(main_.Handle(), Tr(TText::TipStarting, {app_.Title()}));
     main_.SetHighContrast(HighContrastOn());
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.
@@ -122,6 +143,7 @@ void TSession::Start() {
         LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
     // Read, and rid of what is older than two years, before the first tick asks it.
     history_.Load();
+    ApplyLanguage();
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
@@ -136,7 +158,7 @@ void TSession::Tick() {
     monitor_.Tick();
     // After the tick: a line that is due goes to the file (said once when it cannot), and
     // the History page follows.
-    if (history_.Write()) monitor_.Notice(kHistoryNotWritten, kNoticeSeconds);
+    if (history_.Write()) monitor_.Notice(Tr(TText::HistoryNotWritten), kNoticeSeconds);
     ShowHistory();
 }
 
@@ -213,15 +235,15 @@ void TSession::OpenHistoryFile() {
         ShellExecuteW(main_.Handle(), L"open", historyPath_.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32) return;
     const std::string path = Narrow(historyPath_);
-    if (result == SE_ERR_NOASSOC) throw std::runtime_error("No program is set to open CSV files; the log is " + path);
-    throw std::runtime_error("Cannot open " + path);
+    if (result == SE_ERR_NOASSOC) throw std::runtime_error(Tr(TText::NoCsvProgram, {path}));
+    throw std::runtime_error(Tr(TText::CannotOpen, {path}));
 }
 
 void TSession::CopyHistorySummary() {
     const std::int64_t now = wall_.UtcNow();
     const THistoryNow h = HistoryNow(now);
     if (!CopyToClipboard(main_.Handle(), HistorySummary(history_.Records(), h.Running, h.Words, now, h.Offset)))
-        throw std::runtime_error("Cannot copy to the clipboard: another program holds it");
+        throw std::runtime_error(Tr(TText::ClipboardBusy));
 }
 
 void TSession::SyncRouter() {

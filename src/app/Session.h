@@ -68,6 +68,9 @@ public:
     // End's first step alone: the connection up goes into the history as still running.
     void Stop();
     bool Ended() const { return ended_; }
+    // The language the options name, else Windows' display language: into every window,
+    // the tray's tip and the History page's words.
+    void ApplyLanguage();
 
     // The session's own window, which takes the requests of other copies.
     HWND Handle() const { return window_.Handle(); }
@@ -115,6 +118,8 @@ private:
     void Exit() override { End(); }
     void OpenHistoryFile() override;
     void CopyHistorySummary() override;
+    void LanguageChosen() override;
+    void UseChosenLanguage();
 
     // The session window's messages (Session.cpp).
     static const TMessageWindow::TRoute Messages[];

@@ -6,6 +6,7 @@
 
 #include "history/Csv.h"
 #include "settings/Durations.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
 
@@ -26,9 +27,22 @@ std::string HourMinute(std::int64_t seconds) {
     return text;
 }
 
-std::string Count(std::size_t n, const char* one, const char* many) {
-    if (n == 0) return std::string("no ") + many;
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+// "no cuts", "1 cut", "12 cuts": none, one and many, as each language says them.
+std::string Count(std::size_t n, TText none, TText one, TText many) {
+    if (n == 0) return Tr(none);
+    if (n == 1) return Tr(one);
+    return Tr(many, {std::to_string(n)});
+}
+
+// The words of a connection's end in the summary.
+const char* EndedText(TConnectionEnd end) {
+    switch (end) {
+        case TConnectionEnd::Cut: return Tr(TText::EndedCut);
+        case TConnectionEnd::Dropped: return Tr(TText::EndedDropped);
+        case TConnectionEnd::Running: return Tr(TText::EndedRunning);
+        case TConnectionEnd::RouterReconnect: return Tr(TText::EndedRouterReconnect);
+    }
+    return "";
 }
 
 std::int64_t Today(std::int64_t now, std::int32_t nowOffset) { return FloorDiv(now + nowOffset, kDay); }
@@ -49,36 +63,31 @@ std::vector<const TConnectionRecord*> Shown(const std::vector<TConnectionRecord>
 
 std::string Roughly(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
-    if (seconds < 60) return std::to_string(seconds) + " s";
-    if ((seconds + 30) / 60 < 60) return std::to_string((seconds + 30) / 60) + " min";
+    if (seconds < 60) return Tr(TText::Seconds1, {std::to_string(seconds)});
+    if ((seconds + 30) / 60 < 60) return Tr(TText::MinutesN, {std::to_string((seconds + 30) / 60)});
     std::int64_t hours = seconds / 3600, minutes = (seconds % 3600 + 30) / 60;
     if (minutes == 60) ++hours, minutes = 0;
-    std::string text = std::to_string(hours) + " h";
-    if (minutes != 0) {
-        text += ' ';
-        text += std::to_string(minutes);
-        text += " min";
-    }
-    return text;
+    if (minutes == 0) return Tr(TText::HoursN, {std::to_string(hours)});
+    return Tr(TText::HoursMinutes, {std::to_string(hours), std::to_string(minutes)});
 }
 
 THistoryWords DescribeHistory(const std::vector<TConnectionRecord>& records,
                               const std::optional<TConnectionRecord>& running, const TSchedule& s,
                               std::int32_t setLength, std::int64_t now, std::int32_t nowOffset) {
     THistoryWords words;
-    const std::string daily = s.Daily ? "daily at " + HourMinute(s.TimeOfDay) + " \xC2\xB1 " + Roughly(s.TimeOfDaySpread) : "";
+    const std::string daily = s.Daily ? Tr(TText::DailyAt, {HourMinute(s.TimeOfDay), Roughly(s.TimeOfDaySpread)}) : "";
     if (s.Learned) {
-        words.Interval = "The provider cuts every " + ClockText(s.Interval) + " (\xC2\xB1 " + Roughly(s.Spread) + ")" +
-                         (daily.empty() ? "" : ", " + daily) + (s.Wide ? ", irregularly." : ".");
+        const TText says = s.Daily ? (s.Wide ? TText::CutsEveryDailyIrregular : TText::CutsEveryDaily)
+                                   : (s.Wide ? TText::CutsEveryIrregular : TText::CutsEvery);
+        words.Interval = Tr(says, {ClockText(s.Interval), Roughly(s.Spread), daily});
     } else if (s.Daily) {
-        words.Interval = "The provider cuts " + daily + ".";
+        words.Interval = Tr(TText::CutsDaily, {daily});
     } else if (s.Cuts >= 3) {
-        words.Interval = "The cuts come at no regular interval (" + std::to_string(s.Cuts) + " cuts looked at).";
+        words.Interval = Tr(TText::NoRegularInterval, {std::to_string(s.Cuts)});
     } else if (s.Cuts > 0) {
-        words.Interval = Count(static_cast<std::size_t>(s.Cuts), "cut", "cuts") +
-                         " seen so far: the provider's interval is learned from three.";
+        words.Interval = s.Cuts == 1 ? Tr(TText::OneCutSeen) : Tr(TText::CutsSeen, {std::to_string(s.Cuts)});
     } else {
-        words.Interval = "No cut seen yet: the provider's interval is learned from three.";
+        words.Interval = Tr(TText::NoCutYet);
     }
 
     const std::vector<const TConnectionRecord*> shown = Shown(records, running, now, nowOffset);
@@ -90,27 +99,28 @@ THistoryWords DescribeHistory(const std::vector<TConnectionRecord>& records,
         longest = std::max(longest.value_or(r->Length()), r->Length());
         shortest = std::min(shortest.value_or(r->Length()), r->Length());
     }
-    words.Counts = "Last " + std::to_string(kHistoryDays) + " days: ";
+    const std::string days = std::to_string(kHistoryDays);
     if (shown.empty()) {
-        words.Counts += "no connection seen.";
+        words.Counts = Tr(TText::CountsNone, {days});
     } else {
-        words.Counts += Count(shown.size(), "connection", "connections") + ", " + Count(cuts, "cut", "cuts");
-        if (longest) words.Counts += "; longest " + ClockText(*longest) + ", shortest " + ClockText(*shortest);
-        words.Counts += ".";
+        const std::string connections = Count(shown.size(), TText::None, TText::OneConnection, TText::ConnectionsN);
+        const std::string cutCount = Count(cuts, TText::NoCuts, TText::OneCut, TText::CutsN);
+        words.Counts = longest ? Tr(TText::CountsLineLongest,
+                                    {days, connections, cutCount, ClockText(*longest), ClockText(*shortest)})
+                               : Tr(TText::CountsLine, {days, connections, cutCount});
     }
 
     if (s.Learned && !s.Wide) {
         const std::int64_t learned = s.ConnectionLength();
         if (std::llabs(learned - setLength) <= 60) {
-            words.Length = "Your connection length, " + ClockText(setLength) + ", fits the cuts.";
+            words.Length = Tr(TText::LengthFits, {ClockText(setLength)});
         } else if (learned > 0 && learned <= kLongestLength) {
-            words.Length = "A connection lasts " + ClockText(learned) + " before its cut; yours is set to " +
-                           ClockText(setLength) + ".";
+            words.Length = Tr(TText::LengthLearned, {ClockText(learned), ClockText(setLength)});
             words.Offer = static_cast<std::int32_t>(learned);
-            words.OfferButton = "&Use " + ClockText(learned) + " as my connection length";
+            words.OfferButton = Tr(TText::UseLearned, {ClockText(learned)});
         }
     } else if (s.Learned) {
-        words.Length = "The cuts are too irregular to set a connection length by.";
+        words.Length = Tr(TText::TooIrregular);
     }
     return words;
 }
@@ -118,18 +128,18 @@ THistoryWords DescribeHistory(const std::vector<TConnectionRecord>& records,
 std::string HistorySummary(const std::vector<TConnectionRecord>& records,
                            const std::optional<TConnectionRecord>& running, const THistoryWords& words,
                            std::int64_t now, std::int32_t nowOffset) {
-    std::string text = "Connection history (Quorvel), the last " + std::to_string(kHistoryDays) + " days to " +
-                       IsoTime(now, nowOffset) + "\r\n\r\n" + words.Interval + "\r\n" + words.Counts + "\r\n";
+    std::string text = Tr(TText::SummaryHeading, {std::to_string(kHistoryDays), IsoTime(now, nowOffset)}) +
+                       "\r\n\r\n" + words.Interval + "\r\n" + words.Counts + "\r\n";
     if (!words.Length.empty()) text += words.Length + "\r\n";
-    text += "\r\nStart, end, length, how it ended:\r\n";
+    text += std::string("\r\n") + Tr(TText::SummaryColumns) + "\r\n";
     for (const TConnectionRecord* r : Shown(records, running, now, nowOffset)) {
         const bool up = running && r == &*running;
-        text += IsoTime(r->Start, r->StartOffset) + "  " + (up ? std::string("still up") : IsoTime(r->End, r->EndOffset)) +
-                "  " + ClockText(r->Length()) + "  " + (up ? "" : EndedWords(r->Ended));
-        if (!r->StartKnown) text += up ? "(up before Quorvel saw it)" : " (up before Quorvel saw it)";
+        text += IsoTime(r->Start, r->StartOffset) + "  " + (up ? std::string(Tr(TText::StillUp)) : IsoTime(r->End, r->EndOffset)) +
+                "  " + ClockText(r->Length()) + "  " + (up ? "" : EndedText(r->Ended));
+        if (!r->StartKnown) text += std::string(up ? "" : " ") + Tr(TText::UpBeforeSeen);
         if (!r->AddressBefore.empty() || !r->AddressAfter.empty())
-            text += "  address " + (r->AddressBefore.empty() ? "?" : r->AddressBefore) + " -> " +
-                    (r->AddressAfter.empty() ? "?" : r->AddressAfter);
+            text += "  " + Tr(TText::AddressChange, {r->AddressBefore.empty() ? "?" : r->AddressBefore,
+                                                      r->AddressAfter.empty() ? "?" : r->AddressAfter});
         text += "\r\n";
     }
     return text;
@@ -158,12 +168,13 @@ std::vector<TDayBar> DayBars(const std::vector<TConnectionRecord>& records,
 }
 
 std::string DayLabel(int row, std::int64_t now, std::int32_t nowOffset) {
-    static const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const TText kWeekdays[] = {TText::Sunday,   TText::Monday, TText::Tuesday, TText::Wednesday,
+                                      TText::Thursday, TText::Friday, TText::Saturday};
     const std::int64_t day = Today(now, nowOffset) - (kHistoryDays - 1) + row;
     const std::int64_t weekday = ((day + 4) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
     const std::string date = IsoTime(day * kDay, 0);        // YYYY-MM-DD...
     const int dayOfMonth = (date[8] - '0') * 10 + (date[9] - '0');
-    return std::string(kWeekdays[weekday]) + " " + std::to_string(dayOfMonth);
+    return Tr(TText::DayOfMonth, {Tr(kWeekdays[weekday]), std::to_string(dayOfMonth)});
 }
 
 }  // namespace quorvel

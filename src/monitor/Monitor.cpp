@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/Durations.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr std::int64_t kResyncSeconds = 2;
 
 // The status line while the countdown runs to the next cut of the schedule learned.
-const std::string kScheduledSource = "Timed by the schedule of past cuts";
 
 const std::string kNone;
 
@@ -93,8 +93,8 @@ void TMonitor::Tick() {
     WarnSteps(remaining, timeText);
     AlertSound(remaining);
     ShowStage(Flash(remaining, stage));
-    tray_.SetTip("Quorvel - " + timeText + " remaining");
-    status_.SetTitle(timeText + " remaining");
+    tray_.SetTip(Tr(TText::TipRemaining, {timeText}));
+    status_.SetTitle(Tr(TText::TitleRemaining, {timeText}));
     tray_.Modify();  // every tick while online, changed or not
 }
 
@@ -146,7 +146,8 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
 // program's stands there for a while.
 void TMonitor::ShowSource(const std::string& source, const std::string& router) {
     if (naturalSource_ != source) naturalSource_ = source;
-    const std::string* shown = state_.IsOnline == 1 && scheduled_ ? &kScheduledSource : &source;
+    const std::string scheduled = Tr(TText::TimedBySchedule);
+    const std::string* shown = state_.IsOnline == 1 && scheduled_ ? &scheduled : &source;
     if (noticeUntil_ != 0) {
         if (clock_.NowSeconds() < noticeUntil_) {
             shown = &notice_;
@@ -188,7 +189,7 @@ void TMonitor::Connect(const TSample& sample) {
     state_.IsOnline = 1;
     if (scheduled_) ShowSource(naturalSource_, routerText_);
     status_.SetLampColor(clGreen);
-    status_.SetStatusText("Online");
+    status_.SetStatusText(Tr(TText::Online));
     if (options_.OptEnabled[kConnectSound] != 0) PlayEventSound(kConnectEvent);
     state_.LastKeepAlive = clock_.NowSeconds();  // read again: the sound blocks for its length
 }
@@ -317,14 +318,28 @@ void TMonitor::ReconnectTest() {
     if (remaining < options_.OptTime[kReconnectThreshold]) KeepAliveNavigate();
 }
 
+void TMonitor::SayState() {
+    if (state_.IsOnline == 1) {
+        const std::string timeText = DurationText(Remaining());
+        status_.SetStatusText(Tr(TText::Online));
+        tray_.SetTip(Tr(TText::TipRemaining, {timeText}));
+        status_.SetTitle(Tr(TText::TitleRemaining, {timeText}));
+    } else {
+        status_.SetStatusText(Tr(TText::Offline));
+        status_.SetTitle(Tr(TText::Offline));
+        tray_.SetTip(Tr(TText::TipOffline));
+    }
+    tray_.Modify();
+}
+
 void TMonitor::GoOffline() {
     state_.IsOnline = 0;
     status_.SetTimeText("0:00:00");
     status_.SetLampColor(clRed);
-    status_.SetStatusText("Offline");
-    status_.SetTitle("Offline");
+    status_.SetStatusText(Tr(TText::Offline));
+    status_.SetTitle(Tr(TText::Offline));
     tray_.SetIcon(kOfflinePicture);
-    tray_.SetTip("Quorvel - Offline");
+    tray_.SetTip(Tr(TText::TipOffline));
     tray_.Modify();
     state_.ShownIconStage = -1;
     state_.FlashToggle = 1;

@@ -60,6 +60,9 @@ public:
     // A word of the program's (a file it cannot write) in the status line for a while, in
     // place of what times the countdown; the countdown goes on.
     void Notice(const std::string& text, std::int32_t seconds);
+    // The words of the state said again, in the language of the moment: the status line,
+    // the title and the tray's tip. Nothing else changes.
+    void SayState();
 
     const TMonitorState& State() const { return state_; }
     // The routers whose uptime is their own, not the connection's.

@@ -18,6 +18,9 @@ struct TOptions {
     std::uint32_t ConnectionSource = 0;
     // The router's device description URL, as SSDP's LOCATION gives it; empty: look for it.
     std::string RouterLocation;
+    // The language of the windows: empty for Windows' display language, else a language's
+    // code ("en", "de"). A code this version does not know counts as empty and is kept.
+    std::string Language;
 };
 
 // ConnectionSource, by value.

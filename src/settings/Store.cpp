@@ -15,6 +15,7 @@ constexpr const char* kRunValue = "Quorvel";
 constexpr const char* kSourceValue = "ConnectionSource";
 constexpr const char* kLocationValue = "RouterLocation";
 constexpr const char* kOwnUptimeValue = "RouterOwnUptime";
+constexpr const char* kLanguageValue = "Language";
 
 std::string Name(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -53,11 +54,13 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
         for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
             read([&] { options.OptFilenames[i] = reg.ReadString(Name("OptFilenames", i)); });
         }
-        // Stores of older versions lack these two: their defaults, without a word.
+        // Stores of older versions lack these and the language: their defaults, without a
+        // word (a missing string reads as empty).
         if (reg.ValueExists(kSourceValue)) {
             read([&] { options.ConnectionSource = static_cast<std::uint32_t>(reg.ReadInteger(kSourceValue)); });
         }
         read([&] { options.RouterLocation = reg.ReadString(kLocationValue); });
+        read([&] { options.Language = reg.ReadString(kLanguageValue); });
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
@@ -91,6 +94,7 @@ void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAt
         }
         reg.WriteInteger(kSourceValue, static_cast<std::int32_t>(options.ConnectionSource));
         reg.WriteString(kLocationValue, options.RouterLocation);
+        reg.WriteString(kLanguageValue, options.Language);
     }
     reg.CloseKey();
     if (reg.OpenKey(kRunKey, true)) {

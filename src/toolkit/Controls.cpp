@@ -11,30 +11,28 @@
 
 namespace quorvel {
 
-TPopupMenu::TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId) : menu_(CreatePopupMenu()) {
-    for (int i = 0; i < count; ++i) {
-        if (std::strcmp(items[i].Caption, "-") == 0)
-            AppendMenuA(menu_.get(), MF_SEPARATOR, 0, nullptr);
-        else
-            AppendMenuA(menu_.get(), MF_STRING, items[i].Id, items[i].Caption);
-    }
-    SetMenuDefaultItem(menu_.get(), defaultId, FALSE);
-}
-
 UINT TPopupMenu::Popup(HWND owner, int x, int y) const {
+    const TMenuHandle menu(CreatePopupMenu());
+    for (int i = 0; i < count_; ++i) {
+        if (items_[i].Caption == TText::None)
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuW(menu.get(), MF_STRING, items_[i].Id, Widen(Tr(items_[i].Caption)).c_str());
+    }
+    SetMenuDefaultItem(menu.get(), defaultId_, FALSE);
     return static_cast<UINT>(
-        TrackPopupMenu(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner, nullptr));
+        TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, owner, nullptr));
 }
 
 bool TOpenDialog::Execute(TApplication& app, HWND owner) {
     static const auto getOpenFileName = SystemFunction<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
     if (getOpenFileName == nullptr) return false;
     app.UseCom();
-    std::wstring filter = Widen(filter_);
+    std::wstring filter = Widen(Tr(filter_));
     for (wchar_t& c : filter)
         if (c == L'|') c = L'\0';
     filter.append(2, L'\0');
-    const std::wstring title = Widen(title_);
+    const std::wstring title = Widen(Tr(title_));
     std::wstring file(32768, L'\0');  // long paths too
     const std::wstring last = Widen(fileName_);
     last.copy(file.data(), std::min(last.size(), file.size() - 1));

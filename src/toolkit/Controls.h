@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Handles.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
 
@@ -13,13 +14,15 @@ class TApplication;
 
 struct TMenuItemDef {
     const char* Name;
-    const char* Caption;  // "-" for a separator
-    UINT Id;              // what Popup returns when it is chosen
+    TText Caption;  // TText::None for a separator
+    UINT Id;        // what Popup returns when it is chosen
 };
 
+// Made at each opening, so that it speaks the language of the moment.
 class TPopupMenu {
 public:
-    TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId);
+    TPopupMenu(const TMenuItemDef* items, int count, UINT defaultId)
+        : items_(items), count_(count), defaultId_(defaultId) {}
 
     // Opens the menu with its upper-left corner at the point and returns when it closes:
     // the chosen item's id, 0 for none. Nothing reaches the owner as a command, so a
@@ -27,21 +30,23 @@ public:
     UINT Popup(HWND owner, int x, int y) const;
 
 private:
-    TMenuHandle menu_;
+    const TMenuItemDef* items_;
+    int count_;
+    UINT defaultId_;
 };
 
 // The file-open dialog. One object remembers the file last confirmed in it, and each
 // use starts from there.
 class TOpenDialog {
 public:
-    TOpenDialog(const char* title, const char* filter) : title_(title), filter_(filter) {}
+    TOpenDialog(TText title, TText filter) : title_(title), filter_(filter) {}
     // Modal; true when the user confirmed a file (which need not exist).
     bool Execute(TApplication& app, HWND owner);
     const std::string& FileName() const { return fileName_; }
 
 private:
-    const char* title_;
-    const char* filter_;  // "description|pattern", as one pair
+    TText title_;
+    TText filter_;  // "description|pattern", as one pair
     std::string fileName_;
 };
 

@@ -31,12 +31,13 @@ constexpr TKindTraits kKinds[] = {
     {WC_TABCONTROLW, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, false, false, false, false},    // PageControl
     {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // TabSheet
     {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, false, false, false, true},  // PaintBox: SS_NOTIFY for its hint
+    {L"COMBOBOX", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, false, false, false, false},  // ComboBox
 };
-static_assert(std::size(kKinds) == static_cast<size_t>(TKind::PaintBox) + 1);
+static_assert(std::size(kKinds) == static_cast<size_t>(TKind::ComboBox) + 1);
 
 // "&Save" -> 's'; 0 without an accelerator.
-char AcceleratorOf(const char* text) {
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+char AcceleratorOf(const std::string& text) {
+    for (const char* p = text.c_str(); *p != '\0'; ++p) {
         if (p[0] != '&' || p[1] == '\0') continue;
         if (p[1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
         ++p;  // "&&" is a plain ampersand
@@ -69,11 +70,13 @@ TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef
              std::span<const TMessageRoute> messages)
     : app_(app), def_(def), defs_(controls), routes_(messages) {
     for (const TControlDef& c : defs_) {
-        texts_.emplace_back(c.Kind == TKind::SpinEdit ? "0" : c.Text);
+        texts_.emplace_back(c.Kind == TKind::SpinEdit ? "0" : Tr(c.Text));
         checked_.push_back((c.Flags & kChecked) != 0);
         enabled_.push_back((c.Flags & kDisabled) == 0);
     }
     hidden_.assign(defs_.size(), false);
+    ownText_.assign(defs_.size(), false);
+    items_.resize(defs_.size());
     colors_.assign(defs_.size(), CLR_INVALID);
     pages_.assign(defs_.size(), 0);
     app_.RegisterForm(this);
@@ -106,7 +109,7 @@ HWND TForm::Handle() {
         wc.lpszClassName = className.c_str();
         RegisterClassW(&wc);
     }
-    CreateWindowExW(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, className.c_str(), Widen(def_.Caption).c_str(),
+    CreateWindowExW(FormExStyle(def_.Border) | WS_EX_CONTROLPARENT, className.c_str(), Widen(Tr(def_.Caption)).c_str(),
                     FormStyle(def_.Border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, app_.Handle(), nullptr,
                     inst, this);  // sets handle_ on its first message
     dpi_ = WindowDpi(handle_);
@@ -155,27 +158,65 @@ void TForm::CreateControl(size_t i) {
     if (checked_[i]) SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
     if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
     if (c.Kind == TKind::TabSheet) {
-        TCITEMA item{};
+        std::wstring text = Widen(texts_[i]);
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(c.Text);
+        item.pszText = text.data();
         HWND pc = controls_[static_cast<size_t>(c.Parent)];
-        SendMessageA(pc, TCM_INSERTITEMA, static_cast<WPARAM>(SendMessageA(pc, TCM_GETITEMCOUNT, 0, 0)),
+        SendMessageW(pc, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(pc, TCM_GETITEMCOUNT, 0, 0)),
                      reinterpret_cast<LPARAM>(&item));
         SendMessageA(pc, TCM_SETCURSEL, static_cast<WPARAM>(pages_[static_cast<size_t>(c.Parent)]), 0);
     }
     if (c.Kind == TKind::SpinEdit) AttachSpin(i);
-    if (c.Hint != nullptr) {
+    if (c.Kind == TKind::ComboBox) FillItems(i);
+    if (c.Hint != TText::None) {
         if (hints_ == nullptr)
-            hints_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
-                                     handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
-        TTTOOLINFOA ti{};
-        ti.cbSize = sizeof ti;
-        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        ti.hwnd = handle_;
-        ti.uId = reinterpret_cast<UINT_PTR>(ctl);
-        ti.lpszText = const_cast<char*>(c.Hint);
-        SendMessageA(hints_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+            hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                     handle_, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Hint(i, TTM_ADDTOOLW);
     }
+}
+
+// A control's tooltip, added or given the language's text (TTM_UPDATETIPTEXTW).
+void TForm::Hint(size_t i, UINT message) {
+    std::wstring text = Widen(Tr(defs_[i].Hint));
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = handle_;
+    ti.uId = reinterpret_cast<UINT_PTR>(controls_[i]);
+    ti.lpszText = text.data();
+    SendMessageW(hints_, message, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void TForm::ApplyLanguage() {
+    std::vector<bool> changed(defs_.size(), false);
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const TControlDef& c = defs_[i];
+        if (c.Text == TText::None || ownText_[i] || Traits(c.Kind).TakesText) continue;
+        changed[i] = texts_[i] != Tr(c.Text);
+        texts_[i] = Tr(c.Text);
+    }
+    if (handle_ == nullptr) return;
+    SetWindowTextW(handle_, Widen(Tr(def_.Caption)).c_str());
+    if (!made_) return;
+    int sheet = 0;
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const TControlDef& c = defs_[i];
+        if (c.Kind == TKind::TabSheet) {
+            std::wstring text = Widen(texts_[i]);
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text.data();
+            SendMessageW(controls_[static_cast<size_t>(c.Parent)], TCM_SETITEMW, static_cast<WPARAM>(sheet++),
+                         reinterpret_cast<LPARAM>(&item));
+        } else if (changed[i]) {
+            SetWindowTextW(controls_[i], Widen(texts_[i]).c_str());
+        }
+        if (c.Hint != TText::None && hints_ != nullptr) Hint(i, TTM_UPDATETIPTEXTW);
+    }
+    Layout();
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 int TForm::IndexOf(const char* name) const {
@@ -300,6 +341,7 @@ void TForm::Hide() {
 // that the form runs its handler, as the edit would.
 void TForm::SetControlText(int index, const std::string& text) {
     const size_t i = static_cast<size_t>(index);
+    ownText_[i] = true;
     if (texts_[i] == text) return;
     texts_[i] = text;
     if (!made_) return;
@@ -309,6 +351,26 @@ void TForm::SetControlText(int index, const std::string& text) {
     SetWindowTextW(controls_[i], Widen(text).c_str());
     settingText_ = quiet;
     InvalidateRect(controls_[i], nullptr, TRUE);
+}
+
+void TForm::SetItems(int comboBox, std::vector<std::string> items) {
+    const size_t i = static_cast<size_t>(comboBox);
+    items_[i] = std::move(items);
+    if (pages_[i] >= static_cast<int>(items_[i].size())) pages_[i] = -1;
+    if (made_) FillItems(i);
+}
+
+void TForm::FillItems(size_t i) {
+    SendMessageW(controls_[i], CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items_[i])
+        SendMessageW(controls_[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+    SendMessageW(controls_[i], CB_SETCURSEL, static_cast<WPARAM>(pages_[i]), 0);
+}
+
+void TForm::SetItemIndex(int comboBox, int item) {
+    const size_t i = static_cast<size_t>(comboBox);
+    pages_[i] = item >= 0 && item < static_cast<int>(items_[i].size()) ? item : -1;
+    if (made_) SendMessageW(controls_[i], CB_SETCURSEL, static_cast<WPARAM>(pages_[i]), 0);
 }
 
 void TForm::SetControlColor(int index, COLORREF color) {
@@ -400,7 +462,7 @@ bool TForm::Accelerator(char key) {
     key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];
-        if (AcceleratorOf(c.Text) != key || !IsWindowVisible(controls_[i])) continue;
+        if (Traits(c.Kind).TakesText || AcceleratorOf(texts_[i]) != key || !IsWindowVisible(controls_[i])) continue;
         if (c.Kind == TKind::Label) {
             if (c.Focus >= 0 && IsWindowEnabled(Control(c.Focus))) SetFocus(Control(c.Focus));
             return true;

@@ -16,11 +16,12 @@
 #include "toolkit/Application.h"
 #include "toolkit/CommonControls.h"
 #include "toolkit/MemberCall.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
 
 // A paint box is drawn by its form (PaintControl), over what lies behind it.
-enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet, PaintBox };
+enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet, PaintBox, ComboBox };
 
 // Controls are numbered from here in table order: their window ids are kControlIdBase + index.
 inline constexpr int kControlIdBase = 100;
@@ -109,11 +110,11 @@ struct TControlDef {
     TKind Kind;
     int Parent;  // index of the containing control in the same table, or -1 for the form
     int Left, Top, Width, Height;
-    const char* Text;
+    TText Text;  // in the language of the moment
     unsigned Flags;
     THandler Handler = nullptr;
     const TFontDef* Font = nullptr;  // nullptr: the container's font
-    const char* Hint = nullptr;      // shown as a tooltip
+    TText Hint = TText::None;        // shown as a tooltip
     const TGlyph* Glyph = nullptr;   // of a bitmap button
     int Focus = -1;                  // of a label: the control its accelerator focuses
     int Min = 0, Max = 0;            // of a spin edit: its range
@@ -125,7 +126,7 @@ enum class TBorder { Single, Dialog, ToolWindow };
 
 struct TFormDef {
     const char* ClassName;
-    const char* Caption;
+    TText Caption;
     int ClientWidth, ClientHeight;  // at 96 DPI
     TBorder Border;
     TFontDef Font;
@@ -165,8 +166,12 @@ public:
     // The form's table.
     std::span<const TControlDef> Table() const { return defs_; }
     const std::string& ControlText(int index) const { return texts_[static_cast<size_t>(index)]; }
-    // What the program sets runs no handler: handlers answer what a person does.
+    // What the program sets runs no handler: handlers answer what a person does. A text the
+    // program set stays the program's: a change of language leaves it to the program.
     void SetControlText(int index, const std::string& text);
+    // The language of the moment: the caption, and every control's text from the table
+    // where the program has not set its own, laid out again.
+    void ApplyLanguage();
     // A label or panel in a colour of its own; without one it shows what lies behind it.
     void SetControlColor(int index, COLORREF color);
 
@@ -189,6 +194,12 @@ public:
     // A spin edit's value: its text as a number within the range; no number counts as 0.
     int SpinValue(int index) const;
     void SetSpinValue(int index, int value);
+
+    // A drop-down list: its lines, and the one chosen (-1: none). A person's choice runs its
+    // handler; the program's runs none.
+    void SetItems(int comboBox, std::vector<std::string> items);
+    int ItemIndex(int comboBox) const { return pages_[static_cast<size_t>(comboBox)]; }
+    void SetItemIndex(int comboBox, int item);
 
     int ActivePage(int pageControl) const { return pages_[static_cast<size_t>(pageControl)]; }
     void SetActivePage(int pageControl, int page);
@@ -223,6 +234,8 @@ private:
     // Form.cpp: the controls and their state.
     void CreateControls();
     void CreateControl(size_t index);
+    void Hint(size_t index, UINT message);
+    void FillItems(size_t index);
     int ButtonIndex(unsigned flag) const;
     int Index(HWND control) const;
     bool Owns(HWND control) const;
@@ -282,6 +295,8 @@ private:
     std::vector<HWND> spins_;  // the arrows of each spin edit
     // The controls' state, by table index.
     std::vector<std::string> texts_;
+    std::vector<bool> ownText_;  // set by the program, not from the table
+    std::vector<std::vector<std::string>> items_;  // of each drop-down list
     std::vector<bool> checked_;
     std::vector<bool> enabled_;
     std::vector<bool> hidden_;

@@ -143,6 +143,12 @@ void TForm::Command(int index, WORD code) {
         }
         return;
     }
+    if (defs_[i].Kind == TKind::ComboBox) {
+        if (code != CBN_SELCHANGE) return;
+        pages_[i] = static_cast<int>(SendMessageW(controls_[i], CB_GETCURSEL, 0, 0));
+        RunHandler(i);
+        return;
+    }
     if (code != BN_CLICKED) return;
     if (kind.Toggle) {
         // Only a change of state counts; a radio button's partners were unchecked by it.

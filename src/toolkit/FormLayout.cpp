@@ -10,6 +10,7 @@
 #include "toolkit/CommonControls.h"
 #include "toolkit/FormParts.h"
 #include "toolkit/PixelArt.h"
+#include "base/Text.h"
 
 namespace quorvel {
 
@@ -88,6 +89,8 @@ void TForm::Layout() {
         SendMessageA(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         const POINT base = c.Parent < 0 ? POINT{0, 0} : origin[static_cast<size_t>(c.Parent)];
         int w = Scale(c.Width), h = Scale(c.Height);
+        // A drop-down list's window holds its open list too: room for every line.
+        if (c.Kind == TKind::ComboBox) h += Scale(16) * static_cast<int>(std::max<size_t>(items_[i].size(), 1));
         if (c.Kind == TKind::TabSheet) {
             // A page fills its page control's display area.
             HWND pageControl = controls_[static_cast<size_t>(c.Parent)];
@@ -105,7 +108,7 @@ void TForm::Layout() {
             HDC dc = GetDC(ctl);
             HGDIOBJ old = SelectObject(dc, font);
             RECT t{0, 0, 0, 0};
-            DrawTextA(dc, c.Text, -1, &t, DT_CALCRECT | DT_SINGLELINE);
+            DrawTextW(dc, Widen(texts_[i]).c_str(), -1, &t, DT_CALCRECT | DT_SINGLELINE);
             SelectObject(dc, old);
             ReleaseDC(ctl, dc);
             w = t.right;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Text.h"
+
 namespace quorvel {
 
 // The record in its first, smallest form: 88 bytes on 32-bit Windows.
@@ -24,7 +26,14 @@ void TNotifyIcon::Add(HWND owner, HICON icon, const std::string& tip) {
     Shell_NotifyIconA(NIM_ADD, &record_);
 }
 
-void TNotifyIcon::SetTip(const std::string& tip) {
+// The record's tip is in the system's ANSI code page (Windows-1252 on a German Windows):
+// the program's UTF-8 text is turned into it.
+void TNotifyIcon::SetTip(const std::string& utf8) {
+    const std::wstring wide = Widen(utf8);
+    std::string tip(wide.size() * 2 + 1, '\0');
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), tip.data(),
+                                          static_cast<int>(tip.size()), nullptr, nullptr);
+    tip.resize(static_cast<size_t>(std::max(bytes, 0)));
     const size_t n = std::min(tip.size(), sizeof record_.szTip - 1);
     std::memcpy(record_.szTip, tip.data(), n);
     record_.szTip[n] = '\0';

@@ -23,15 +23,7 @@ namespace {
 constexpr UINT_PTR kTimerAddress = 2;
 constexpr UINT kAddressPauseMs = 1000;
 
-const TFormDef kFormMain{kMainClassName, "Quorvel", 513, 313, TBorder::Single, kShellDlg8};
-
-const char kSaveHint[] = "Saves any changes and closes this dialog";
-const char kCloseHint[] = "Closes this dialog without saving any changes";
-const char kTimeHint[] = "Click this button to adjust the timer";
-const char kLocationHint[] = "The address of the router's device description; empty: Quorvel looks for the router";
-const char kChartHint[] = "Each bar a connection along its day: red where the provider cut it, black where it dropped";
-const char kOpenLogHint[] = "Opens history.csv in the program Windows opens CSV files with";
-const char kCopyHint[] = "Copies what this page says and the connections of these days, for an e-mail";
+const TFormDef kFormMain{kMainClassName, TText::AppName, 513, 313, TBorder::Single, kShellDlg8};
 
 // Table order is tab order, container by container.
 enum : int {
@@ -45,7 +37,7 @@ enum : int {
     ConnectSoundSwitch, ConnectSoundPanel, ConnectSpeaker, ConnectWave, ConnectWaveFile, ConnectBrowseButton,
     DisconnectSoundSwitch, DisconnectSoundPanel, DisconnectSpeaker, DisconnectWave, DisconnectWaveFile, DisconnectBrowseButton,
     KeepAlivePage, KeepAliveGroup, KeepAliveSwitch, KeepAliveTimeButton, ReconnectSwitch, ReconnectTimeButton, ReconnectLabel,
-    OtherPage, OtherGroup, RunAtStartupBox,
+    OtherPage, OtherGroup, RunAtStartupBox, LanguageLabel, LanguageBox,
     SourceGroup, SourceComputer, SourceRouter, RouterAddressLabel, RouterAddress, RouterLabel,
     HistoryPage, HistoryChart, IntervalLabel, CountsLabel, LengthWordsLabel, OpenLogButton, CopySummaryButton,
     UseLengthButton,
@@ -100,83 +92,85 @@ const int kTimeButtons[] = {-1, WarnTimeButton, DismissTimeButton, AlertTimeButt
 
 // clang-format off
 constinit const TControlDef TFormMain::Controls[] = {
-    {"SaveButton", TKind::BitBtn, -1, 432, 280, 75, 25, "&Save", kDefault, On<&TFormMain::OnSave>, nullptr, kSaveHint, &kGlyphOK},
-    {"CloseButton", TKind::BitBtn, -1, 352, 280, 75, 25, "&Close", kCancel, On<&TFormMain::OnClose>, nullptr, kCloseHint, &kGlyphClose},
-    {"Pages", TKind::PageControl, -1, 8, 8, 497, 265, "", kHotTrack},
+    {"SaveButton", TKind::BitBtn, -1, 432, 280, 75, 25, TText::Save, kDefault, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
+    {"CloseButton", TKind::BitBtn, -1, 352, 280, 75, 25, TText::Close, kCancel, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
+    {"Pages", TKind::PageControl, -1, 8, 8, 497, 265, TText::None, kHotTrack},
 
-    {"StatusPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Connection Status/Length", 0},
-    {"StatusGroup", TKind::GroupBox, StatusPage, 8, 8, 233, 105, "Current Connection Status", 0},
-    {"StatusLamp", TKind::Panel, StatusGroup, 48, 32, 25, 25, "", kRaised},
-    {"TimeLabel", TKind::Label, StatusGroup, 88, 29, 90, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
-    {"StatusLabel", TKind::Label, StatusGroup, 48, 64, 121, 21, "Status unknown", kCentered, nullptr, &kShellDlg12},
-    {"SourceLabel", TKind::Label, StatusGroup, 8, 86, 217, 13, "", kCentered},
-    {"LengthGroup", TKind::GroupBox, StatusPage, 248, 8, 233, 105, "Connection Timer", 0},
-    {"LengthLabel", TKind::Label, LengthGroup, 8, 24, 90, 13, "My connection is", 0},
-    {"LengthHours", TKind::SpinEdit, LengthGroup, 100, 24, 41, 22, "", 0, On<&TFormMain::OnLengthChange>, nullptr, nullptr, nullptr, -1, 0, 99, 2},
-    {"HoursLabel", TKind::Label, LengthGroup, 148, 24, 32, 13, "&hours", 0, nullptr, nullptr, nullptr, nullptr, LengthHours},
-    {"LengthMinutes", TKind::SpinEdit, LengthGroup, 100, 48, 41, 22, "", 0, On<&TFormMain::OnLengthChange>, nullptr, nullptr, nullptr, -1, 0, 59, 2},
-    {"MinutesLabel", TKind::Label, LengthGroup, 148, 48, 44, 13, "&minutes", 0, nullptr, nullptr, nullptr, nullptr, LengthMinutes},
-    {"LengthSeconds", TKind::SpinEdit, LengthGroup, 100, 72, 41, 22, "", 0, On<&TFormMain::OnLengthChange>, nullptr, nullptr, nullptr, -1, 0, 59, 2},
-    {"SecondsLabel", TKind::Label, LengthGroup, 148, 72, 76, 13, "s&econds long.", 0, nullptr, nullptr, nullptr, nullptr, LengthSeconds},
+    {"StatusPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::StatusTab, 0},
+    {"StatusGroup", TKind::GroupBox, StatusPage, 8, 8, 233, 105, TText::StatusGroup, 0},
+    {"StatusLamp", TKind::Panel, StatusGroup, 48, 32, 25, 25, TText::None, kRaised},
+    {"TimeLabel", TKind::Label, StatusGroup, 88, 29, 90, 29, TText::TimePlaceholder, kCentered, nullptr, &kSansSerif18},
+    {"StatusLabel", TKind::Label, StatusGroup, 48, 64, 121, 21, TText::StatusUnknown, kCentered, nullptr, &kShellDlg12},
+    {"SourceLabel", TKind::Label, StatusGroup, 8, 86, 217, 13, TText::None, kCentered},
+    {"LengthGroup", TKind::GroupBox, StatusPage, 248, 8, 233, 105, TText::TimerGroup, 0},
+    {"LengthLabel", TKind::Label, LengthGroup, 8, 24, 90, 13, TText::LengthIs, 0},
+    {"LengthHours", TKind::SpinEdit, LengthGroup, 100, 24, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 99, 2},
+    {"HoursLabel", TKind::Label, LengthGroup, 148, 24, 48, 13, TText::LengthHours, 0, nullptr, nullptr, TText::None, nullptr, LengthHours},
+    {"LengthMinutes", TKind::SpinEdit, LengthGroup, 100, 48, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"MinutesLabel", TKind::Label, LengthGroup, 148, 48, 48, 13, TText::LengthMinutes, 0, nullptr, nullptr, TText::None, nullptr, LengthMinutes},
+    {"LengthSeconds", TKind::SpinEdit, LengthGroup, 100, 72, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"SecondsLabel", TKind::Label, LengthGroup, 148, 72, 76, 13, TText::LengthSeconds, 0, nullptr, nullptr, TText::None, nullptr, LengthSeconds},
 
-    {"AlertsPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Alerts/Warnings", 0},
-    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 149, "Alerts/Warnings", 0},
-    {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, "S&tart flashing icon when", 0, On<&TFormMain::OnSwitch>},
-    {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
-    {"FlashLabel", TKind::Label, AlertsGroup, 224, 24, 0, 0, "is re&maining.", kLabel, nullptr, nullptr, nullptr, nullptr, FlashTimeButton},
-    {"WarnSwitch", TKind::CheckBox, AlertsGroup, 8, 48, 99, 17, "&Pop-up alert at", 0, On<&TFormMain::OnSwitch>},
-    {"WarnTimeButton", TKind::Button, AlertsGroup, 112, 48, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
-    {"WarnLabel", TKind::Label, AlertsGroup, 176, 48, 0, 0, "is &remaining, and dismiss at", kLabel, nullptr, nullptr, nullptr, nullptr, WarnTimeButton},
-    {"DismissTimeButton", TKind::Button, AlertsGroup, 330, 48, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
-    {"AlertSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 72, 33, 17, "&At", 0, On<&TFormMain::OnSwitch>},
-    {"AlertTimeButton", TKind::Button, AlertsGroup, 48, 72, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
-    {"AlertSoundPanel", TKind::Panel, AlertsGroup, 126, 72, 193, 17, "", 0},
-    {"AlertSpeaker", TKind::RadioButton, AlertSoundPanel, 8, 0, 97, 17, "S&ound speaker", kOff | kChecked, On<&TFormMain::OnSoundChoice>},
-    {"AlertWave", TKind::RadioButton, AlertSoundPanel, 112, 0, 81, 17, "P&lay sound:", kOff, On<&TFormMain::OnSoundChoice>},
-    {"AlertWaveFile", TKind::Edit, AlertsGroup, 322, 72, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
-    {"AlertBrowseButton", TKind::Button, AlertsGroup, 448, 72, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
-    {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 96, 113, 17, "On conn&ection:", 0, On<&TFormMain::OnSwitch>},
-    {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 126, 96, 193, 17, "", 0},
-    {"ConnectSpeaker", TKind::RadioButton, ConnectSoundPanel, 8, 0, 97, 17, "So&und speaker", kOff | kChecked, On<&TFormMain::OnSoundChoice>},
-    {"ConnectWave", TKind::RadioButton, ConnectSoundPanel, 112, 0, 81, 17, "Pla&y sound:", kOff, On<&TFormMain::OnSoundChoice>},
-    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 322, 96, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
-    {"ConnectBrowseButton", TKind::Button, AlertsGroup, 448, 96, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
-    {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 120, 117, 17, "On d&isconnection:", 0, On<&TFormMain::OnSwitch>},
-    {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 126, 120, 193, 17, "", 0},
-    {"DisconnectSpeaker", TKind::RadioButton, DisconnectSoundPanel, 8, 0, 97, 17, "Sou&nd speaker", kOff | kChecked, On<&TFormMain::OnSoundChoice>},
-    {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 112, 0, 81, 17, "Play soun&d:", kOff, On<&TFormMain::OnSoundChoice>},
-    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
-    {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
+    {"AlertsPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::AlertsTab, 0},
+    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 149, TText::AlertsTab, 0},
+    {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, TText::FlashSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"FlashLabel", TKind::Label, AlertsGroup, 224, 24, 0, 0, TText::FlashLabel, kLabel, nullptr, nullptr, TText::None, nullptr, FlashTimeButton},
+    {"WarnSwitch", TKind::CheckBox, AlertsGroup, 8, 48, 99, 17, TText::WarnSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"WarnTimeButton", TKind::Button, AlertsGroup, 112, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"WarnLabel", TKind::Label, AlertsGroup, 176, 48, 0, 0, TText::WarnLabel, kLabel, nullptr, nullptr, TText::None, nullptr, WarnTimeButton},
+    {"DismissTimeButton", TKind::Button, AlertsGroup, 330, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"AlertSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 72, 40, 17, TText::AlertSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"AlertTimeButton", TKind::Button, AlertsGroup, 52, 72, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"AlertSoundPanel", TKind::Panel, AlertsGroup, 126, 72, 193, 17, TText::None, 0},
+    {"AlertSpeaker", TKind::RadioButton, AlertSoundPanel, 8, 0, 97, 17, TText::AlertSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
+    {"AlertWave", TKind::RadioButton, AlertSoundPanel, 112, 0, 81, 17, TText::AlertWave, kOff, On<&TFormMain::OnSoundChoice>},
+    {"AlertWaveFile", TKind::Edit, AlertsGroup, 322, 72, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
+    {"AlertBrowseButton", TKind::Button, AlertsGroup, 448, 72, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
+    {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 96, 113, 17, TText::ConnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 126, 96, 193, 17, TText::None, 0},
+    {"ConnectSpeaker", TKind::RadioButton, ConnectSoundPanel, 8, 0, 97, 17, TText::ConnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
+    {"ConnectWave", TKind::RadioButton, ConnectSoundPanel, 112, 0, 81, 17, TText::ConnectWave, kOff, On<&TFormMain::OnSoundChoice>},
+    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 322, 96, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
+    {"ConnectBrowseButton", TKind::Button, AlertsGroup, 448, 96, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
+    {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 120, 117, 17, TText::DisconnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 126, 120, 193, 17, TText::None, 0},
+    {"DisconnectSpeaker", TKind::RadioButton, DisconnectSoundPanel, 8, 0, 97, 17, TText::DisconnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
+    {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 112, 0, 81, 17, TText::DisconnectWave, kOff, On<&TFormMain::OnSoundChoice>},
+    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
+    {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
 
-    {"KeepAlivePage", TKind::TabSheet, Pages, 0, 0, 0, 0, "KeepAlive", 0},
-    {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, "KeepAlive", 0},
-    {"KeepAliveSwitch", TKind::CheckBox, KeepAliveGroup, 8, 24, 168, 17, "&Keep connection alive every", 0, On<&TFormMain::OnSwitch>},
-    {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 178, 24, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
-    {"ReconnectSwitch", TKind::CheckBox, KeepAliveGroup, 8, 48, 139, 17, "&Reconnect if less than", 0, On<&TFormMain::OnSwitch>},
-    {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 150, 48, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
-    {"ReconnectLabel", TKind::Label, KeepAliveGroup, 214, 48, 0, 0, "is rem&aining when the connection is broken.", kLabel, nullptr, nullptr, nullptr, nullptr, ReconnectTimeButton},
+    {"KeepAlivePage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::KeepAliveTab, 0},
+    {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, TText::KeepAliveTab, 0},
+    {"KeepAliveSwitch", TKind::CheckBox, KeepAliveGroup, 8, 24, 168, 17, TText::KeepAliveSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 178, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"ReconnectSwitch", TKind::CheckBox, KeepAliveGroup, 8, 48, 139, 17, TText::ReconnectSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 150, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"ReconnectLabel", TKind::Label, KeepAliveGroup, 214, 48, 0, 0, TText::ReconnectLabel, kLabel, nullptr, nullptr, TText::None, nullptr, ReconnectTimeButton},
 
-    {"OtherPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Other Options", 0},
-    {"OtherGroup", TKind::GroupBox, OtherPage, 8, 8, 473, 49, "Other Options", 0},
-    {"RunAtStartupBox", TKind::CheckBox, OtherGroup, 8, 24, 457, 17, "Run this pr&ogram when my computer starts up", 0},
-    {"SourceGroup", TKind::GroupBox, OtherPage, 8, 64, 473, 89, "Connection Source", 0},
-    {"SourceComputer", TKind::RadioButton, SourceGroup, 8, 20, 225, 17, "&This computer's own connection test", kChecked, On<&TFormMain::OnSourceChoice>},
-    {"SourceRouter", TKind::RadioButton, SourceGroup, 8, 42, 225, 17, "The router, asked through &UPnP", 0, On<&TFormMain::OnSourceChoice>},
-    {"RouterAddressLabel", TKind::Label, SourceGroup, 240, 22, 0, 0, "Router a&ddress:", kLabel, nullptr, nullptr, nullptr, nullptr, RouterAddress},
-    {"RouterAddress", TKind::Edit, SourceGroup, 240, 38, 225, 21, "", kOff, On<&TFormMain::OnRouterAddressChange>, nullptr, kLocationHint},
-    {"RouterLabel", TKind::Label, SourceGroup, 8, 66, 457, 13, "", 0},
+    {"OtherPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::OtherTab, 0},
+    {"OtherGroup", TKind::GroupBox, OtherPage, 8, 8, 473, 77, TText::OtherTab, 0},
+    {"RunAtStartupBox", TKind::CheckBox, OtherGroup, 8, 24, 457, 17, TText::RunAtStartup, 0},
+    {"LanguageLabel", TKind::Label, OtherGroup, 8, 52, 0, 0, TText::LanguageLabel, kLabel, nullptr, nullptr, TText::None, nullptr, LanguageBox},
+    {"LanguageBox", TKind::ComboBox, OtherGroup, 120, 48, 160, 21, TText::None, 0, On<&TFormMain::OnLanguageChoice>},
+    {"SourceGroup", TKind::GroupBox, OtherPage, 8, 92, 473, 89, TText::SourceGroup, 0},
+    {"SourceComputer", TKind::RadioButton, SourceGroup, 8, 20, 225, 17, TText::SourceComputer, kChecked, On<&TFormMain::OnSourceChoice>},
+    {"SourceRouter", TKind::RadioButton, SourceGroup, 8, 42, 225, 17, TText::SourceRouter, 0, On<&TFormMain::OnSourceChoice>},
+    {"RouterAddressLabel", TKind::Label, SourceGroup, 240, 22, 0, 0, TText::RouterAddress, kLabel, nullptr, nullptr, TText::None, nullptr, RouterAddress},
+    {"RouterAddress", TKind::Edit, SourceGroup, 240, 38, 225, 21, TText::None, kOff, On<&TFormMain::OnRouterAddressChange>, nullptr, TText::LocationHint},
+    {"RouterLabel", TKind::Label, SourceGroup, 8, 66, 457, 13, TText::None, 0},
 
-    {"HistoryPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "History", 0},
-    {"HistoryChart", TKind::PaintBox, HistoryPage, 8, 4, 473, 154, "", 0, nullptr, nullptr, kChartHint},
-    {"IntervalLabel", TKind::Label, HistoryPage, 8, 162, 473, 13, "", 0},
-    {"CountsLabel", TKind::Label, HistoryPage, 8, 177, 473, 13, "", 0},
-    {"LengthWordsLabel", TKind::Label, HistoryPage, 8, 192, 473, 13, "", 0},
-    {"OpenLogButton", TKind::Button, HistoryPage, 8, 210, 90, 23, "&Open the log", kOff, On<&TFormMain::OnOpenLog>, nullptr, kOpenLogHint},
-    {"CopySummaryButton", TKind::Button, HistoryPage, 104, 210, 100, 23, "Co&py summary", 0, On<&TFormMain::OnCopySummary>, nullptr, kCopyHint},
-    {"UseLengthButton", TKind::Button, HistoryPage, 241, 210, 240, 23, "&Use the length learned", 0, On<&TFormMain::OnUseLength>},
+    {"HistoryPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::HistoryTab, 0},
+    {"HistoryChart", TKind::PaintBox, HistoryPage, 8, 4, 473, 154, TText::None, 0, nullptr, nullptr, TText::ChartHint},
+    {"IntervalLabel", TKind::Label, HistoryPage, 8, 162, 473, 13, TText::None, 0},
+    {"CountsLabel", TKind::Label, HistoryPage, 8, 177, 473, 13, TText::None, 0},
+    {"LengthWordsLabel", TKind::Label, HistoryPage, 8, 192, 473, 13, TText::None, 0},
+    {"OpenLogButton", TKind::Button, HistoryPage, 8, 210, 110, 23, TText::OpenLog, kOff, On<&TFormMain::OnOpenLog>, nullptr, TText::OpenLogHint},
+    {"CopySummaryButton", TKind::Button, HistoryPage, 124, 210, 140, 23, TText::CopySummary, 0, On<&TFormMain::OnCopySummary>, nullptr, TText::CopyHint},
+    {"UseLengthButton", TKind::Button, HistoryPage, 270, 210, 211, 23, TText::UseLength, 0, On<&TFormMain::OnUseLength>},
 
-    {"VersionLabel", TKind::Label, -1, 8, 280, 0, 0, "Quorvel " QUORVEL_VERSION, kLabel},
-    {"NoteLabel", TKind::Label, -1, 8, 296, 0, 0, "Settings apply at once; Save keeps them.", kLabel},
+    {"VersionLabel", TKind::Label, -1, 8, 280, 0, 0, TText::AppVersion, kLabel},
+    {"NoteLabel", TKind::Label, -1, 8, 296, 0, 0, TText::SettingsNote, kLabel},
 };
 // clang-format on
 
@@ -199,7 +193,7 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
       actions_(actions),
       chgTime_(app),
       warn_(app),
-      openDialogWave_("Select Wave File", "Wave Media Files (*.wav)|*.wav") {
+      openDialogWave_(TText::WaveDialogTitle, TText::WaveDialogFilter) {
     SetLampColor(clGray);  // at design
     SetShown(UseLengthButton, false);  // while there is no length learned to offer
 }
@@ -225,6 +219,27 @@ void TFormMain::ShowSettings() {
     SetControlText(RouterAddress, options_.RouterLocation);
     ShowLength(options_.OptTime[kLength]);
     UpdateTimeButtons();
+    ShowLanguageChoice();
+}
+
+// "Windows default" first, then each language by its own name. A code this version does not
+// know shows as Windows' choice, which is what it does.
+void TFormMain::ShowLanguageChoice() {
+    std::vector<std::string> lines{Tr(TText::LanguageWindows)};
+    int chosen = 0;
+    for (const TLanguage* language : Languages()) {
+        if (options_.Language == language->Code) chosen = static_cast<int>(lines.size());
+        lines.emplace_back(language->Name);
+    }
+    SetItems(LanguageBox, std::move(lines));
+    SetItemIndex(LanguageBox, chosen);
+}
+
+void TFormMain::OnLanguageChoice() {
+    const int line = ItemIndex(LanguageBox);
+    const auto languages = Languages();
+    options_.Language = line >= 1 && line <= static_cast<int>(languages.size()) ? languages[static_cast<size_t>(line - 1)]->Code : "";
+    actions_.LanguageChosen();
 }
 
 // The length into its three fields, and from them into the options.

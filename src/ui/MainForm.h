@@ -31,6 +31,8 @@ public:
     // with, and the summary copied for an e-mail.
     virtual void OpenHistoryFile() = 0;
     virtual void CopyHistorySummary() = 0;
+    // Another language chosen (the options hold it): every window speaks it at once.
+    virtual void LanguageChosen() = 0;
 
 protected:
     ~IMainActions() = default;
@@ -59,6 +61,8 @@ public:
     void OnSave();
     // The options and the start-with-Windows choice into the controls.
     void ShowSettings();
+    // The language list's lines in the language of the moment, the options' choice marked.
+    void ShowLanguageChoice();
     void UpdateTimeButtons();
     // The History page anew; drawn again if it is in sight.
     void ShowHistory(THistoryPicture picture);
@@ -113,6 +117,7 @@ private:
     void OnOpenLog() { actions_.OpenHistoryFile(); }
     void OnCopySummary() { actions_.CopyHistorySummary(); }
     void OnUseLength();
+    void OnLanguageChoice();
     void PaintHistory(HDC dc, const RECT& r);
     COLORREF LampShown() const;
 

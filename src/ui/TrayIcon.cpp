@@ -14,10 +14,10 @@ namespace {
 static_assert(kOfflinePicture == dial::kPictures);
 
 const TMenuItemDef kTrayMenu[] = {
-    {"Show", "&Show", kShowCommand},
-    {"Hide", "&Hide", kHideCommand},
-    {"Separator", "-", 0},
-    {"Exit", "E&xit", kExitCommand},
+    {"Show", TText::ShowCommand, kShowCommand},
+    {"Hide", TText::HideCommand, kHideCommand},
+    {"Separator", TText::None, 0},
+    {"Exit", TText::ExitCommand, kExitCommand},
 };
 
 // The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size

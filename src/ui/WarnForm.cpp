@@ -8,7 +8,7 @@ namespace quorvel {
 
 namespace {
 
-const TFormDef kFormWarn{"QuorvelWarnForm", "Warning", 157, 121, TBorder::ToolWindow, kSansSerif8};
+const TFormDef kFormWarn{"QuorvelWarnForm", TText::WarnCaption, 157, 121, TBorder::ToolWindow, kSansSerif8};
 
 enum : int { WarningGroup, RemainingLabel, TimeLabel, OkButton };
 
@@ -16,11 +16,11 @@ enum : int { WarningGroup, RemainingLabel, TimeLabel, OkButton };
 
 // clang-format off
 constinit const TControlDef TFormWarn::Controls[] = {
-    {"WarningGroup", TKind::GroupBox, -1, 8, 8, 141, 105, "Cutoff Warning", 0, nullptr, &kShellDlg8},
-    {"RemainingLabel", TKind::Label, WarningGroup, 8, 24, 125, 13, "Time remaining online:", kCentered},
-    {"TimeLabel", TKind::Label, WarningGroup, 8, 37, 125, 29, "99:59:59", kCentered, nullptr, &kSansSerif18},
-    {"OkButton", TKind::BitBtn, WarningGroup, 33, 72, 75, 25, "&OK", kDefault, On<&TFormWarn::OnOk>, nullptr,
-     "Closes this dialog", &kGlyphOK},
+    {"WarningGroup", TKind::GroupBox, -1, 8, 8, 141, 105, TText::WarnGroup, 0, nullptr, &kShellDlg8},
+    {"RemainingLabel", TKind::Label, WarningGroup, 8, 24, 125, 13, TText::WarnRemaining, kCentered},
+    {"TimeLabel", TKind::Label, WarningGroup, 8, 37, 125, 29, TText::TimePlaceholder, kCentered, nullptr, &kSansSerif18},
+    {"OkButton", TKind::BitBtn, WarningGroup, 33, 72, 75, 25, TText::Ok, kDefault, On<&TFormWarn::OnOk>, nullptr,
+     TText::WarnOkHint, &kGlyphOK},
 };
 // clang-format on
 

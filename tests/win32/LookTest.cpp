@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "../support/MainWindowFakes.h"
 #include "../support/TestApp.h"
+#include "base/Text.h"
 #include "ui/ChgTimeForm.h"
 #include "ui/MainForm.h"
 #include "ui/WarnForm.h"
@@ -24,12 +27,19 @@ namespace {
 
 using test::TestApp;
 
-class LookTest : public test::TMainFormTest {
+// In each language, chosen as a person chooses it: stored in the settings.
+class LookTest : public test::TMainFormTest, public ::testing::WithParamInterface<const TLanguage*> {
 protected:
     void SetUp() override {
         TMainFormTest::SetUp();
+        session->Options.Language = GetParam()->Code;
+        session->ApplyLanguage();
         chgTime = &form->ChgTime();
         warn = &form->Warn();
+    }
+    void TearDown() override {
+        TMainFormTest::TearDown();
+        UseLanguage(kEnglish);
     }
 
     TFormChgTime* chgTime = nullptr;
@@ -50,7 +60,8 @@ int TextWidth(HWND control, const std::string& text) {
     HDC dc = GetDC(control);
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const std::wstring wide = Widen(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return size.cx;
@@ -63,28 +74,29 @@ int ClientWidth(HWND control) {
 }
 
 // Every label's text, and every text the program writes into a label, fits its rectangle.
-TEST_F(LookTest, EveryLabelsTextFits) {
+TEST_P(LookTest, EveryLabelsTextFits) {
     struct TExtra {
         const char* name;
         std::vector<std::string> texts;
     };
+    const auto T = [](TText id, std::initializer_list<std::string_view> values = {}) { return Tr(id, values); };
     const std::vector<TExtra> mainTexts = {
         {"TimeLabel", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
-        {"StatusLabel", {"Online", "Offline"}},
+        {"StatusLabel", {T(TText::Online), T(TText::Offline)}},
         {"SourceLabel",
          {"Timed by the router", "The router has no connection", "No answer: timed by this computer",
           "Looking for the router...", "Timed from the reconnect seen", "Timed from Quorvel's start",
-          "Timed by the schedule of past cuts", "Cannot write history.csv; will retry",
-          "The router's address keeps changing"}},
+          T(TText::TimedBySchedule), T(TText::HistoryNotWritten), "The router's address keeps changing"}},
         {"IntervalLabel",
-         {"The provider cuts every 23:58:45 (\xC2\xB1 9 min), daily at 04:12 \xC2\xB1 15 min, irregularly.",
-          "The provider cuts every 23:58:45 (\xC2\xB1 1 h 5 min), irregularly.",
-          "The cuts come at no regular interval (60 cuts looked at).",
-          "No cut seen yet: the provider's interval is learned from three."}},
-        {"CountsLabel", {"Last 14 days: 288 connections, 144 cuts; longest 99:59:59, shortest 23:59:59."}},
+         {T(TText::CutsEveryDailyIrregular,
+            {"23:58:45", T(TText::MinutesN, {"9"}), T(TText::DailyAt, {"04:12", T(TText::MinutesN, {"15"})})}),
+          T(TText::CutsEveryIrregular, {"23:58:45", T(TText::HoursMinutes, {"1", "5"})}),
+          T(TText::NoRegularInterval, {"60"}), T(TText::CutsSeen, {"2"}), T(TText::NoCutYet)}},
+        {"CountsLabel",
+         {T(TText::CountsLineLongest, {"14", T(TText::ConnectionsN, {"288"}), T(TText::CutsN, {"144"}), "99:59:59",
+                                       "23:59:59"})}},
         {"LengthWordsLabel",
-         {"A connection lasts 23:59:57 before its cut; yours is set to 99:59:59.",
-          "The cuts are too irregular to set a connection length by."}}};
+         {T(TText::LengthLearned, {"23:59:57", "99:59:59"}), T(TText::TooIrregular)}}};
     const std::vector<TExtra> warnTexts = {{"TimeLabel", {"0:00:00", "0:00:59", "99:59:59"}}};
     const struct {
         const char* form;
@@ -98,7 +110,7 @@ TEST_F(LookTest, EveryLabelsTextFits) {
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::Label) continue;
             HWND label = f.f->Control(static_cast<int>(i));
-            std::vector<std::string> texts{Shown(table[i].Text)};
+            std::vector<std::string> texts{Shown(f.f->ControlText(static_cast<int>(i)))};
             if (f.extra != nullptr)
                 for (const TExtra& e : *f.extra)
                     if (std::string(e.name) == table[i].Name) texts.insert(texts.end(), e.texts.begin(), e.texts.end());
@@ -111,7 +123,7 @@ TEST_F(LookTest, EveryLabelsTextFits) {
 
 // Every check box and radio button holds its caption: after the theme's box and a gap, the
 // text fits the room the theme leaves it (and the button's own ideal width fits too).
-TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
+TEST_P(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
@@ -131,7 +143,7 @@ TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
                 ReleaseDC(box, dc);
                 CloseThemeData(theme);
             }
-            const int text = TextWidth(box, Shown(table[i].Text));
+            const int text = TextWidth(box, Shown(f->ControlText(static_cast<int>(i))));
             const int room = static_cast<int>(content.right) - (part.cx + f->Scale(6));
             SCOPED_TRACE(::testing::Message() << table[i].Name << " at " << f->Scale(96) << " DPI: box " << part.cx
                                               << ", text " << text << ", room " << room);
@@ -142,7 +154,7 @@ TEST_F(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
 }
 
 // No control covers another of the same container, so none paints over another's text.
-TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
+TEST_P(LookTest, NoTwoControlsOfAContainerOverlap) {
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         auto screenRect = [&](size_t i) {
@@ -162,7 +174,7 @@ TEST_F(LookTest, NoTwoControlsOfAContainerOverlap) {
 }
 
 // The arrows of every spin edit lie inside the field's rectangle of its table.
-TEST_F(LookTest, SpinArrowsLieInsideTheirField) {
+TEST_P(LookTest, SpinArrowsLieInsideTheirField) {
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
@@ -216,7 +228,7 @@ RECT Inside(HWND control) {
 // Under a theme the pages are the tab control's own colour; nothing on them paints a box of
 // another: the corners of every label, check box, radio button and plain panel, and the
 // background of every group box's caption, are the page's colour.
-TEST_F(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
+TEST_P(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
     ASSERT_TRUE(IsThemeActive()) << "the harness runs with Wine's theme";
     form->ShowMain();
     SetForegroundWindow(form->Handle());
@@ -288,7 +300,7 @@ struct TPrintDepth {
     }
 };
 
-TEST_F(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
+TEST_P(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
     ASSERT_TRUE(IsThemeActive()) << "the harness runs with Wine's theme";
     form->ShowMain();
     TPrintDepth::target = form->Control(form->IndexOf("Pages"));
@@ -307,7 +319,7 @@ TEST_F(LookTest, ThePageControlIsNotAskedToDrawItselfWhileItDraws) {
 }
 
 // A single fixed frame with its caption icon, and a system menu that holds Close alone.
-TEST_F(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
+TEST_P(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
     HWND dialog = chgTime->Handle();
     const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE), ex = GetWindowLongPtrA(dialog, GWL_EXSTYLE);
     EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU));
@@ -317,6 +329,56 @@ TEST_F(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
     ASSERT_EQ(GetMenuItemCount(menu), 1);
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_CLOSE));
 }
+
+// The key a caption marks with "&", lower case; 0 for none.
+char AcceleratorOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+// Alt and a letter reaches one control: no two controls in sight together (a page and what
+// stands beside the pages, or a whole dialog) mark the same key.
+TEST_P(LookTest, NoTwoControlsInSightTogetherShareAnAccelerator) {
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
+        const auto table = f->Table();
+        const auto sheetOf = [&](size_t i) {
+            for (int c = table[i].Parent; c >= 0; c = table[static_cast<size_t>(c)].Parent)
+                if (table[static_cast<size_t>(c)].Kind == TKind::TabSheet) return c;
+            return -1;
+        };
+        std::vector<int> sheets{-1};
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].Kind == TKind::TabSheet) sheets.push_back(static_cast<int>(i));
+        for (int sheet : sheets) {
+            std::map<char, std::string> keys;
+            for (size_t i = 0; i < table.size(); ++i) {
+                if (table[i].Kind == TKind::TabSheet || sheetOf(i) != sheet) continue;
+                const char key = AcceleratorOf(f->ControlText(static_cast<int>(i)));
+                if (key == 0) continue;
+                const auto [at, added] = keys.emplace(key, table[i].Name);
+                EXPECT_TRUE(added) << "Alt+" << key << ": " << at->second << " and " << table[i].Name;
+            }
+            if (sheet == -1) continue;
+            // What stands beside the pages is in sight with every page.
+            for (size_t i = 0; i < table.size(); ++i) {
+                if (sheetOf(i) != -1 || table[i].Kind == TKind::TabSheet) continue;
+                const char key = AcceleratorOf(f->ControlText(static_cast<int>(i)));
+                if (key == 0) continue;
+                const auto [at, added] = keys.emplace(key, table[i].Name);
+                EXPECT_TRUE(added) << "Alt+" << key << ": " << at->second << " and " << table[i].Name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LookTest, ::testing::Values(&kEnglish, &kGerman),
+                         [](const ::testing::TestParamInfo<const TLanguage*>& param) {
+                             return std::string(param.param == &kEnglish ? "English" : "German");
+                         });
 
 }  // namespace
 }  // namespace quorvel

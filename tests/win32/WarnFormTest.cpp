@@ -19,7 +19,7 @@ TEST(HalfRoundEvenTest, HalvesGoToTheEvenNeighbour) {
 }
 
 // A form that counts its show and hide handlers.
-const TFormDef kCountingDef{"QuorvelTestForm", "Test", 100, 50, TBorder::ToolWindow, {"MS Shell Dlg", 11}};
+const TFormDef kCountingDef{"QuorvelTestForm", TText::AppName, 100, 50, TBorder::ToolWindow, {"MS Shell Dlg", 11}};
 class TCountingForm final : public TForm {
 public:
     TCountingForm() : TForm(TestApp(), kCountingDef, {}) {}
