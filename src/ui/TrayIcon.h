@@ -42,6 +42,11 @@ public:
     void SetIcon(int picture) override;
     void SetTip(const std::string& tip) override;
     void Modify() override;
+    // A Windows notification: the notice's title and sentence, from the icon while it is in
+    // the notification area.
+    void Notify(TNotice notice, const std::string& time) override;
+    // The balloon record that Notify sends.
+    NOTIFYICONDATAW Balloon(TNotice notice, const std::string& time);
 
     // The shell restarted: the icon goes back into the notification area.
     void AddAgain() { icon_.AddAgain(); }
@@ -56,6 +61,9 @@ private:
     TIconSet pictures_;
     TNotifyIcon icon_;
     TPopupMenu menu_;
+    // The program's own icon at the large size, for the notifications; loaded at the first.
+    TIconHandle balloonIcon_;
+    HICON BalloonIcon();
 };
 
 }  // namespace quorvel
