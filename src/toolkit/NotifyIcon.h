@@ -35,8 +35,8 @@ public:
     void SetTip(const std::string& tip);  // cut to what the record holds
     void Modify();                        // sends icon, tip and callback message again
     void Delete();  // once; nothing when it was never added or is gone already
-    // A balloon from this icon, and showing it while the icon is in the notification area;
-    // false when none was asked of the shell or the shell refused it.
+    // A balloon's record for this icon; ShowBalloon sends one while the icon is in the
+    // notification area, and is false when it sent none or the shell refused it.
     NOTIFYICONDATAW Balloon(const std::string& title, const std::string& text, HICON icon) const {
         return BalloonRecord(record_.hWnd, record_.uID, title, text, icon);
     }
