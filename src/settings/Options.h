@@ -18,6 +18,8 @@ struct TOptions {
     std::uint32_t ConnectionSource = 0;
     // The router's device description URL, as SSDP's LOCATION gives it; empty: look for it.
     std::string RouterLocation;
+    // 1: a Windows notification too, at the alert, the final warning and a drop; 0: none.
+    std::uint8_t WindowsNotifications = 0;
 };
 
 // ConnectionSource, by value.

@@ -15,6 +15,7 @@ constexpr const char* kRunValue = "Quorvel";
 constexpr const char* kSourceValue = "ConnectionSource";
 constexpr const char* kLocationValue = "RouterLocation";
 constexpr const char* kOwnUptimeValue = "RouterOwnUptime";
+constexpr const char* kNotificationsValue = "WindowsNotifications";
 
 std::string Name(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -58,6 +59,10 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
             read([&] { options.ConnectionSource = static_cast<std::uint32_t>(reg.ReadInteger(kSourceValue)); });
         }
         read([&] { options.RouterLocation = reg.ReadString(kLocationValue); });
+        // Older stores lack this one too: on, without a word.
+        if (reg.ValueExists(kNotificationsValue)) {
+            read([&] { options.WindowsNotifications = reg.ReadBool(kNotificationsValue) ? 1 : 0; });
+        }
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
@@ -91,6 +96,7 @@ void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAt
         }
         reg.WriteInteger(kSourceValue, static_cast<std::int32_t>(options.ConnectionSource));
         reg.WriteString(kLocationValue, options.RouterLocation);
+        reg.WriteBool(kNotificationsValue, options.WindowsNotifications != 0);
     }
     reg.CloseKey();
     if (reg.OpenKey(kRunKey, true)) {

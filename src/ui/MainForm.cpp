@@ -44,6 +44,7 @@ enum : int {
     AlertSoundSwitch, AlertTimeButton, AlertSoundPanel, AlertSpeaker, AlertWave, AlertWaveFile, AlertBrowseButton,
     ConnectSoundSwitch, ConnectSoundPanel, ConnectSpeaker, ConnectWave, ConnectWaveFile, ConnectBrowseButton,
     DisconnectSoundSwitch, DisconnectSoundPanel, DisconnectSpeaker, DisconnectWave, DisconnectWaveFile, DisconnectBrowseButton,
+    NotifySwitch,
     KeepAlivePage, KeepAliveGroup, KeepAliveSwitch, KeepAliveTimeButton, ReconnectSwitch, ReconnectTimeButton, ReconnectLabel,
     OtherPage, OtherGroup, RunAtStartupBox,
     SourceGroup, SourceComputer, SourceRouter, RouterAddressLabel, RouterAddress, RouterLabel,
@@ -120,7 +121,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"SecondsLabel", TKind::Label, LengthGroup, 148, 72, 76, 13, "s&econds long.", 0, nullptr, nullptr, nullptr, nullptr, LengthSeconds},
 
     {"AlertsPage", TKind::TabSheet, Pages, 0, 0, 0, 0, "Alerts/Warnings", 0},
-    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 149, "Alerts/Warnings", 0},
+    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 173, "Alerts/Warnings", 0},
     {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, "S&tart flashing icon when", 0, On<&TFormMain::OnSwitch>},
     {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, "", kOff, On<&TFormMain::OnTimeButton>, nullptr, kTimeHint},
     {"FlashLabel", TKind::Label, AlertsGroup, 224, 24, 0, 0, "is re&maining.", kLabel, nullptr, nullptr, nullptr, nullptr, FlashTimeButton},
@@ -147,6 +148,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 112, 0, 81, 17, "Play soun&d:", kOff, On<&TFormMain::OnSoundChoice>},
     {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, "", kOff, On<&TFormMain::OnWaveFileChange>},
     {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, "...", kOff, On<&TFormMain::OnBrowse>},
+    {"NotifySwitch", TKind::CheckBox, AlertsGroup, 8, 144, 220, 17, "Also show a &Windows notification", 0, On<&TFormMain::OnNotifySwitch>},
 
     {"KeepAlivePage", TKind::TabSheet, Pages, 0, 0, 0, 0, "KeepAlive", 0},
     {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, "KeepAlive", 0},
@@ -219,6 +221,7 @@ void TFormMain::ShowSettings() {
         SetChecked(kSounds[event].Wave, options_.OptSounds[event] == 0);
         SetControlText(kSounds[event].Edit, options_.OptFilenames[event]);
     }
+    SetChecked(NotifySwitch, options_.WindowsNotifications != 0);
     const bool router = options_.ConnectionSource == kTheRouter;
     SetChecked(router ? SourceRouter : SourceComputer, true);
     SetEnabled(RouterAddress, router);
@@ -297,6 +300,9 @@ void TFormMain::OnSwitch(int box) {
     options_.OptEnabled[entry] = Checked(box) ? 1 : 0;
 }
 
+// Its own switch, beside the seven: nothing depends on it.
+void TFormMain::OnNotifySwitch() { options_.WindowsNotifications = Checked(NotifySwitch) ? 1 : 0; }
+
 void TFormMain::EnableDependents(size_t entry) {
     const TSwitchControls& s = kSwitches[entry];
     for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], Checked(s.Box));
@@ -347,8 +353,9 @@ void TFormMain::OnEarlierExitRequest() {
     actions_.Exit();
 }
 
+// A click on the icon's notification shows the window as the double click does.
 void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {
-    if (mouse == WM_LBUTTONDBLCLK)
+    if (mouse == WM_LBUTTONDBLCLK || mouse == NIN_BALLOONUSERCLICK)
         ShowMain();
     else if (mouse == WM_RBUTTONDOWN)
         TrayCommand(tray_.ShowMenu(Handle()));

@@ -6,6 +6,7 @@
 
 #include "toolkit/FormParts.h"
 #include "toolkit/PixelArt.h"
+#include "ui/Identity.h"
 
 namespace quorvel {
 
@@ -19,6 +20,24 @@ const TMenuItemDef kTrayMenu[] = {
     {"Separator", "-", 0},
     {"Exit", "E&xit", kExitCommand},
 };
+
+// The notifications' words by TNotice, in one table; %time% stands for H:MM:SS.
+struct TNoticeWords {
+    const char* Title;
+    const char* Text;
+};
+const TNoticeWords kNoticeWords[] = {
+    {"Connection ending soon", "Your connection ends in %time%"},  // Alert
+    {"Connection ending", "Your connection ends in %time%"},       // FinalWarning
+    {"Connection dropped", "Your connection dropped after %time%"},  // Drop
+};
+
+std::string WithTime(std::string text, const std::string& time) {
+    const std::string mark = "%time%";
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), time);
+    return text;
+}
 
 // The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size
 // beyond that is no taskbar's.
@@ -111,6 +130,24 @@ void TTrayIcon::SetIcon(int picture) {
 void TTrayIcon::SetTip(const std::string& tip) { icon_.SetTip(tip); }
 
 void TTrayIcon::Modify() { icon_.Modify(); }
+
+NOTIFYICONDATAW TTrayIcon::Balloon(TNotice notice, const std::string& time) {
+    const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
+    return icon_.Balloon(words.Title, WithTime(words.Text, time), BalloonIcon());
+}
+
+void TTrayIcon::Notify(TNotice notice, const std::string& time) {
+    const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
+    icon_.ShowBalloon(words.Title, WithTime(words.Text, time), BalloonIcon());
+}
+
+HICON TTrayIcon::BalloonIcon() {
+    if (balloonIcon_ == nullptr)
+        balloonIcon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIcon),
+                                                         IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                         GetSystemMetrics(SM_CYICON), 0)));
+    return balloonIcon_.get();
+}
 
 UINT TTrayIcon::ShowMenu(HWND owner) {
     SetForegroundWindow(owner);

@@ -27,14 +27,14 @@ using test::Dword;
 using test::Sz;
 
 // The value names in the order they are read and written: the twenty, then the connection
-// source and the router's location.
+// source, the router's location and the Windows notifications' switch.
 std::vector<std::string> ValueNames() {
     std::vector<std::string> names;
     for (const auto& [prefix, count] : {std::pair{"OptEnabled", 7}, {"OptTime", 7}, {"OptSounds", 3},
                                         {"OptFilenames", 3}}) {
         for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
     }
-    names.insert(names.end(), {"ConnectionSource", "RouterLocation"});
+    names.insert(names.end(), {"ConnectionSource", "RouterLocation", "WindowsNotifications"});
     return names;
 }
 
@@ -54,8 +54,10 @@ TOptions WithEntries(const TOptions& from, TOptions to, const std::vector<std::s
             to.OptFilenames[i - 17] = from.OptFilenames[i - 17];
         } else if (i == 20) {
             to.ConnectionSource = from.ConnectionSource;
-        } else {
+        } else if (i == 21) {
             to.RouterLocation = from.RouterLocation;
+        } else {
+            to.WindowsNotifications = from.WindowsNotifications;
         }
     }
     return to;
@@ -69,6 +71,7 @@ std::vector<TRegValue> Values(const TOptions& o) {
     for (const auto& v : o.OptFilenames) values.push_back(Sz(v));
     values.push_back(Dword(o.ConnectionSource));
     values.push_back(Sz(o.RouterLocation));
+    values.push_back(Dword(o.WindowsNotifications));
     return values;
 }
 
@@ -79,6 +82,7 @@ void ExpectSame(const TOptions& actual, const TOptions& expected) {
     EXPECT_EQ(actual.OptFilenames, expected.OptFilenames);
     EXPECT_EQ(actual.ConnectionSource, expected.ConnectionSource);
     EXPECT_EQ(actual.RouterLocation, expected.RouterLocation);
+    EXPECT_EQ(actual.WindowsNotifications, expected.WindowsNotifications);
 }
 
 // Settings unlike the defaults in every entry.
@@ -90,6 +94,7 @@ TOptions Stored() {
     o.OptFilenames = {"D:\\a.wav", "D:\\b.wav", "D:\\c.wav"};
     o.ConnectionSource = kTheRouter;
     o.RouterLocation = "http://192.168.1.1:49000/igddesc.xml";
+    o.WindowsNotifications = 0;
     return o;
 }
 
@@ -281,6 +286,36 @@ TEST(StoreTest, ConnectionSourceAndRouterLocation) {
     }
 }
 
+// The Windows notifications' switch, beside the others: a store of an older version lacks it
+// and loads with it on, without a message; off and on read back as stored.
+TEST(StoreTest, WindowsNotifications) {
+    const struct {
+        const char* what;
+        std::optional<TRegValue> stored;
+        const char* error;
+        std::uint8_t on;
+    } cases[] = {
+        {"an older store", std::nullopt, "", 1},
+        {"off", Dword(0), "", 0},
+        {"on", Dword(1), "", 1},
+        {"as a string", Sz("0"), "Invalid data type for 'WindowsNotifications'", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        PutStored(backend, {{"WindowsNotifications", c.stored}});
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, c.error);
+        ExpectSame(loaded.options, [&] {
+            TOptions expected = Stored();
+            expected.WindowsNotifications = c.on;
+            return expected;
+        }());
+        ASSERT_EQ(Save(backend, loaded.options, false), "");
+        EXPECT_EQ(backend.Get(kSettings, "WindowsNotifications")->Data, Dword(c.on).Data);
+    }
+}
+
 TEST(StoreTest, ASwitchStoredAsFiveIsSavedBackAsOne) {
     TMemoryRegistry backend;
     PutStored(backend, {{"OptSounds0", Dword(5)}});
@@ -353,9 +388,11 @@ TEST(StoreTest, SaveFailures) {
          "D:\\old.exe"},
         {"refused RouterLocation", nullptr, "RouterLocation", false, "Failed to set data for 'RouterLocation'", 21,
          "D:\\old.exe"},
-        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 22, "D:\\old.exe"},
+        {"refused WindowsNotifications", nullptr, "WindowsNotifications", false,
+         "Failed to set data for 'WindowsNotifications'", 22, "D:\\old.exe"},
+        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 23, "D:\\old.exe"},
         {"refused settings key", kSettings, nullptr, true, "", 0, quoted.c_str()},
-        {"refused Run key", kRun, nullptr, false, "", 22, "D:\\old.exe"},
+        {"refused Run key", kRun, nullptr, false, "", 23, "D:\\old.exe"},
     };
     const auto names = ValueNames();
     for (const Case& c : cases) {
