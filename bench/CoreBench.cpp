@@ -41,6 +41,7 @@ public:
     void SetIcon(int) override {}
     void SetTip(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
     void Modify() override {}
+    void Notify(TNotice, const std::string&) override {}
 };
 class TNoSounds final : public ISounds {
 public:

@@ -90,6 +90,7 @@ void TMonitor::Tick() {
     status_.SetTimeText(timeText);
     const std::int32_t stage = DialStage();
     KeepAlive();
+    Notices(remaining, timeText);  // before the sounds, which block: the notification comes with them
     WarnSteps(remaining, timeText);
     AlertSound(remaining);
     ShowStage(Flash(remaining, stage));
@@ -195,6 +196,8 @@ void TMonitor::Connect(const TSample& sample) {
 }
 
 void TMonitor::Disconnect(std::int32_t endAt, bool reconnect) {
+    if (options_.WindowsNotifications != 0)
+        tray_.Notify(TNotice::Drop, ClockText(std::int64_t{endAt} - state_.ConnectStart));
     endedFromUptime_ = seenFromUptime_ && seenStart_ < seenAt_;
     endedSeenAt_ = seenAt_;
     history_.Gone(std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - endAt), reconnect);
@@ -246,6 +249,23 @@ void TMonitor::AlertSound(std::int32_t remaining) {
         state_.AlertDone[kAlertSounded] == 0) {
         PlayEventSound(kAlertEvent);
         state_.AlertDone[kAlertSounded] = 1;
+    }
+}
+
+// The Windows notifications near the end, on their own switch: the alert's and the final
+// warning's. One moment gives one notification: when both fall due at once, the final
+// warning's alone, and both are done.
+void TMonitor::Notices(std::int32_t remaining, const std::string& timeText) {
+    if (options_.WindowsNotifications == 0) return;
+    const bool alert = state_.AlertNoticed == 0 && remaining <= options_.OptTime[kAlertTime];
+    const bool warning = state_.WarningNoticed == 0 && remaining <= options_.OptTime[kWarnTime];
+    if (warning) {
+        tray_.Notify(TNotice::FinalWarning, timeText);
+        state_.WarningNoticed = 1;
+        if (alert) state_.AlertNoticed = 1;
+    } else if (alert) {
+        tray_.Notify(TNotice::Alert, timeText);
+        state_.AlertNoticed = 1;
     }
 }
 
@@ -381,6 +401,7 @@ void TMonitor::Untrust() {
 
 void TMonitor::ResetAlerts() {
     state_.AlertDone = {0, 0, 0};
+    state_.AlertNoticed = state_.WarningNoticed = 0;
 }
 
 }  // namespace quorvel

@@ -41,6 +41,10 @@ struct TMonitorState {
     std::array<std::uint8_t, 3> AlertDone{};  // by TAlert: each set at most once a connection
     std::int32_t ShownIconStage = 0;
     std::uint8_t FlashToggle = 0;
+    // The Windows notifications of the alert and of the final warning: each at most once a
+    // connection, cleared with AlertDone.
+    std::uint8_t AlertNoticed = 0;
+    std::uint8_t WarningNoticed = 0;
 };
 
 class TMonitor {
@@ -93,6 +97,7 @@ private:
     std::int32_t DialStage();
     void WarnSteps(std::int32_t remaining, const std::string& timeText);
     void AlertSound(std::int32_t remaining);
+    void Notices(std::int32_t remaining, const std::string& timeText);
     std::int32_t Flash(std::int32_t remaining, std::int32_t stage);
     void ShowStage(std::int32_t stage);
     void PlayEventSound(TSoundEvent event);

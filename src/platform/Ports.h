@@ -199,12 +199,18 @@ public:
 // 1..9 the dial's stages (empty, one to seven eighths, full), 10 offline, 0 no picture.
 inline constexpr int kOfflinePicture = 10;
 
+// What a Windows notification tells of.
+enum class TNotice { Alert, FinalWarning, Drop };
+
 class ITray {
 public:
     virtual ~ITray() = default;
     virtual void SetIcon(int picture) = 0;             // TrayIconData.hIcon
     virtual void SetTip(const std::string& tip) = 0;   // TrayIconData.szTip
     virtual void Modify() = 0;                         // Shell_NotifyIconA(NIM_MODIFY)
+    // A Windows notification from the icon; time is H:MM:SS: the time left for the alert and
+    // the final warning, the connection's age for a drop.
+    virtual void Notify(TNotice notice, const std::string& time) = 0;
 };
 
 // The cutoff warning window.

@@ -9,6 +9,7 @@ TOptions DefaultOptions(const std::string& windowsDir) {
     o.OptSounds = {1, 1, 1};
     const std::string media = windowsDir + "\\Media\\";
     o.OptFilenames = {media + "Chimes.wav", media + "Ding.wav", media + "Chord.wav"};  // alert, connect, disconnect
+    o.WindowsNotifications = 1;
     return o;
 }
 

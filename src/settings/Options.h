@@ -21,6 +21,8 @@ struct TOptions {
     // The language of the windows: empty for Windows' display language, else a language's
     // code ("en", "de"). A code this version does not know counts as empty and is kept.
     std::string Language;
+    // 1: a Windows notification too, at the alert, the final warning and a drop; 0: none.
+    std::uint8_t WindowsNotifications = 0;
 };
 
 // ConnectionSource, by value.

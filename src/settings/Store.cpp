@@ -16,6 +16,7 @@ constexpr const char* kSourceValue = "ConnectionSource";
 constexpr const char* kLocationValue = "RouterLocation";
 constexpr const char* kOwnUptimeValue = "RouterOwnUptime";
 constexpr const char* kLanguageValue = "Language";
+constexpr const char* kNotificationsValue = "WindowsNotifications";
 
 std::string Name(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -61,6 +62,10 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
         }
         read([&] { options.RouterLocation = reg.ReadString(kLocationValue); });
         read([&] { options.Language = reg.ReadString(kLanguageValue); });
+        // Older stores lack this one too: on, without a word.
+        if (reg.ValueExists(kNotificationsValue)) {
+            read([&] { options.WindowsNotifications = reg.ReadBool(kNotificationsValue) ? 1 : 0; });
+        }
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
@@ -95,6 +100,7 @@ void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAt
         reg.WriteInteger(kSourceValue, static_cast<std::int32_t>(options.ConnectionSource));
         reg.WriteString(kLocationValue, options.RouterLocation);
         reg.WriteString(kLanguageValue, options.Language);
+        reg.WriteBool(kNotificationsValue, options.WindowsNotifications != 0);
     }
     reg.CloseKey();
     if (reg.OpenKey(kRunKey, true)) {

@@ -18,9 +18,10 @@ namespace quorvel {
 std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options, bool& runAtStartup,
                                         const std::string& exePath, const std::string& windowsDir);
 
-// Writes the twenty values, the connection source and the router's location, and the Run
-// entry. A refused write throws ERegistryError and nothing after it is written. A key that
-// cannot be opened or created is passed over without a word.
+// Writes the twenty values, the connection source, the router's location and the Windows
+// notifications' switch, and the Run entry. A refused write throws ERegistryError and
+// nothing after it is written. A key that cannot be opened or created is passed over
+// without a word.
 void SaveSettings(IRegistryBackend& reg, const TOptions& options, bool runAtStartup, const std::string& exePath);
 
 // The routers whose uptime is their own and not the connection's, by their device UDN (or

@@ -36,6 +36,8 @@ enum class TText : std::uint16_t {
     WarnCaption, WarnGroup, WarnRemaining, WarnOkHint,
     // The tray: its menu, its tip.
     ShowCommand, HideCommand, ExitCommand, TipStarting, TipRemaining, TipOffline,
+    // Its Windows notifications, and their switch on the alerts page.
+    NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NotifySwitch,
     // The status and the title.
     Online, Offline, TitleRemaining, TimedBySchedule,
     // The session's and the program's messages.

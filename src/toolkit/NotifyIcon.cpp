@@ -12,6 +12,34 @@ namespace quorvel {
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88);
 #endif
 
+namespace {
+
+template <size_t N>
+void CopyCut(WCHAR (&to)[N], const std::string& text) {
+    const std::wstring wide = Widen(text);
+    const size_t n = std::min(wide.size(), N - 1);
+    std::memcpy(to, wide.data(), n * sizeof(WCHAR));
+    to[n] = L'\0';
+}
+
+}  // namespace
+
+NOTIFYICONDATAW BalloonRecord(HWND owner, UINT id, const std::string& title, const std::string& text,
+                              HICON icon) {
+    NOTIFYICONDATAW record{};
+    record.cbSize = sizeof record;
+    record.hWnd = owner;
+    record.uID = id;
+    // The balloon alone: the icon's picture, tip and message stay as its own record has them.
+    record.uFlags = NIF_INFO;
+    CopyCut(record.szInfoTitle, title);
+    CopyCut(record.szInfo, text);
+    record.uTimeout = 10000;
+    record.dwInfoFlags = NIIF_USER | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME;
+    record.hBalloonIcon = icon;
+    return record;
+}
+
 TNotifyIcon::TNotifyIcon(UINT id, UINT callbackMessage) {
     record_.cbSize = NOTIFYICONDATAA_V1_SIZE;
     record_.uID = id;
@@ -48,6 +76,12 @@ void TNotifyIcon::Delete() {
     if (record_.hWnd == nullptr) return;
     Shell_NotifyIconA(NIM_DELETE, &record_);
     record_.hWnd = nullptr;
+}
+
+bool TNotifyIcon::ShowBalloon(const std::string& title, const std::string& text, HICON icon) {
+    if (record_.hWnd == nullptr) return false;
+    NOTIFYICONDATAW balloon = Balloon(title, text, icon);
+    return Shell_NotifyIconW(NIM_MODIFY, &balloon) != FALSE;
 }
 
 void TNotifyIcon::AddAgain() {

@@ -36,6 +36,7 @@ enum : int {
     AlertSoundSwitch, AlertTimeButton, AlertSoundPanel, AlertSpeaker, AlertWave, AlertWaveFile, AlertBrowseButton,
     ConnectSoundSwitch, ConnectSoundPanel, ConnectSpeaker, ConnectWave, ConnectWaveFile, ConnectBrowseButton,
     DisconnectSoundSwitch, DisconnectSoundPanel, DisconnectSpeaker, DisconnectWave, DisconnectWaveFile, DisconnectBrowseButton,
+    NotifySwitch,
     KeepAlivePage, KeepAliveGroup, KeepAliveSwitch, KeepAliveTimeButton, ReconnectSwitch, ReconnectTimeButton, ReconnectLabel,
     OtherPage, OtherGroup, RunAtStartupBox, LanguageLabel, LanguageBox,
     SourceGroup, SourceComputer, SourceRouter, RouterAddressLabel, RouterAddress, RouterLabel,
@@ -112,7 +113,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"SecondsLabel", TKind::Label, LengthGroup, 148, 72, 76, 13, TText::LengthSeconds, 0, nullptr, nullptr, TText::None, nullptr, LengthSeconds},
 
     {"AlertsPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::AlertsTab, 0},
-    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 149, TText::AlertsTab, 0},
+    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 173, TText::AlertsTab, 0},
     {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, TText::FlashSwitch, 0, On<&TFormMain::OnSwitch>},
     {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
     {"FlashLabel", TKind::Label, AlertsGroup, 224, 24, 0, 0, TText::FlashLabel, kLabel, nullptr, nullptr, TText::None, nullptr, FlashTimeButton},
@@ -139,6 +140,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 112, 0, 81, 17, TText::DisconnectWave, kOff, On<&TFormMain::OnSoundChoice>},
     {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
     {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
+    {"NotifySwitch", TKind::CheckBox, AlertsGroup, 8, 144, 300, 17, TText::NotifySwitch, 0, On<&TFormMain::OnNotifySwitch>},
 
     {"KeepAlivePage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::KeepAliveTab, 0},
     {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, TText::KeepAliveTab, 0},
@@ -213,6 +215,7 @@ void TFormMain::ShowSettings() {
         SetChecked(kSounds[event].Wave, options_.OptSounds[event] == 0);
         SetControlText(kSounds[event].Edit, options_.OptFilenames[event]);
     }
+    SetChecked(NotifySwitch, options_.WindowsNotifications != 0);
     const bool router = options_.ConnectionSource == kTheRouter;
     SetChecked(router ? SourceRouter : SourceComputer, true);
     SetEnabled(RouterAddress, router);
@@ -312,6 +315,9 @@ void TFormMain::OnSwitch(int box) {
     options_.OptEnabled[entry] = Checked(box) ? 1 : 0;
 }
 
+// Its own switch, beside the seven: nothing depends on it.
+void TFormMain::OnNotifySwitch() { options_.WindowsNotifications = Checked(NotifySwitch) ? 1 : 0; }
+
 void TFormMain::EnableDependents(size_t entry) {
     const TSwitchControls& s = kSwitches[entry];
     for (int i = 0; i < s.Count; ++i) SetEnabled(s.Dependents[i], Checked(s.Box));
@@ -362,8 +368,9 @@ void TFormMain::OnEarlierExitRequest() {
     actions_.Exit();
 }
 
+// A click on the icon's notification shows the window as the double click does.
 void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {
-    if (mouse == WM_LBUTTONDBLCLK)
+    if (mouse == WM_LBUTTONDBLCLK || mouse == NIN_BALLOONUSERCLICK)
         ShowMain();
     else if (mouse == WM_RBUTTONDOWN)
         TrayCommand(tray_.ShowMenu(Handle()));

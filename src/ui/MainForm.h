@@ -104,6 +104,7 @@ private:
 
     // The option controls' handlers; a group's handler finds its control in the group's table.
     void OnSwitch(int box);
+    void OnNotifySwitch();
     void OnSoundChoice(int radio);
     void OnWaveFileChange(int edit);
     void OnBrowse(int button);

@@ -6,6 +6,7 @@
 
 #include "toolkit/FormParts.h"
 #include "toolkit/PixelArt.h"
+#include "ui/Identity.h"
 
 namespace quorvel {
 
@@ -18,6 +19,17 @@ const TMenuItemDef kTrayMenu[] = {
     {"Hide", TText::HideCommand, kHideCommand},
     {"Separator", TText::None, 0},
     {"Exit", TText::ExitCommand, kExitCommand},
+};
+
+// The notifications' words by TNotice: a title, and a sentence with the time.
+struct TNoticeWords {
+    TText Title;
+    TText Text;
+};
+const TNoticeWords kNoticeWords[] = {
+    {TText::NoticeAlertTitle, TText::NoticeEnds},     // Alert
+    {TText::NoticeFinalTitle, TText::NoticeEnds},     // FinalWarning
+    {TText::NoticeDropTitle, TText::NoticeDropped},  // Drop
 };
 
 // The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size
@@ -111,6 +123,24 @@ void TTrayIcon::SetIcon(int picture) {
 void TTrayIcon::SetTip(const std::string& tip) { icon_.SetTip(tip); }
 
 void TTrayIcon::Modify() { icon_.Modify(); }
+
+NOTIFYICONDATAW TTrayIcon::Balloon(TNotice notice, const std::string& time) {
+    const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
+    return icon_.Balloon(Tr(words.Title), Tr(words.Text, {time}), BalloonIcon());
+}
+
+void TTrayIcon::Notify(TNotice notice, const std::string& time) {
+    const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
+    icon_.ShowBalloon(Tr(words.Title), Tr(words.Text, {time}), BalloonIcon());
+}
+
+HICON TTrayIcon::BalloonIcon() {
+    if (balloonIcon_ == nullptr)
+        balloonIcon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIcon),
+                                                         IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                         GetSystemMetrics(SM_CYICON), 0)));
+    return balloonIcon_.get();
+}
 
 UINT TTrayIcon::ShowMenu(HWND owner) {
     SetForegroundWindow(owner);

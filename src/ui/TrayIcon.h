@@ -65,6 +65,11 @@ public:
     void SetIcon(int picture) override;
     void SetTip(const std::string& tip) override;
     void Modify() override;
+    // A Windows notification: the notice's title and sentence, from the icon while it is in
+    // the notification area.
+    void Notify(TNotice notice, const std::string& time) override;
+    // The balloon record that Notify sends.
+    NOTIFYICONDATAW Balloon(TNotice notice, const std::string& time);
 
     // The shell restarted: the icon goes back into the notification area, in the look the
     // new shell asks for.
@@ -85,6 +90,9 @@ private:
     int picture_ = 0;  // the one in the record
     TNotifyIcon icon_;
     TPopupMenu menu_;
+    // The program's own icon at the large size, for the notifications; loaded at the first.
+    TIconHandle balloonIcon_;
+    HICON BalloonIcon();
 };
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/Balloon.h"
 #include "../support/Program.h"
 #include "../support/SettingsKey.h"
 #include "../support/TrayProbe.h"
@@ -214,6 +215,60 @@ TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
     // And it comes back from the tray.
     ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+}
+
+// The shell tells the icon's owner of a click on its notification (NIN_BALLOONUSERCLICK);
+// Wine's taskbar tells nothing on a click on its balloon, so the test says it as the shell
+// would. A balloon that goes by itself shows nothing.
+TEST_F(ShellTest, AClickOnANotificationShowsTheMainWindow) {
+    TProgram program;
+    HWND main = program.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(Started(program));
+    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, NIN_BALLOONTIMEOUT));
+    EXPECT_FALSE(IsWindowVisible(main)) << "a balloon gone by itself";
+    PostMessageA(main, kTrayMessage, 100, NIN_BALLOONUSERCLICK);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE && GetForegroundWindow() == main; }));
+}
+
+// The time left that a notification's sentence tells, in seconds; -1 for another sentence.
+int EndsIn(const std::string& sentence) {
+    int h = 0, m = 0, s = 0, n = 0;
+    if (std::sscanf(sentence.c_str(), "Your connection ends in %d:%2d:%2d%n", &h, &m, &s, &n) != 3 ||
+        static_cast<size_t>(n) != sentence.size())
+        return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+// A short connection's notifications on the taskbar: the alert's balloon, then the final
+// warning's, each with the time left at its moment (a tick late on a busy machine tells a
+// second less), and no other until the warning window has come and gone: one sent again at a
+// later tick would show a later time.
+TEST_F(ShellTest, AShortConnectionsNotificationsAppearOnTheTaskbar) {
+    {
+        TSettingsKey key;
+        key.Dword("WindowsNotifications", 1);
+        key.Dword("OptTime0", 40);  // the length
+        key.Dword("OptTime3", 30);  // the alert
+        key.Dword("OptTime1", 20);  // the final warning, and its window
+        key.Dword("OptTime2", 10);  // the window's dismissal
+    }
+    TProgram program;
+    ASSERT_TRUE(Started(program));
+    std::vector<std::string> seen;
+    bool warned = false;
+    EXPECT_TRUE(WaitFor([&] {
+        const std::optional<std::string> now = BalloonShown();
+        if (now && (seen.empty() || seen.back() != *now)) seen.push_back(*now);
+        const bool open = !TopWindowsOf(program.Pid(), kWarnClass, true).empty();
+        warned = warned || open;
+        return warned && !open;
+    }, 60000)) << "the warning window came and went: " << warned;
+    ASSERT_EQ(seen.size(), 2u) << ::testing::PrintToString(seen);
+    EXPECT_GT(EndsIn(seen[0]), 20) << seen[0];
+    EXPECT_LE(EndsIn(seen[0]), 30) << seen[0];
+    EXPECT_GT(EndsIn(seen[1]), 10) << seen[1];
+    EXPECT_LE(EndsIn(seen[1]), 20) << seen[1];
 }
 
 // The first child window of a class and, where given, a text.

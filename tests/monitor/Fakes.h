@@ -51,12 +51,19 @@ private:
     TLog& log_;
 };
 
+// The notifications go to a log of their own, so that the shared log stays as it is with
+// them on.
 class FakeTray : public ITray {
 public:
     explicit FakeTray(TLog& log) : log_(log) {}
+    TLog Notices;
     void SetIcon(int picture) override { log_.push_back("icon " + std::to_string(picture)); }
     void SetTip(const std::string& tip) override { log_.push_back("tip " + tip); }
     void Modify() override { log_.push_back("tray modify"); }
+    void Notify(TNotice notice, const std::string& time) override {
+        const char* const names[] = {"alert", "final warning", "drop"};
+        Notices.push_back(std::string(names[static_cast<int>(notice)]) + " " + time);
+    }
 
 private:
     TLog& log_;

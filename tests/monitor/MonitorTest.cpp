@@ -967,5 +967,87 @@ TEST_F(MonitorTest, ANoticeStandsInTheStatusLineForAWhile) {
     EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), (TLog{"source Timed by Box", "time 1:59:00"}));
 }
 
+// The Windows notifications near the end of a connection: each at the first tick that its
+// time is reached, with the time left; none twice; one moment gives one notification, the
+// final warning's; their own switch, not the alert sound's or the warning window's.
+TEST_F(MonitorTest, NotificationsNearTheEndComeOnceEachAtTheirTimes) {
+    const struct {
+        const char* what;
+        std::int32_t length, alert, warn;
+        bool on, alertSwitches;
+        TLog notices;  // "second: notice time"
+    } cases[] = {
+        {"alert, then the final warning", 100, 30, 10, true, true, {"70: alert 0:00:30", "90: final warning 0:00:10"}},
+        {"the alert sound and the warning window off", 100, 30, 10, true, false,
+         {"70: alert 0:00:30", "90: final warning 0:00:10"}},
+        {"both at one moment", 100, 10, 10, true, true, {"90: final warning 0:00:10"}},
+        {"both due at the connect tick", 5, 30, 10, true, true, {"0: final warning 0:00:05"}},
+        {"the final warning first", 100, 10, 30, true, true, {"70: final warning 0:00:30", "90: alert 0:00:10"}},
+        {"switched off", 100, 30, 10, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.OptTime[kLength] = c.length;
+        options.OptTime[kAlertTime] = c.alert;
+        options.OptTime[kWarnTime] = c.warn;
+        options.WindowsNotifications = c.on ? 1 : 0;
+        options.OptEnabled[kAlertSound] = options.OptEnabled[kWarnWindow] = c.alertSwitches ? 1 : 0;
+        TLog seen;
+        for (std::uint32_t s = 0; s <= 110; ++s) {
+            tray.Notices.clear();
+            if (s == 0) ConnectTick(); else TickAt(s);
+            for (const std::string& notice : tray.Notices) seen.push_back(std::to_string(s) + ": " + notice);
+        }
+        EXPECT_EQ(seen, c.notices);
+    }
+}
+
+// A drop of a connection that was up is told with the connection's age; the offline state of
+// the start is no drop. The next connection has its notifications again.
+TEST_F(MonitorTest, ANotificationWhenAConnectionThatWasUpDrops) {
+    options.OptTime[kLength] = 100;
+    options.OptTime[kAlertTime] = 30;
+    options.OptTime[kWarnTime] = 10;
+    Start();
+    TickWith(false);
+    TickWith(false);
+    EXPECT_EQ(tray.Notices, TLog{}) << "offline from the start";
+
+    ConnectTick();
+    for (std::uint32_t s = 1; s < 105; ++s) TickAt(s);
+    ticks.Now = connectMs + 105500;
+    TickWith(false);
+    TickWith(false);
+    EXPECT_EQ(tray.Notices, (TLog{"alert 0:00:30", "final warning 0:00:10", "drop 0:01:45"}));
+
+    // Up again, without the start's reset: the drop cleared the flags.
+    tray.Notices.clear();
+    connectMs = ticks.Now;
+    TickWith(true);
+    TickAt(70);
+    TickAt(90);
+    EXPECT_EQ(tray.Notices, (TLog{"alert 0:00:30", "final warning 0:00:10"}));
+
+    tray.Notices.clear();
+    options.WindowsNotifications = 0;
+    ticks.Now = connectMs + 95000;
+    TickWith(false);
+    EXPECT_EQ(monitor.State().IsOnline, 0);
+    EXPECT_EQ(tray.Notices, TLog{}) << "switched off";
+}
+
+// A reconnect that the router saw between two answers is a drop too: the ended connection's
+// age, up to the new one's start.
+TEST_F(MonitorTest, AReconnectTheRouterSawIsNotifiedAsADrop) {
+    options.ConnectionSource = kTheRouter;
+    Start();
+    router.Up(5000, ticks.Now);
+    TickWith(true);
+    ticks.Advance(4000);
+    router.Up(2, ticks.Now);
+    TickWith(true);
+    EXPECT_EQ(tray.Notices, TLog{"drop 1:23:22"});
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -62,6 +62,7 @@ const char* const kSoundBoxes[] = {"&At", "On conn&ection:", "On d&isconnection:
 const char kRunBox[] = "Run this pr&ogram when my computer starts up";
 const char kKeepAliveBox[] = "&Keep connection alive every";
 const char kReconnectBox[] = "&Reconnect if less than";
+const char kNotifyBox[] = "Also show a &Windows notification";
 const char kRouterChoice[] = "The router, asked through &UPnP";
 const char kComputerChoice[] = "&This computer's own connection test";
 // A router address on loopback where nothing answers: the router is asked nowhere else.
@@ -84,6 +85,7 @@ TStored Stored() {
     }
     s["ConnectionSource"] = std::to_wstring(key.ReadDword("ConnectionSource"));
     s["RouterLocation"] = key.ReadString("RouterLocation");
+    s["WindowsNotifications"] = std::to_wstring(key.ReadDword("WindowsNotifications"));
     s["Run"] = TSettingsKey(kRunKey).ReadString("Quorvel");
     return s;
 }
@@ -352,6 +354,7 @@ TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns
         {kAlertsPage, "&At", 5, "OptEnabled2"},
         {kAlertsPage, "On conn&ection:", 4, "OptEnabled3"},
         {kAlertsPage, "On d&isconnection:", 4, "OptEnabled4"},
+        {kAlertsPage, kNotifyBox, 0, "WindowsNotifications"},
         {kKeepAlivePage, kKeepAliveBox, 1, "OptEnabled5"},
         {kKeepAlivePage, kReconnectBox, 1, "OptEnabled6"},
         {kOtherPage, kRunBox, 0, "Run"},
@@ -372,6 +375,19 @@ TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns
     }
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     EXPECT_EQ(Stored(), expected);
+}
+
+// A store of an earlier version, without the notifications' switch: the program starts
+// without a word, the box shows it on, and a click and Save store it off.
+TEST_F(PersonTest, TheNotificationsOfAnOlderStoreAreOnAndSaveStoresThemOff) {
+    TSettingsKey().Delete("WindowsNotifications");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
+    HWND box = See("Button", kNotifyBox);
+    EXPECT_TRUE(WaitFor([&] { return Checked(box) && MarkShown(box); })) << "the box shows no mark";
+    Tick(box, false);
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(TSettingsKey().ReadDword("WindowsNotifications"), 0);
 }
 
 // Typing into every field, and the arrows of the connection length.

@@ -27,14 +27,14 @@ using test::Dword;
 using test::Sz;
 
 // The value names in the order they are read and written: the twenty, then the connection
-// source, the router's location and the language.
+// source, the router's location, the language and the Windows notifications' switch.
 std::vector<std::string> ValueNames() {
     std::vector<std::string> names;
     for (const auto& [prefix, count] : {std::pair{"OptEnabled", 7}, {"OptTime", 7}, {"OptSounds", 3},
                                         {"OptFilenames", 3}}) {
         for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
     }
-    names.insert(names.end(), {"ConnectionSource", "RouterLocation", "Language"});
+    names.insert(names.end(), {"ConnectionSource", "RouterLocation", "Language", "WindowsNotifications"});
     return names;
 }
 
@@ -57,7 +57,10 @@ TOptions WithEntries(const TOptions& from, TOptions to, const std::vector<std::s
         } else if (i == 21) {
             to.RouterLocation = from.RouterLocation;
         } else {
-            to.Language = from.Language;
+            if (i == 22)
+                to.Language = from.Language;
+            else
+                to.WindowsNotifications = from.WindowsNotifications;
         }
     }
     return to;
@@ -72,6 +75,7 @@ std::vector<TRegValue> Values(const TOptions& o) {
     values.push_back(Dword(o.ConnectionSource));
     values.push_back(Sz(o.RouterLocation));
     values.push_back(Sz(o.Language));
+    values.push_back(Dword(o.WindowsNotifications));
     return values;
 }
 
@@ -83,6 +87,7 @@ void ExpectSame(const TOptions& actual, const TOptions& expected) {
     EXPECT_EQ(actual.ConnectionSource, expected.ConnectionSource);
     EXPECT_EQ(actual.RouterLocation, expected.RouterLocation);
     EXPECT_EQ(actual.Language, expected.Language);
+    EXPECT_EQ(actual.WindowsNotifications, expected.WindowsNotifications);
 }
 
 // Settings unlike the defaults in every entry.
@@ -95,6 +100,7 @@ TOptions Stored() {
     o.ConnectionSource = kTheRouter;
     o.RouterLocation = "http://192.168.1.1:49000/igddesc.xml";
     o.Language = "de";
+    o.WindowsNotifications = 0;
     return o;
 }
 
@@ -286,6 +292,36 @@ TEST(StoreTest, ConnectionSourceAndRouterLocation) {
     }
 }
 
+// The Windows notifications' switch, beside the others: a store of an older version lacks it
+// and loads with it on, without a message; off and on read back as stored.
+TEST(StoreTest, WindowsNotifications) {
+    const struct {
+        const char* what;
+        std::optional<TRegValue> stored;
+        const char* error;
+        std::uint8_t on;
+    } cases[] = {
+        {"an older store", std::nullopt, "", 1},
+        {"off", Dword(0), "", 0},
+        {"on", Dword(1), "", 1},
+        {"as a string", Sz("0"), "Invalid data type for 'WindowsNotifications'", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        PutStored(backend, {{"WindowsNotifications", c.stored}});
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, c.error);
+        ExpectSame(loaded.options, [&] {
+            TOptions expected = Stored();
+            expected.WindowsNotifications = c.on;
+            return expected;
+        }());
+        ASSERT_EQ(Save(backend, loaded.options, false), "");
+        EXPECT_EQ(backend.Get(kSettings, "WindowsNotifications")->Data, Dword(c.on).Data);
+    }
+}
+
 // No value: Windows' display language, without a word; a code this version does not know
 // stays as stored, for the version that knows it.
 TEST(StoreTest, Language) {
@@ -385,9 +421,11 @@ TEST(StoreTest, SaveFailures) {
         {"refused RouterLocation", nullptr, "RouterLocation", false, "Failed to set data for 'RouterLocation'", 21,
          "D:\\old.exe"},
         {"refused Language", nullptr, "Language", false, "Failed to set data for 'Language'", 22, "D:\\old.exe"},
-        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 23, "D:\\old.exe"},
+        {"refused WindowsNotifications", nullptr, "WindowsNotifications", false,
+         "Failed to set data for 'WindowsNotifications'", 23, "D:\\old.exe"},
+        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 24, "D:\\old.exe"},
         {"refused settings key", kSettings, nullptr, true, "", 0, quoted.c_str()},
-        {"refused Run key", kRun, nullptr, false, "", 23, "D:\\old.exe"},
+        {"refused Run key", kRun, nullptr, false, "", 24, "D:\\old.exe"},
     };
     const auto names = ValueNames();
     for (const Case& c : cases) {

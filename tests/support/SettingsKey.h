@@ -78,7 +78,9 @@ private:
 
 // A full settings set with keep-alive and reconnect off: no test may send the program to a
 // generated web address. This computer is the connection source, as an older version
-// stores it (no value for it).
+// stores it (no value for it). No Windows notifications either: Wine's taskbar shows them as
+// balloons over the notification area, where a test may want to click; a test of them
+// switches them on.
 inline const DWORD kQuietTimes[7] = {7200, 60, 0, 660, 300, 540, 10};
 
 inline void StoreQuietSettings() {
@@ -93,6 +95,7 @@ inline void StoreQuietSettings() {
     }
     key.Delete("ConnectionSource");
     key.Delete("RouterLocation");
+    key.Dword("WindowsNotifications", 0);
 }
 
 }  // namespace quorvel::test

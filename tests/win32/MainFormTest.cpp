@@ -109,6 +109,13 @@ TEST_F(MainFormTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
     const TOptions before = session->Options;
     Click("RunAtStartupBox");  // start with Windows: no switch of the options
     EXPECT_EQ(session->Options.OptEnabled, before.OptEnabled);
+    // The Windows notifications: a switch of their own, beside the seven.
+    for (bool on : {false, true}) {
+        Click("NotifySwitch");
+        EXPECT_EQ(Checked("NotifySwitch"), on);
+        EXPECT_EQ(session->Options.WindowsNotifications, on ? 1 : 0);
+        EXPECT_EQ(session->Options.OptEnabled, before.OptEnabled);
+    }
 }
 
 // A wave file's path outside the ANSI code page shows whole in its field, and what is
@@ -132,7 +139,9 @@ TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
     o.OptEnabled[kAlertSound] = 0;
     o.OptFilenames[kAlertEvent] = "D:\\alert.wav";
     o.OptTime[kAlertTime] = 600;
+    o.WindowsNotifications = 0;
     StartWith(o);
+    EXPECT_FALSE(Checked("NotifySwitch"));
     EXPECT_EQ(Text("LengthHours"), "2");
     EXPECT_EQ(Text("LengthMinutes"), "5");
     EXPECT_EQ(Text("LengthSeconds"), "5");
@@ -161,6 +170,7 @@ TEST_F(MainFormTest, ShowingTheSettingsWritesNothingBack) {
     o.OptEnabled = {0, 1, 0, 1, 0, 1, 0};
     o.OptSounds = {0, 1, 0};
     o.OptFilenames = {"D:\\a.wav", "", "D:\\c.wav"};
+    o.WindowsNotifications = 0;
     StartWith(o);
     EXPECT_TRUE(Checked("SourceComputer"));
     EXPECT_FALSE(Enabled("RouterAddress"));
@@ -175,6 +185,7 @@ TEST_F(MainFormTest, ShowingTheSettingsWritesNothingBack) {
     EXPECT_EQ(saved.OptSounds, o.OptSounds);
     EXPECT_EQ(saved.OptFilenames, o.OptFilenames);
     EXPECT_EQ(saved.OptTime, o.OptTime);
+    EXPECT_EQ(saved.WindowsNotifications, 0);
 }
 
 TEST_F(MainFormTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
@@ -271,6 +282,9 @@ TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     alt('t');
     EXPECT_FALSE(Checked("FlashSwitch")) << "S&tart flashing";
     EXPECT_EQ(session->Options.OptEnabled[kFlashIcon], 0);
+    alt('w');
+    EXPECT_FALSE(Checked("NotifySwitch")) << "Also show a &Windows notification";
+    EXPECT_EQ(session->Options.WindowsNotifications, 0);
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
 }

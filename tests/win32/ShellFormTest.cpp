@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "../support/MainWindowFakes.h"
 #include "../support/TrayProbe.h"
@@ -196,6 +197,85 @@ TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt)
     EXPECT_TRUE(form->Visible());
     form->OnClose();
     EXPECT_FALSE(form->Visible());
+}
+
+// A click on a notification shows the window, as the double click does; a balloon that goes
+// by itself or is closed shows nothing.
+TEST_F(ShellFormTest, AClickOnANotificationShowsTheWindow) {
+    const struct {
+        LPARAM message;
+        bool shows;
+    } cases[] = {
+        {NIN_BALLOONTIMEOUT, false},
+        {NIN_BALLOONHIDE, false},
+        {NIN_BALLOONUSERCLICK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->OnClose();
+        PostMessageA(form->Handle(), kTrayMessage, kTrayId, c.message);
+        TestApp().ProcessMessages();
+        EXPECT_EQ(form->Visible(), c.shows);
+    }
+    EXPECT_EQ(GetForegroundWindow(), form->Handle());
+    form->OnClose();
+}
+
+// A notification goes to the shell in a record of its own, the full wide one, while the
+// icon's own record stays in its first form: the balloon alone, the notice's words with the
+// time, ten seconds, the program's own icon at the large size, held back in quiet hours.
+TEST_F(ShellFormTest, ANotificationIsABalloonRecordOfItsOwn) {
+    const struct {
+        TNotice notice;
+        const char* time;
+        const wchar_t* title;
+        const wchar_t* text;
+    } notices[] = {
+        {TNotice::Alert, "0:11:00", L"Connection ending soon", L"Your connection ends in 0:11:00"},
+        {TNotice::FinalWarning, "0:01:00", L"Connection ending", L"Your connection ends in 0:01:00"},
+        {TNotice::Drop, "26:00:05", L"Connection dropped", L"Your connection dropped after 26:00:05"},
+    };
+    for (const auto& n : notices) {
+        SCOPED_TRACE(n.time);
+        const NOTIFYICONDATAW b = session->Tray.Balloon(n.notice, n.time);
+        EXPECT_EQ(b.cbSize, sizeof(NOTIFYICONDATAW));
+        EXPECT_EQ(b.hWnd, form->Handle());
+        EXPECT_EQ(b.uID, kTrayId);
+        EXPECT_EQ(b.uFlags, UINT{NIF_INFO});
+        EXPECT_STREQ(b.szInfoTitle, n.title);
+        EXPECT_STREQ(b.szInfo, n.text);
+        EXPECT_EQ(b.uTimeout, 10000u);
+        EXPECT_EQ(b.dwInfoFlags, DWORD{NIIF_USER | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME});
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(b.hBalloonIcon, &info)) << "no icon";
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(SM_CXICON));
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    const NOTIFYICONDATAA& own = session->Tray.TrayIconData();
+    EXPECT_EQ(own.cbSize, NOTIFYICONDATAA_V1_SIZE);
+    EXPECT_EQ(own.uFlags, UINT{NIF_MESSAGE | NIF_ICON | NIF_TIP});
+}
+
+// Words outside the code page arrive whole, words too long for the record are cut, and a
+// balloon is asked of the shell only while the icon is in the notification area.
+TEST(NotifyIconTest, BalloonTextsAndWhenOneIsSent) {
+    const NOTIFYICONDATAW b = BalloonRecord(nullptr, 1, std::string(80, 't'), "Qu\xC3\xB6rvel \xCE\xA9", nullptr);
+    EXPECT_EQ(std::wstring(b.szInfoTitle), std::wstring(63, L't'));
+    EXPECT_STREQ(b.szInfo, L"Qu\u00F6rvel \u03A9");
+    EXPECT_EQ(std::wstring(BalloonRecord(nullptr, 1, "", std::string(300, 'x'), nullptr).szInfo), std::wstring(255, L'x'));
+
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    TNotifyIcon icon(100, kTrayMessage);
+    EXPECT_FALSE(icon.ShowBalloon("Title", "Text", nullptr)) << "before the icon was added";
+    icon.Add(owner, nullptr, "Quorvel");
+    EXPECT_TRUE(icon.ShowBalloon("Title", "Text", nullptr));
+    icon.Delete();
+    EXPECT_FALSE(icon.ShowBalloon("Title", "Text", nullptr)) << "after the icon went";
+    DestroyWindow(owner);
 }
 
 // Minimizing minimizes the application: the window goes, the taskbar button stays, and
