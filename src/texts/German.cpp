@@ -21,7 +21,7 @@ constexpr TTextEntry kTexts[] = {
                 "abgebrochen ist"},
     {OpenLogHint, "Öffnet history.csv mit dem Programm, mit dem Windows CSV-Dateien öffnet"},
     {CopyHint, "Kopiert den Text dieser Seite und die Verbindungen dieser Tage, etwa für eine E-Mail"},
-    {StatusTab, "Verbindungsstatus/-dauer"},
+    {StatusTab, "Status/Dauer"},
     {StatusGroup, "Aktueller Verbindungsstatus"},
     {TimePlaceholder, "99:59:59"},
     {StatusUnknown, "Status unbekannt"},

@@ -20,6 +20,7 @@
 #include "../support/WaitFor.h"
 #include "Eyes.h"
 #include "Hands.h"
+#include "texts/Texts.h"
 
 namespace {
 
@@ -43,17 +44,24 @@ const bool kScreensOnFailure = [] {
     return true;
 }();
 
+// The language the program speaks with its settings' default: Windows' display language
+// (this run's locale), where it has a table, else English. The pages' words come from it.
+const bool kInWindowsLanguage = [] {
+    quorvel::UseLanguage(quorvel::LanguageForWindows(PRIMARYLANGID(GetUserDefaultUILanguage())));
+    return true;
+}();
+
 // The pages: a tab's caption, and the group that only its page shows.
 struct TPage {
-    const char* tab;
-    const char* group;
+    quorvel::TText tab;
+    quorvel::TText group;
 };
 const TPage kPages[] = {
-    {"Connection Status/Length", "Current Connection Status"},
-    {"Alerts/Warnings", "Alerts/Warnings"},
-    {"KeepAlive", "KeepAlive"},
-    {"Other Options", "Other Options"},
-    {"History", "Co&py summary"},  // no group: its button
+    {quorvel::TText::StatusTab, quorvel::TText::StatusGroup},
+    {quorvel::TText::AlertsTab, quorvel::TText::AlertsTab},
+    {quorvel::TText::KeepAliveTab, quorvel::TText::KeepAliveTab},
+    {quorvel::TText::OtherTab, quorvel::TText::OtherTab},
+    {quorvel::TText::HistoryTab, quorvel::TText::CopySummary},  // no group: its button
 };
 enum { kStatusPage, kAlertsPage, kKeepAlivePage, kOtherPage, kHistoryPage };
 
@@ -162,7 +170,8 @@ protected:
     int ShownPage() const {
         int shown = -1;
         for (int page = 0; page < static_cast<int>(std::size(kPages)); ++page)
-            if (Visible(FindWindowExA(main, nullptr, "Button", kPages[page].group))) shown = shown == -1 ? page : -2;
+            if (Visible(FindWindowExW(main, nullptr, L"Button", Wide(quorvel::Tr(kPages[page].group)).c_str())))
+                shown = shown == -1 ? page : -2;
         return shown;
     }
     HWND Tabs() const { return FindWindowExA(main, nullptr, WC_TABCONTROLA, nullptr); }
@@ -170,7 +179,7 @@ protected:
     void OpenPage(int page) {
         if (ShownPage() == page) return;
         Click(TabHeader(Tabs(), page));
-        ASSERT_TRUE(WaitFor([&] { return ShownPage() == page; })) << "a click on " << kPages[page].tab;
+        ASSERT_TRUE(WaitFor([&] { return ShownPage() == page; })) << "a click on " << quorvel::Tr(kPages[page].tab);
     }
 
     // A control of the main window as a person finds it: on the page shown, by its caption.

@@ -330,6 +330,22 @@ TEST_P(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_CLOSE));
 }
 
+// Every tab shows whole, side by side: the page control needs no arrows to reach one.
+TEST_P(LookTest, EveryTabFitsTheWindow) {
+    const auto table = form->Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].Kind != TKind::PageControl) continue;
+        HWND tabs = form->Control(static_cast<int>(i));
+        const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+        ASSERT_GT(count, 0);
+        RECT last{}, client{};
+        SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last));
+        GetClientRect(tabs, &client);
+        EXPECT_LE(last.right, client.right) << "the last tab ends at " << last.right << " of " << client.right
+                                            << " at " << form->Scale(96) << " DPI";
+    }
+}
+
 // The key a caption marks with "&", lower case; 0 for none.
 char AcceleratorOf(const std::string& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
