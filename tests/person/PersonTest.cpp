@@ -567,6 +567,47 @@ TEST_F(PersonTest, EveryBrowseButtonChoosesAWaveFileByItsTypedName) {
 
 // Save and Close, by a click and by Enter or Escape in a file name field: the window goes,
 // and what it shows lands in the registry with Save only.
+// The language chosen from the list on the Other Options page: the window's words change at
+// once, Save keeps the choice, the next start speaks it, and "Windows default" goes back.
+TEST_F(PersonTest, TheLanguageChosenChangesTheWordsAtOnceAndSaveKeepsIt) {
+    using quorvel::TText;
+    const quorvel::TLanguage& before = quorvel::CurrentLanguage();
+    const auto button = [&](const quorvel::TLanguage& language, TText text) {
+        return FindWindowExW(main, nullptr, L"Button", Wide(quorvel::TextOf(language, text)).c_str());
+    };
+    // The list opened by a click, and a line taken with the keys: End for the last
+    // language, Home for Windows' own.
+    const auto choose = [&](WORD key) {
+        HWND list = See("ComboBox", nullptr);
+        ASSERT_NE(list, nullptr);
+        Click(WindowRect(list));
+        ASSERT_TRUE(WaitFor([&] { return !TopWindowsOf(program->Pid(), "ComboLBox", true).empty(); }))
+            << "the list did not open";
+        Press(key);
+        Press(VK_RETURN);
+    };
+    ASSERT_NO_FATAL_FAILURE(Open());
+    OpenPage(kOtherPage);
+    choose(VK_END);
+    EXPECT_TRUE(WaitFor([&] { return Visible(button(quorvel::kGerman, TText::Save)); }))
+        << "no \"" << quorvel::TextOf(quorvel::kGerman, TText::Save) << "\" after choosing Deutsch";
+    quorvel::UseLanguage(quorvel::kGerman);  // what the person reads from here on
+    EXPECT_TRUE(Visible(See("Button", quorvel::Tr(TText::OtherTab)))) << "the page's group in German";
+    Click(WindowRect(button(quorvel::kGerman, TText::Save)));
+    EXPECT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
+    EXPECT_EQ(TSettingsKey().ReadString("Language"), L"de");
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(Visible(button(quorvel::kGerman, TText::Save))) << "the next start speaks German";
+    OpenPage(kOtherPage);
+    choose(VK_HOME);
+    EXPECT_TRUE(WaitFor([&] { return Visible(button(before, TText::Save)); })) << "back to Windows' language";
+    quorvel::UseLanguage(before);
+    Click(WindowRect(button(before, TText::Save)));
+    EXPECT_TRUE(WaitFor([&] { return !Visible(main); })) << "Save did not close the window";
+    EXPECT_EQ(TSettingsKey().ReadString("Language"), L"");
+}
+
 TEST_F(PersonTest, SaveKeepsWhatIsShownAndCloseKeepsNothing) {
     const struct {
         const char* name;

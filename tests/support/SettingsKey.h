@@ -95,6 +95,7 @@ inline void StoreQuietSettings() {
     }
     key.Delete("ConnectionSource");
     key.Delete("RouterLocation");
+    key.Delete("Language");  // the windows in Windows' own language
     key.Dword("WindowsNotifications", 0);
 }
 
