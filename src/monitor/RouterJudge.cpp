@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "texts/Texts.h"
+
 namespace quorvel {
 
 namespace {
@@ -13,9 +15,6 @@ constexpr std::int64_t kResyncSeconds = 2;
 // No router's uptime, nor any connection's, runs this long: a number beyond it is garbage.
 constexpr std::int64_t kMaxPlausibleUptime = std::int64_t{5} * 366 * 24 * 3600;
 
-const char kTimedFromStart[] = "Timed from Quorvel's start";
-const char kTimedFromReconnect[] = "Timed from the reconnect seen";
-const char kOwnUptimeNote[] = " (an uptime of its own, not the connection's)";
 
 // An external address the router told, not its placeholder for none.
 bool IsAddress(const std::string& address) { return !address.empty() && address != "0.0.0.0"; }
@@ -66,14 +65,14 @@ TRouterVerdict TRouterJudge::Judge(const TRouterStatus& status, std::int64_t ans
             addressChanges_ = 0;
             lastAddress_.clear();
             verdict.Kind = TRouterVerdict::TKind::Down;
-            verdict.Source = "The router has no connection";
+            verdict.Source = Tr(TText::RouterNoConnection);
             return verdict;
         case TRouterStatus::TState::NoAnswer:
             verdict.Kind = TRouterVerdict::TKind::NoAnswer;
-            verdict.Source = "No answer: timed by this computer";
+            verdict.Source = Tr(TText::NoAnswerComputer);
             return verdict;
         case TRouterStatus::TState::Unknown:
-            verdict.Source = kLookingForTheRouter;
+            verdict.Source = Tr(TText::LookingForRouter);
             return verdict;
     }
     if (status.Answers == answers_) return Up(status, answeredAt, false);
@@ -156,18 +155,18 @@ TRouterVerdict TRouterJudge::Up(const TRouterStatus& status, std::int64_t answer
         verdict.Known = true;
         verdict.Trusted = reconnectSeenAt_.has_value();
         verdict.Start = reconnectSeenAt_.value_or(seenUpAt_.value_or(answeredAt));
-        verdict.Source = reconnectSeenAt_ ? kTimedFromReconnect : kTimedFromStart;
-        verdict.Router += kOwnUptimeNote;
+        verdict.Source = Tr(reconnectSeenAt_ ? TText::TimedFromReconnect : TText::TimedFromStart);
+        verdict.Router = Tr(TText::OwnUptimeNote, {verdict.Router});
     } else if (up_ && uptimeKnown_) {
         const std::int64_t start = upAt_ - uptime_;
         verdict.Known = verdict.Trusted = true;
         verdict.FromUptime = !(downAt_ && start < *downAt_);
         verdict.Start = verdict.FromUptime ? start : *downAt_;
-        verdict.Source = "Timed by " + (status.Name.empty() ? std::string("the router") : status.Name);
+        verdict.Source = status.Name.empty() ? Tr(TText::TimedByTheRouter) : Tr(TText::TimedBy, {status.Name});
     } else {
-        verdict.Source = kTimedFromStart;  // up, its uptime beyond reason
+        verdict.Source = Tr(TText::TimedFromStart);  // up, its uptime beyond reason
     }
-    if (addressChanges_ >= 2) verdict.Source = kRouterAddressUnsteady;
+    if (addressChanges_ >= 2) verdict.Source = Tr(TText::RouterAddressUnsteady);
     return verdict;
 }
 

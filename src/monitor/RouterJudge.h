@@ -14,11 +14,6 @@
 
 namespace quorvel {
 
-// The status line's words while the router is the connection source. The router's worker
-// shows the first one too, as its detail while it searches.
-inline constexpr char kLookingForTheRouter[] = "Looking for the router...";
-inline constexpr char kRouterAddressUnsteady[] = "The router's address keeps changing";
-
 // What the router's latest answer means for the connection.
 struct TRouterVerdict {
     enum class TKind {

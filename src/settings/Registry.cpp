@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
+#include "texts/Texts.h"
+
 namespace quorvel {
 
 namespace {
 
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
-
-[[noreturn]] void FailedToGet(const std::string& name) {
-    throw ERegistryError("Failed to get data for " + Quoted(name));
-}
-[[noreturn]] void InvalidType(const std::string& name) {
-    throw ERegistryError("Invalid data type for " + Quoted(name));
-}
-[[noreturn]] void FailedToSet(const std::string& name) {
-    throw ERegistryError("Failed to set data for " + Quoted(name));
-}
+[[noreturn]] void FailedToGet(const std::string& name) { throw ERegistryError(Tr(TText::RegistryGetFailed, {name})); }
+[[noreturn]] void InvalidType(const std::string& name) { throw ERegistryError(Tr(TText::RegistryInvalidType, {name})); }
+[[noreturn]] void FailedToSet(const std::string& name) { throw ERegistryError(Tr(TText::RegistrySetFailed, {name})); }
 
 }  // namespace
 

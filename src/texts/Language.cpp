@@ -1,6 +1,8 @@
 #include "texts/Texts.h"
 
 #include <array>
+#include <atomic>
+#include <iterator>
 
 namespace quorvel {
 
@@ -9,28 +11,23 @@ namespace {
 constexpr auto kCount = static_cast<std::size_t>(TText::Count);
 using TIndex = std::array<const char*, kCount>;
 
-TIndex IndexOf(const TLanguage& language) {
-    TIndex index{};
-    for (const TTextEntry& entry : language.Entries) index[static_cast<std::size_t>(entry.Id)] = entry.Text;
-    return index;
-}
-
-const TIndex& EnglishIndex() {
-    static const TIndex index = IndexOf(kEnglish);
-    return index;
-}
-
-struct TCurrent {
-    const TLanguage* Language = &kEnglish;
-    TIndex Index = EnglishIndex();
-};
-
-TCurrent& Current() {
-    static TCurrent current;
-    return current;
-}
-
 constexpr const TLanguage* kLanguages[] = {&kEnglish, &kGerman};
+constexpr std::size_t kLanguageCount = std::size(kLanguages);
+
+// Every language's texts by id, made once; read from any thread (the router's worker words
+// its findings too).
+const std::array<TIndex, kLanguageCount>& Indexes() {
+    static const auto indexes = [] {
+        std::array<TIndex, kLanguageCount> all{};
+        for (std::size_t l = 0; l < kLanguageCount; ++l)
+            for (const TTextEntry& entry : kLanguages[l]->Entries)
+                all[l][static_cast<std::size_t>(entry.Id)] = entry.Text;
+        return all;
+    }();
+    return indexes;
+}
+
+std::atomic<std::size_t> current{0};  // into kLanguages
 
 }  // namespace
 
@@ -49,18 +46,17 @@ const TLanguage& LanguageForWindows(std::uint16_t primaryLangId) {
 }
 
 void UseLanguage(const TLanguage& language) {
-    TCurrent& current = Current();
-    current.Language = &language;
-    current.Index = IndexOf(language);
+    for (std::size_t l = 0; l < kLanguageCount; ++l)
+        if (kLanguages[l] == &language) current = l;
 }
 
-const TLanguage& CurrentLanguage() { return *Current().Language; }
+const TLanguage& CurrentLanguage() { return *kLanguages[current]; }
 
 const char* Tr(TText id) {
     const auto i = static_cast<std::size_t>(id);
     if (id == TText::None || i >= kCount) return "";
-    const char* text = Current().Index[i];
-    if (text == nullptr) text = EnglishIndex()[i];
+    const char* text = Indexes()[current][i];
+    if (text == nullptr) text = Indexes()[0][i];  // English
     return text != nullptr ? text : "";
 }
 

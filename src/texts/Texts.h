@@ -48,6 +48,10 @@ enum class TText : std::uint16_t {
     CountsLineLongest, OneConnection, ConnectionsN, NoCuts, OneCut, CutsN, LengthFits, LengthLearned, UseLearned,
     TooIrregular, SummaryHeading, SummaryColumns, StillUp, UpBeforeSeen, AddressChange, EndedCut, EndedDropped,
     EndedRunning, EndedRouterReconnect, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, DayOfMonth,
+    // The router: what it says, and what times the countdown by it.
+    LookingForRouter, RouterAddressUnsteady, TimedFromStart, TimedFromReconnect, OwnUptimeNote, RouterNoConnection, NoAnswerComputer, TimedBy, TimedByTheRouter, RouterAsking, RouterNotStarted, RouterNoSockets, RouterNoSearch, RouterNoneAnswered, RouterNotHttpUrl, RouterNoXmlReader, RouterDescriptionNotXml, RouterNoService, RouterNoControl, RouterElsewhere, RouterAnswerNotXml, RouterFailed, DescriptionNotInTime, AnswerNotInTime, DescriptionTooLong, AnswerTooLong, DescriptionNotHttp, AnswerNotHttp, DescriptionCutShort, AnswerCutShort, CannotFindHost, HostNotLocal, NoAnswerFrom, RouterHttpStatus, ConnectedFor,
+    // The settings' and the keep-alive's errors.
+    RegistryGetFailed, RegistryInvalidType, RegistrySetFailed, BrowserCannotNavigate, BrowserNoSession, BrowserNotStarted,
     Count
 };
 

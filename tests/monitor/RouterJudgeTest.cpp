@@ -74,10 +74,10 @@ const TSequence kSequences[] = {
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.9")}, 1, true, kFromReconnect, 0},
     {"an address new at every answer", {},
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.10"), Up(5, 1015, "5.5.5.11")}, 0, false,
-     kRouterAddressUnsteady, -1000},
+     "The router's address keeps changing", -1000},
     {"an address flapping between two", {},
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.2"), Up(5, 1015, "5.5.5.9")}, 0, false,
-     kRouterAddressUnsteady, -1000},
+     "The router's address keeps changing", -1000},
     {"flapping, then one address that holds", {},
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.2"), Up(5, 1015, "5.5.5.2")}, 0, false,
      kByBox, -1000},
@@ -186,7 +186,7 @@ TEST(RouterJudgeTest, WhatEachStateSays) {
         TKind kind;
         const char* source;
     } cases[] = {
-        {TState::Unknown, TKind::Unknown, kLookingForTheRouter},
+        {TState::Unknown, TKind::Unknown, "Looking for the router..."},
         {TState::NoAnswer, TKind::NoAnswer, "No answer: timed by this computer"},
         {TState::Disconnected, TKind::Down, "The router has no connection"},
     };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Lock.h"
+#include "texts/Texts.h"
 
 // One worker thread makes blocking WinINet calls, one fetch at a time; the GUI thread
 // only hands it the latest address and closes the handles of the fetch in flight.
@@ -48,7 +49,7 @@ TTarget ParseUrl(const std::string& url) {
     if (url.empty() || !InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
         parts.dwHostNameLength == 0)
-        throw EBrowserError("Cannot navigate to " + url);
+        throw EBrowserError(Tr(TText::BrowserCannotNavigate, {url}));
     TTarget target;
     target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
     if (parts.dwUrlPathLength != 0) target.object.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -59,9 +60,7 @@ TTarget ParseUrl(const std::string& url) {
     return target;
 }
 
-std::string ErrorText(const char* what, DWORD error) {
-    return std::string(what) + " (error " + std::to_string(error) + ")";
-}
+std::string ErrorText(TText what, DWORD error) { return Tr(what, {std::to_string(error)}); }
 
 }  // namespace
 
@@ -185,14 +184,14 @@ void THttpFetcher::Start() {
     if (s->session == nullptr) {
         const DWORD error = GetLastError();
         delete s;
-        throw EBrowserError(ErrorText("Cannot open the Internet session", error));
+        throw EBrowserError(ErrorText(TText::BrowserNoSession, error));
     }
     s->wake.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     HANDLE worker = s->wake != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr;
     if (worker == nullptr) {
         const DWORD error = GetLastError();
         delete s;
-        throw EBrowserError(ErrorText("Cannot start the browser", error));
+        throw EBrowserError(ErrorText(TText::BrowserNotStarted, error));
     }
     shared_ = s;
     worker_.reset(worker);

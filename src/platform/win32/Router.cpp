@@ -13,6 +13,7 @@
 #include "platform/win32/Ssdp.h"
 #include "platform/win32/XmlLite.h"
 #include "settings/Durations.h"
+#include "texts/Texts.h"
 #include "upnp/Ascii.h"
 #include "upnp/SoapValues.h"
 #include "upnp/UpnpDocuments.h"
@@ -36,46 +37,34 @@ constexpr DWORD kMinPollMs = 10;
 constexpr DWORD kMinTimeoutMs = 10;
 constexpr DWORD kMaxBackoffMs = 5 * 60 * 1000;
 
-const char kAsking[] = "Asking the router...";
-const char kNotStarted[] = "Cannot start asking the router";
-const char kNoSockets[] = "Cannot start Windows Sockets";
-const char kNoSearch[] = "Cannot search for the router";
-const char kNoRouter[] = "No router answered the search";
-const char kNotHttpUrl[] = "The router's address is not an http URL";
-const char kNoReader[] = "Cannot read XML: xmllite.dll is missing";
-const char kDescriptionNotXml[] = "The router's description is not XML";
-const char kNoService[] = "The router's description has no WAN connection service";
-const char kNoControl[] = "The router's description has no usable control address";
-const char kElsewhere[] = "The router's control address is on another host";
-const char kAnswerNotXml[] = "The router's answer is not XML";
-const char kFailed[] = "Cannot ask the router";
+// what: the router's description or its answer.
+enum class TPart { Description, Answer };
 
-// what: "description" or "answer".
-std::string FailureText(THttpOutcome outcome, const char* what, const std::string& host) {
-    const std::string theRouters = std::string("The router's ") + what;
+std::string FailureText(THttpOutcome outcome, TPart part, const std::string& host) {
+    const bool description = part == TPart::Description;
     switch (outcome) {
         case THttpOutcome::NotInTime:
-            return theRouters + " did not end in time";
+            return Tr(description ? TText::DescriptionNotInTime : TText::AnswerNotInTime);
         case THttpOutcome::TooLong:
-            return theRouters + " is too long";
+            return Tr(description ? TText::DescriptionTooLong : TText::AnswerTooLong);
         case THttpOutcome::NotHttp:
-            return theRouters + " is not HTTP";
+            return Tr(description ? TText::DescriptionNotHttp : TText::AnswerNotHttp);
         case THttpOutcome::CutShort:
-            return theRouters + " was cut short";
+            return Tr(description ? TText::DescriptionCutShort : TText::AnswerCutShort);
         case THttpOutcome::NoHost:
-            return "Cannot find " + host;
+            return Tr(TText::CannotFindHost, {host});
         case THttpOutcome::NotLocal:
-            return host + " is not on the local network: Quorvel asks only a router there";
+            return Tr(TText::HostNotLocal, {host});
         case THttpOutcome::Complete:
         case THttpOutcome::Stopped:
         case THttpOutcome::NoConnection:
         case THttpOutcome::NoAnswer:
             break;
     }
-    return "No answer from " + host;
+    return Tr(TText::NoAnswerFrom, {host});
 }
 
-std::string StatusCodeText(int status) { return "The router answered HTTP " + std::to_string(status); }
+std::string StatusCodeText(int status) { return Tr(TText::RouterHttpStatus, {std::to_string(status)}); }
 
 bool SameHost(const THttpUrl& a, const THttpUrl& b) { return a.Port == b.Port && EqualNoCase(a.Host, b.Host); }
 
@@ -115,7 +104,7 @@ public:
                 if (!controls_.empty() || FindControl()) Ask();
             } catch (...) {
                 Forget();
-                Report(TState::NoAnswer, kFailed);
+                Report(TState::NoAnswer, Tr(TText::RouterFailed));
             }
             // A name that does not resolve, or an address off the local network, will not
             // change in a few seconds: asked again ever later, up to every few minutes.
@@ -147,15 +136,15 @@ private:
                 case TSearchOutcome::Stopped:
                     return false;
                 case TSearchOutcome::NothingFound:
-                    Report(TState::NoAnswer, kNoRouter);
+                    Report(TState::NoAnswer, Tr(TText::RouterNoneAnswered));
                     return false;
                 case TSearchOutcome::Failed:
-                    Report(TState::NoAnswer, kNoSearch);
+                    Report(TState::NoAnswer, Tr(TText::RouterNoSearch));
                     return false;
             }
         }
         const auto url = ParseHttpUrl(location_);
-        if (!url) return Fail(kNotHttpUrl);
+        if (!url) return Fail(Tr(TText::RouterNotHttpUrl));
 
         THttpRequest request;
         request.Url = *url;
@@ -166,7 +155,7 @@ private:
         const THttpResponse response = Exchange(request);
         if (response.Outcome == THttpOutcome::Stopped) return false;
         if (response.Outcome != THttpOutcome::Complete)
-            return Fail(FailureText(response.Outcome, "description", url->Host));
+            return Fail(FailureText(response.Outcome, TPart::Description, url->Host));
         if (response.Status != 200) return Fail(StatusCodeText(response.Status));
 
         TDeviceDescription description;
@@ -174,23 +163,23 @@ private:
             case TXmlRead::Read:
                 break;
             case TXmlRead::NotXml:
-                return Fail(kDescriptionNotXml);
+                return Fail(Tr(TText::RouterDescriptionNotXml));
             case TXmlRead::NoReader:
-                return Fail(kNoReader);
+                return Fail(Tr(TText::RouterNoXmlReader));
         }
         if (!description.Name.empty() || !description.Udn.empty()) {
             TLock lock(s_.lock);
             if (!description.Name.empty()) s_.status.Name = description.Name;
             s_.status.Udn = description.Udn;
         }
-        if (description.Services.empty()) return Fail(kNoService);
+        if (description.Services.empty()) return Fail(Tr(TText::RouterNoService));
         // A description may name any host: a service is only asked on the one it came from.
         // The first service's fault is the one told when no service can be asked.
         const char* fault = nullptr;
         for (const TWanService& service : description.Services) {
             const auto control = ParseHttpUrl(
                 ResolveUrl(description.UrlBase.empty() ? location_ : description.UrlBase, service.ControlUrl));
-            const char* why = !control ? kNoControl : !SameHost(*control, *url) ? kElsewhere : nullptr;
+            const char* why = !control ? Tr(TText::RouterNoControl) : !SameHost(*control, *url) ? Tr(TText::RouterElsewhere) : nullptr;
             if (why == nullptr)
                 controls_.push_back(TControl{*control, service.ServiceType});
             else if (fault == nullptr)
@@ -265,7 +254,7 @@ private:
         const THttpResponse response = Post(control, "GetStatusInfo");
         if (response.Outcome == THttpOutcome::Stopped) return {TKind::Stopped, {}};
         if (response.Outcome != THttpOutcome::Complete)
-            return {TKind::Failed, FailureText(response.Outcome, "answer", control.Url.Host)};
+            return {TKind::Failed, FailureText(response.Outcome, TPart::Answer, control.Url.Host)};
 
         const std::uint32_t tick = GetTickCount();
         if (response.Status != 200) return {TKind::Refused, StatusCodeText(response.Status), tick};
@@ -274,9 +263,9 @@ private:
             case TXmlRead::Read:
                 break;
             case TXmlRead::NotXml:
-                return {TKind::Refused, kAnswerNotXml, tick};
+                return {TKind::Refused, Tr(TText::RouterAnswerNotXml), tick};
             case TXmlRead::NoReader:
-                return {TKind::Refused, kNoReader, tick};
+                return {TKind::Refused, Tr(TText::RouterNoXmlReader), tick};
         }
         const TStatusVerdict verdict = JudgeStatusInfo(info);
         switch (verdict.Kind) {
@@ -287,7 +276,7 @@ private:
             case TStatusVerdict::TKind::Connected:
                 break;
         }
-        return {TKind::Connected, "Connected for " + ClockText(verdict.Uptime), tick, verdict.Uptime};
+        return {TKind::Connected, Tr(TText::ConnectedFor, {ClockText(verdict.Uptime)}), tick, verdict.Uptime};
     }
 
     // The service's answer to GetExternalIPAddress: an IPv4 address, or empty when it gave
@@ -361,7 +350,7 @@ DWORD WINAPI Worker(void* param) {
     } else {
         TLock lock(s->lock);
         s->status.State = TState::NoAnswer;
-        s->status.Detail = kNoSockets;
+        s->status.Detail = Tr(TText::RouterNoSockets);
     }
     Release(s);
     return 0;
@@ -372,13 +361,13 @@ DWORD WINAPI Worker(void* param) {
 TWinRouter::TWinRouter(TRouterOptions options) {
     auto* s = new TRouterShared;
     s->options = std::move(options);
-    s->status.Detail = s->options.Location.empty() ? kLookingForTheRouter : kAsking;
+    s->status.Detail = s->options.Location.empty() ? Tr(TText::LookingForRouter) : Tr(TText::RouterAsking);
     s->stop.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     worker_.reset(s->stop != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr);
     if (worker_ == nullptr) {
         s->refs = 1;
         s->status.State = TState::NoAnswer;
-        s->status.Detail = kNotStarted;
+        s->status.Detail = Tr(TText::RouterNotStarted);
     }
     shared_ = s;
 }
