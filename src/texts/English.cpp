@@ -183,6 +183,12 @@ constexpr TTextEntry kTexts[] = {
     {BrowserCannotNavigate, "Cannot navigate to %1"},
     {BrowserNoSession, "Cannot open the Internet session (error %1)"},
     {BrowserNotStarted, "Cannot start the browser (error %1)"},
+    {SoapNoStatus, "The router's answer has no connection status"},
+    {SoapNoUptime, "The router's answer has no uptime"},
+    {SoapBadUptime, "The router's answer has an invalid uptime"},
+    {NotConnected, "Not connected (%1)"},
+    {UnknownError, "Unknown error"},
+    {CommonControlsMissing, "The common controls (comctl32.dll) cannot be loaded."},
 };
 
 }  // namespace

@@ -185,6 +185,12 @@ constexpr TTextEntry kTexts[] = {
     {BrowserCannotNavigate, "%1 kann nicht abgerufen werden"},
     {BrowserNoSession, "Die Internetsitzung kann nicht geöffnet werden (Fehler %1)"},
     {BrowserNotStarted, "Der Browser kann nicht starten (Fehler %1)"},
+    {SoapNoStatus, "Die Antwort des Routers nennt keinen Verbindungsstatus"},
+    {SoapNoUptime, "Die Antwort des Routers nennt keine Laufzeit"},
+    {SoapBadUptime, "Die Antwort des Routers nennt eine ungültige Laufzeit"},
+    {NotConnected, "Nicht verbunden (%1)"},
+    {UnknownError, "Unbekannter Fehler"},
+    {CommonControlsMissing, "Die allgemeinen Steuerelemente (comctl32.dll) können nicht geladen werden."},
 };
 
 }  // namespace

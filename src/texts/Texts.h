@@ -52,6 +52,7 @@ enum class TText : std::uint16_t {
     LookingForRouter, RouterAddressUnsteady, TimedFromStart, TimedFromReconnect, OwnUptimeNote, RouterNoConnection, NoAnswerComputer, TimedBy, TimedByTheRouter, RouterAsking, RouterNotStarted, RouterNoSockets, RouterNoSearch, RouterNoneAnswered, RouterNotHttpUrl, RouterNoXmlReader, RouterDescriptionNotXml, RouterNoService, RouterNoControl, RouterElsewhere, RouterAnswerNotXml, RouterFailed, DescriptionNotInTime, AnswerNotInTime, DescriptionTooLong, AnswerTooLong, DescriptionNotHttp, AnswerNotHttp, DescriptionCutShort, AnswerCutShort, CannotFindHost, HostNotLocal, NoAnswerFrom, RouterHttpStatus, ConnectedFor,
     // The settings' and the keep-alive's errors.
     RegistryGetFailed, RegistryInvalidType, RegistrySetFailed, BrowserCannotNavigate, BrowserNoSession, BrowserNotStarted,
+    SoapNoStatus, SoapNoUptime, SoapBadUptime, NotConnected, UnknownError, CommonControlsMissing,
     Count
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "texts/Texts.h"
+
 namespace quorvel {
 
 class TForm;
@@ -61,7 +63,7 @@ public:
         } catch (const std::exception& e) {
             HandleException(e);
         } catch (...) {
-            ShowErrorBox("Unknown error");
+            ShowErrorBox(Tr(TText::UnknownError));
         }
     }
     // At most one error box is open at a time: a failure while one is open (a fault that

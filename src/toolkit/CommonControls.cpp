@@ -1,5 +1,7 @@
 #include "toolkit/CommonControls.h"
 
+#include "base/Text.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
 
@@ -12,7 +14,7 @@ Function Proc(HMODULE module, const char* name) {
 
 // Without them the program cannot show a window at all; there is nothing to go on with.
 [[noreturn]] void Missing() {
-    FatalAppExitA(0, "The common controls (comctl32.dll) cannot be loaded.");
+    FatalAppExitW(0, Widen(Tr(TText::CommonControlsMissing)).c_str());
     ExitProcess(1);
 }
 

@@ -2,16 +2,9 @@
 
 #include "upnp/Ascii.h"
 #include "upnp/Url.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
-
-namespace {
-
-const char kNoStatus[] = "The router's answer has no connection status";
-const char kNoUptime[] = "The router's answer has no uptime";
-const char kBadUptime[] = "The router's answer has an invalid uptime";
-
-}  // namespace
 
 std::optional<std::int64_t> ParseUptime(const std::string& text) {
     if (text.empty() || text.size() > 12) return std::nullopt;
@@ -35,12 +28,12 @@ std::string ShownStatus(const std::string& text) {
 
 TStatusVerdict JudgeStatusInfo(const TStatusInfo& info) {
     using TKind = TStatusVerdict::TKind;
-    if (info.Status.empty()) return {TKind::Refused, kNoStatus};
+    if (info.Status.empty()) return {TKind::Refused, Tr(TText::SoapNoStatus)};
     if (!EqualNoCase(info.Status, "Connected"))
-        return {TKind::Disconnected, "Not connected (" + ShownStatus(info.Status) + ")"};
-    if (info.Uptime.empty()) return {TKind::Refused, kNoUptime};
+        return {TKind::Disconnected, Tr(TText::NotConnected, {ShownStatus(info.Status)})};
+    if (info.Uptime.empty()) return {TKind::Refused, Tr(TText::SoapNoUptime)};
     const auto uptime = ParseUptime(info.Uptime);
-    if (!uptime) return {TKind::Refused, kBadUptime};
+    if (!uptime) return {TKind::Refused, Tr(TText::SoapBadUptime)};
     return {TKind::Connected, {}, *uptime};
 }
 
