@@ -707,7 +707,7 @@ TEST(InstallerTest, TheProgramFileNamesItsMakerAndHasAllIconSizes) {
         sizes.insert(width);
         if (width == 256) std::tie(png, pngSize) = resource(MAKEINTRESOURCEA(entry[12] | entry[13] << 8), MAKEINTRESOURCEA(3));
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 256}));
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(png), 8), "\x89PNG\r\n\x1a\n");
     HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(png), pngSize, TRUE, 0x00030000, 256, 256, 0);
