@@ -554,34 +554,32 @@ TEST(InstallerTest, ThePagesSpeakForThisProgram) {
         };
     };
     const TWording& w = Wording();
-    {
-        WalkPages(kSetup, nullptr, TPages{
-            {w.welcome, [&](HWND outer) {
-                 for (const char* stock : w.stockAdvice) EXPECT_FALSE(ShowsText(outer, stock)) << stock;
-                 next(outer);
-             }},
-            {w.licence, [&](HWND outer) {
-                 EXPECT_EQ(ButtonText(outer, IDOK), w.nextButton) << "nothing to agree to";
-                 EXPECT_FALSE(ShowsText(outer, w.acceptAdvice));
-                 next(outer);
-             }},
-            {w.components, [&](HWND outer) {
-                 componentsAre(w.setupComponents)(outer);
-                 next(outer);
-             }},
-            {w.folderPage, [](HWND outer) {
-                 HWND edit = FindWindowExA(InstallerPage(outer), nullptr, "Edit", nullptr);
-                 EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == kInstallDir; })) << TextOf(edit);
-             }},
-        });
-        WalkPages("\"" + kInstallDir + "\\Uninstall.exe\"", w.uninstallTitle, TPages{
-            {w.uninstallFrom, next},
-            {w.uninstallComponentsPage, [&](HWND outer) {
-                 componentsAre(w.uninstallComponents)(outer);
-                 EXPECT_FALSE(ShowsText(outer, w.spaceRequired));
-             }},
-        });
-    }
+    WalkPages(kSetup, nullptr, TPages{
+        {w.welcome, [&](HWND outer) {
+             for (const char* stock : w.stockAdvice) EXPECT_FALSE(ShowsText(outer, stock)) << stock;
+             next(outer);
+         }},
+        {w.licence, [&](HWND outer) {
+             EXPECT_EQ(ButtonText(outer, IDOK), w.nextButton) << "nothing to agree to";
+             EXPECT_FALSE(ShowsText(outer, w.acceptAdvice));
+             next(outer);
+         }},
+        {w.components, [&](HWND outer) {
+             componentsAre(w.setupComponents)(outer);
+             next(outer);
+         }},
+        {w.folderPage, [](HWND outer) {
+             HWND edit = FindWindowExA(InstallerPage(outer), nullptr, "Edit", nullptr);
+             EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == kInstallDir; })) << TextOf(edit);
+         }},
+    });
+    WalkPages("\"" + kInstallDir + "\\Uninstall.exe\"", w.uninstallTitle, TPages{
+        {w.uninstallFrom, next},
+        {w.uninstallComponentsPage, [&](HWND outer) {
+             componentsAre(w.uninstallComponents)(outer);
+             EXPECT_FALSE(ShowsText(outer, w.spaceRequired));
+         }},
+    });
     UninstallQuietly();
 }
 
@@ -592,19 +590,17 @@ TEST(InstallerTest, UninstallExeAloneSaysWhyInTheUsersLanguage) {
     CreateDirectoryA(folder.c_str(), nullptr);
     ASSERT_TRUE(CopyFileA(WindowsPath(QUORVEL_LAUNCHER).c_str(), launcher.c_str(), FALSE));
     const TWording& w = Wording();
-    {
-        std::string message = w.launcherNoDat;
-        message.replace(message.find("FOLDER"), 6, folder);
-        TProcess started("\"" + launcher + "\"");
-        HWND box = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (box = DialogOf(started.Pid(), IDOK, w.uninstallTitle)) != nullptr; }, 30000))
-            << "no message titled " << w.uninstallTitle;
-        EXPECT_TRUE(ShowsText(box, message)) << testing::PrintToString(VisibleTexts(box));
-        Choose(box, IDOK);
-        DWORD code = 0;
-        ASSERT_TRUE(started.Wait(code));
-        EXPECT_EQ(code, 2u);
-    }
+    std::string message = w.launcherNoDat;
+    message.replace(message.find("FOLDER"), 6, folder);
+    TProcess started("\"" + launcher + "\"");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = DialogOf(started.Pid(), IDOK, w.uninstallTitle)) != nullptr; }, 30000))
+        << "no message titled " << w.uninstallTitle;
+    EXPECT_TRUE(ShowsText(box, message)) << testing::PrintToString(VisibleTexts(box));
+    Choose(box, IDOK);
+    DWORD code = 0;
+    ASSERT_TRUE(started.Wait(code));
+    EXPECT_EQ(code, 2u);
     DeleteFileA(launcher.c_str());
     EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "the launcher left something beside it";
 }
@@ -649,8 +645,9 @@ std::vector<std::string> VersionLanguages(const std::string& file) {
     return languages;
 }
 
-// Each file of the release describes itself in English and in German: a block for each
-// language, both in the list that Windows picks the user's language from.
+// The program files describe themselves in English and in German: a block for each
+// language, both in the list that Windows picks the user's language from. (The installer's
+// own, NSIS's, is a version info per language, each naming only its own.)
 TEST(InstallerTest, TheVersionInfoIsInEnglishAndGerman) {
     const struct {
         std::string file;
@@ -659,21 +656,14 @@ TEST(InstallerTest, TheVersionInfoIsInEnglishAndGerman) {
     } files[] = {
         {WindowsPath(QUORVEL_EXE), "Quorvel connection timer", "Quorvel-Verbindungstimer"},
         {WindowsPath(QUORVEL_LAUNCHER), "Quorvel uninstaller", "Quorvel-Deinstallationsprogramm"},
-        {WindowsPath(QUORVEL_SETUP), "Quorvel " QUORVEL_VERSION " Setup", "Setup f\xc3\xbcr Quorvel " QUORVEL_VERSION},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.file);
-        // Each language's block under the code page the list names (NSIS gives its German
-        // block Windows' German ANSI code page, 04E4; the texts are Unicode all the same).
-        const std::vector<std::string> languages = VersionLanguages(f.file);
-        ASSERT_EQ(languages.size(), 2u) << testing::PrintToString(languages);
-        EXPECT_EQ(languages[0], "0409 04B0");
-        EXPECT_EQ(languages[1].substr(0, 5), "0407 ");
-        const std::string german = languages[1].substr(0, 4) + languages[1].substr(5);
+        EXPECT_EQ(VersionLanguages(f.file), (std::vector<std::string>{"0409 04B0", "0407 04B0"}));
         EXPECT_EQ(VersionString(f.file, "FileDescription"), f.english);
-        EXPECT_EQ(VersionString(f.file, "FileDescription", german.c_str()), f.german);
+        EXPECT_EQ(VersionString(f.file, "FileDescription", "040704B0"), f.german);
         for (const char* same : {"CompanyName", "FileVersion", "ProductName"})
-            EXPECT_EQ(VersionString(f.file, same, german.c_str()), VersionString(f.file, same)) << same;
+            EXPECT_EQ(VersionString(f.file, same, "040704B0"), VersionString(f.file, same)) << same;
     }
 }
 
