@@ -396,8 +396,61 @@ TEST(InstallerTest, APortableCopyIsLeftAlone) {
     RemoveDirectoryA(folder.c_str());
 }
 
-// Over a newer version, the installer asks, and No leaves it as it is; a silent install goes
-// on (its script decides).
+// What the wizards say in one language, as far as the tests look (NSIS's own words and this
+// installer's).
+struct TWording {
+    const char* language;
+    LANGID primary;  // of the Windows display language
+    const char* welcome;
+    std::vector<const char*> stockAdvice;  // of NSIS's welcome page, which this one replaces
+    const char* licence;
+    const char* nextButton;
+    const char* acceptAdvice;  // of NSIS's licence page, which this one replaces
+    const char* components;
+    std::vector<std::string> setupComponents;
+    const char* folderPage;
+    const char* uninstallTitle;
+    const char* uninstallFrom;
+    const char* uninstallComponentsPage;
+    std::vector<std::string> uninstallComponents;
+    const char* spaceRequired;
+    std::string launcherNoDat;  // Uninstall.exe's message without Uninstall.dat: FOLDER for the folder
+    const char* newerInstalled;  // the question over version 99.0.0
+};
+
+const std::vector<TWording> kWordings = {
+    {"English", LANG_ENGLISH, "for you alone", {"close all other applications", "reboot"}, "What you may do with Quorvel",
+     "&Next >", "If you accept", "Check the components", {"Quorvel", "Start Quorvel with Windows"},
+     "Destination Folder", "Quorvel Uninstall", "will be uninstalled from", "Check the components",
+     {"Quorvel", "Also remove my settings"},
+     "Space required", "Uninstall.dat is missing from FOLDER: Quorvel cannot be uninstalled from here.",
+     "Quorvel 99.0.0 is installed, a newer version than this one (" QUORVEL_VERSION ")"},
+    {"German", LANG_GERMAN, "keine Administratorrechte erforderlich", {"anderen Programme", "Neustart"},
+     "Was Sie mit Quorvel tun", "&Weiter >", "Falls Sie alle Bedingungen", "die Komponenten, welche Sie installieren",
+     {"Quorvel", "Quorvel mit Windows starten"}, "Zielverzeichnis", "Deinstallation von Quorvel",
+     "aus dem unten angegebenen Verzeichnis entfernt", "die Komponenten, welche Sie entfernen",
+     {"Quorvel", "Auch meine Einstellungen entfernen"},
+     "Speicher", "Uninstall.dat fehlt in FOLDER: Quorvel kann von hier aus nicht deinstalliert werden.",
+     "Quorvel 99.0.0 ist installiert, eine neuere Version als diese (" QUORVEL_VERSION ")"},
+};
+
+// The words of this run's Windows display language. The tests run as Wine starts them
+// (English), and these run again on a German Windows, QUORVEL_TEST_LANGUAGE=German (see
+// CMakeLists.txt): a run whose Windows speaks another language than it says fails.
+const TWording& Wording() {
+    char language[32] = "English";
+    GetEnvironmentVariableA("QUORVEL_TEST_LANGUAGE", language, sizeof language);
+    for (const TWording& w : kWordings) {
+        if (std::string(language) != w.language) continue;
+        EXPECT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), w.primary) << "Windows does not speak " << language;
+        return w;
+    }
+    ADD_FAILURE() << "no wording for " << language;
+    return kWordings.front();
+}
+
+// Over a newer version, the installer asks (in the user's language), and No leaves it as it
+// is; a silent install goes on (its script decides).
 TEST(InstallerTest, ADowngradeIsAskedForUnlessSilent) {
     StoreSettings();
     ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
@@ -406,7 +459,7 @@ TEST(InstallerTest, ADowngradeIsAskedForUnlessSilent) {
         TProcess setup(kSetup);
         HWND question = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (question = DialogOf(setup.Pid(), IDNO)) != nullptr; }, 30000));
-        EXPECT_TRUE(ShowsText(question, "Quorvel 99.0.0 is installed, a newer version"));
+        EXPECT_TRUE(ShowsText(question, Wording().newerInstalled)) << testing::PrintToString(VisibleTexts(question));
         Choose(question, IDNO);
         DWORD code = 0;
         ASSERT_TRUE(setup.Wait(code));
@@ -485,56 +538,6 @@ void WalkPages(const std::string& command, const char* title, const TPages& page
         if (HWND question = DialogOf(started.Pid(), IDYES)) Choose(question, IDYES);
         return started.Wait(code, 0);
     }, 30000));
-}
-
-// What the wizards say in one language, as far as the tests look (NSIS's own words and this
-// installer's).
-struct TWording {
-    const char* language;
-    LANGID primary;  // of the Windows display language
-    const char* welcome;
-    std::vector<const char*> stockAdvice;  // of NSIS's welcome page, which this one replaces
-    const char* licence;
-    const char* nextButton;
-    const char* acceptAdvice;  // of NSIS's licence page, which this one replaces
-    const char* components;
-    std::vector<std::string> setupComponents;
-    const char* folderPage;
-    const char* uninstallTitle;
-    const char* uninstallFrom;
-    const char* uninstallComponentsPage;
-    std::vector<std::string> uninstallComponents;
-    const char* spaceRequired;
-    std::string launcherNoDat;  // Uninstall.exe's message without Uninstall.dat: FOLDER for the folder
-};
-
-const std::vector<TWording> kWordings = {
-    {"English", LANG_ENGLISH, "for you alone", {"close all other applications", "reboot"}, "What you may do with Quorvel",
-     "&Next >", "If you accept", "Check the components", {"Quorvel", "Start Quorvel with Windows"},
-     "Destination Folder", "Quorvel Uninstall", "will be uninstalled from", "Check the components",
-     {"Quorvel", "Also remove my settings"},
-     "Space required", "Uninstall.dat is missing from FOLDER: Quorvel cannot be uninstalled from here."},
-    {"German", LANG_GERMAN, "keine Administratorrechte erforderlich", {"anderen Programme", "Neustart"},
-     "Was Sie mit Quorvel tun", "&Weiter >", "Falls Sie alle Bedingungen", "die Komponenten, welche Sie installieren",
-     {"Quorvel", "Quorvel mit Windows starten"}, "Zielverzeichnis", "Deinstallation von Quorvel",
-     "aus dem unten angegebenen Verzeichnis entfernt", "die Komponenten, welche Sie entfernen",
-     {"Quorvel", "Auch meine Einstellungen entfernen"},
-     "Speicher", "Uninstall.dat fehlt in FOLDER: Quorvel kann von hier aus nicht deinstalliert werden."},
-};
-
-// The words of this run's Windows display language. The tests run as Wine starts them
-// (English), and these run again on a German Windows, QUORVEL_TEST_LANGUAGE=German (see
-// CMakeLists.txt): a run whose Windows speaks another language than it says fails.
-const TWording& Wording() {
-    char language[32] = "English";
-    GetEnvironmentVariableA("QUORVEL_TEST_LANGUAGE", language, sizeof language);
-    for (const TWording& w : kWordings) {
-        if (std::string(language) != w.language) continue;
-        EXPECT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), w.primary) << "Windows does not speak " << language;
-        return w;
-    }
-    ADD_FAILURE() << "no wording for " << language;
-    return kWordings.front();
 }
 
 // The pages say what this installer does, in the user's Windows display language (English
