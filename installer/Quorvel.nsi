@@ -3,6 +3,7 @@
 ;   -DVERSION=1.2.3 -DEXE=<Quorvel.exe> -DLAUNCHER=<Uninstall.exe> -DICON=<Quorvel.ico>
 ;   -DLICENSE=<LICENSE> -DOUTFILE=<setup.exe> -DPUBLISHER=<name> -DCOPYRIGHT=<line>
 ;   -DURL=<project page>
+; and -INPUTCHARSET UTF8: the German texts below are UTF-8.
 ; Silent: /S installs with the defaults, /D=<folder> (last) elsewhere. The uninstaller is
 ; Uninstall.dat; Uninstall.exe (installer/Uninstall.cpp) runs it from a temporary folder and
 ; returns once it is done, with its exit code. Silent: /S, and /PURGE to remove the settings
@@ -48,15 +49,15 @@ VIAddVersionKey Comments "${URL}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Quorvel.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Start Quorvel now"
+!define MUI_FINISHPAGE_RUN_TEXT "$(StartNow)"
 
-!define MUI_WELCOMEPAGE_TEXT "Setup will install Quorvel ${VERSION} for you alone. It needs no administrator rights.$\r$\n$\r$\nIf Quorvel already runs from an earlier install, Setup asks it to exit and starts it again afterwards; your settings stay as they are. A copy of Quorvel elsewhere is left alone.$\r$\n$\r$\nClick Next to continue."
+!define MUI_WELCOMEPAGE_TEXT "$(Welcome)"
 !insertmacro MUI_PAGE_WELCOME
 ; The licence is shown, not agreed to: it grants, it asks nothing of the one who installs.
-!define MUI_PAGE_HEADER_TEXT "Licence"
-!define MUI_PAGE_HEADER_SUBTEXT "Quorvel is free software under the MIT License."
-!define MUI_LICENSEPAGE_TEXT_TOP "What you may do with Quorvel:"
-!define MUI_LICENSEPAGE_TEXT_BOTTOM "There is nothing to accept: the licence gives you these rights. Click Next to continue."
+!define MUI_PAGE_HEADER_TEXT "$(LicenceTitle)"
+!define MUI_PAGE_HEADER_SUBTEXT "$(LicenceSubtitle)"
+!define MUI_LICENSEPAGE_TEXT_TOP "$(LicenceTop)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_COMPONENTS
@@ -70,7 +71,44 @@ VIAddVersionKey Comments "${URL}"
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
+; The first language is the one for a Windows in a language not listed here. No language
+; dialog: NSIS takes the one of the user's Windows display language, as Windows programs do.
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "German"
+
+; This installer's own texts; NSIS brings the German of its standard pages.
+LangString Welcome ${LANG_ENGLISH} "Setup will install Quorvel ${VERSION} for you alone. It needs no administrator rights.$\r$\n$\r$\nIf Quorvel already runs from an earlier install, Setup asks it to exit and starts it again afterwards; your settings stay as they are. A copy of Quorvel elsewhere is left alone.$\r$\n$\r$\nClick Next to continue."
+LangString Welcome ${LANG_GERMAN} "Quorvel ${VERSION} wird nur für Sie installiert. Dafür sind keine Administratorrechte erforderlich.$\r$\n$\r$\nWenn Quorvel aus einer früheren Installation bereits ausgeführt wird, fordert das Setup es zum Beenden auf und startet es danach wieder; Ihre Einstellungen bleiben erhalten. Eine Kopie von Quorvel an einem anderen Ort bleibt unberührt.$\r$\n$\r$\nKlicken Sie auf Weiter, um fortzufahren."
+LangString LicenceTitle ${LANG_ENGLISH} "Licence"
+LangString LicenceTitle ${LANG_GERMAN} "Lizenz"
+LangString LicenceSubtitle ${LANG_ENGLISH} "Quorvel is free software under the MIT License."
+LangString LicenceSubtitle ${LANG_GERMAN} "Quorvel ist freie Software unter der MIT-Lizenz."
+LangString LicenceTop ${LANG_ENGLISH} "What you may do with Quorvel:"
+LangString LicenceTop ${LANG_GERMAN} "Was Sie mit Quorvel tun dürfen:"
+LangString LicenceBottom ${LANG_ENGLISH} "There is nothing to accept: the licence gives you these rights. Click Next to continue."
+LangString LicenceBottom ${LANG_GERMAN} "Sie müssen nichts akzeptieren: Die Lizenz gibt Ihnen diese Rechte. Klicken Sie auf Weiter, um fortzufahren."
+LangString StartNow ${LANG_ENGLISH} "Start Quorvel now"
+LangString StartNow ${LANG_GERMAN} "Quorvel jetzt starten"
+LangString StartWithWindows ${LANG_ENGLISH} "Start Quorvel with Windows"
+LangString StartWithWindows ${LANG_GERMAN} "Quorvel mit Windows starten"
+LangString RemoveSettings ${LANG_ENGLISH} "Also remove my settings"
+LangString RemoveSettings ${LANG_GERMAN} "Auch meine Einstellungen entfernen"
+LangString ShortcutComment ${LANG_ENGLISH} "Counts down the time left of your Internet connection"
+LangString ShortcutComment ${LANG_GERMAN} "Zeigt die verbleibende Zeit Ihrer Internetverbindung an"
+LangString StillRunning ${LANG_ENGLISH} "Quorvel is still running and did not end when asked to.$\r$\n$\r$\nExit it from its tray icon's menu, then try again. Nothing was changed."
+LangString StillRunning ${LANG_GERMAN} "Quorvel wird noch ausgeführt und wurde auf Anforderung nicht beendet.$\r$\n$\r$\nBeenden Sie Quorvel über das Menü seines Symbols im Infobereich, und versuchen Sie es dann erneut. Es wurde nichts geändert."
+LangString NewerInstalled ${LANG_ENGLISH} "Quorvel $0 is installed, a newer version than this one (${VERSION}).$\r$\n$\r$\nReplace it with the older version? Your settings stay as they are."
+LangString NewerInstalled ${LANG_GERMAN} "Quorvel $0 ist installiert, eine neuere Version als diese (${VERSION}).$\r$\n$\r$\nSoll sie durch die ältere Version ersetzt werden? Ihre Einstellungen bleiben erhalten."
+LangString NotRemoved ${LANG_ENGLISH} "Quorvel.exe in $INSTDIR could not be removed.$\r$\n$\r$\nClose whatever uses it, then try again."
+LangString NotRemoved ${LANG_GERMAN} "Quorvel.exe in $INSTDIR konnte nicht entfernt werden.$\r$\n$\r$\nSchließen Sie alle Programme, die die Datei verwenden, und versuchen Sie es dann erneut."
+
+VIAddVersionKey /LANG=${LANG_GERMAN} ProductName "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_GERMAN} ProductVersion "${VERSION}"
+VIAddVersionKey /LANG=${LANG_GERMAN} FileVersion "${VERSION}"
+VIAddVersionKey /LANG=${LANG_GERMAN} FileDescription "Setup für ${PRODUCT} ${VERSION}"
+VIAddVersionKey /LANG=${LANG_GERMAN} CompanyName "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_GERMAN} LegalCopyright "${COPYRIGHT}, MIT-Lizenz"
+VIAddVersionKey /LANG=${LANG_GERMAN} Comments "${URL}"
 
 Var WasRunning
 Var PreviousDir
@@ -97,7 +135,7 @@ Var PreviousDir
       ${If} $0 = 0
         StrCpy $WasRunning 1
       ${ElseIf} $0 <> 3
-        MessageBox MB_OK|MB_ICONSTOP "Quorvel is still running and did not end when asked to.$\r$\n$\r$\nExit it from its tray icon's menu, then try again. Nothing was changed." /SD IDOK
+        MessageBox MB_OK|MB_ICONSTOP "$(StillRunning)" /SD IDOK
         SetErrorLevel 2
         Quit
       ${EndIf}
@@ -140,7 +178,7 @@ Section "Quorvel" SecProgram
   File "/oname=Uninstall.exe" "${LAUNCHER}"
   WriteUninstaller "$INSTDIR\Uninstall.dat"
   CreateShortcut "$SMPROGRAMS\Quorvel.lnk" "$INSTDIR\Quorvel.exe" "" "$INSTDIR\Quorvel.exe" 0 \
-    SW_SHOWNORMAL "" "Counts down the time left of your Internet connection"
+    SW_SHOWNORMAL "" "$(ShortcutComment)"
 
   ; Windows' list of installed programs.
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -165,7 +203,7 @@ Section "Quorvel" SecProgram
   ${EndIf}
 SectionEnd
 
-Section /o "Start Quorvel with Windows" SecRun
+Section /o "$(StartWithWindows)" SecRun
   WriteRegStr HKCU "${RUN_KEY}" "Quorvel" '"$INSTDIR\Quorvel.exe"'
 SectionEnd
 
@@ -190,7 +228,7 @@ Function .onInit
   ${If} $0 != ""
     ${VersionCompare} $0 "${VERSION}" $1
     ${If} $1 = 1
-      MessageBox MB_YESNO|MB_ICONQUESTION "Quorvel $0 is installed, a newer version than this one (${VERSION}).$\r$\n$\r$\nReplace it with the older version? Your settings stay as they are." /SD IDYES IDYES +3
+      MessageBox MB_YESNO|MB_ICONQUESTION "$(NewerInstalled)" /SD IDYES IDYES +3
       SetErrorLevel 1
       Quit
     ${EndIf}
@@ -212,7 +250,7 @@ Section "un.Quorvel" UnSecProgram
   SetOutPath "$TEMP"
   Delete "$INSTDIR\Quorvel.exe"
   ${If} ${FileExists} "$INSTDIR\Quorvel.exe"
-    MessageBox MB_OK|MB_ICONSTOP "Quorvel.exe in $INSTDIR could not be removed.$\r$\n$\r$\nClose whatever uses it, then try again." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "$(NotRemoved)" /SD IDOK
     SetErrorLevel 2
     Quit
   ${EndIf}
@@ -236,7 +274,7 @@ SectionEnd
 
 ; The settings, and the connection history beside them (its files only, then its folder if
 ; that is empty).
-Section /o "un.Also remove my settings" UnSecSettings
+Section /o "un.$(RemoveSettings)" UnSecSettings
   DeleteRegKey HKCU "${SETTINGS_KEY}"
   Delete "$LOCALAPPDATA\Quorvel\history.csv"
   Delete "$LOCALAPPDATA\Quorvel\history.csv.tmp"

@@ -15,7 +15,33 @@
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"Quorvel Uninstall";
+// Its few texts, in the user's Windows display language as the uninstaller it starts
+// speaks (English, or German on a German Windows); the title is that uninstaller's too.
+struct TTexts {
+    const wchar_t* title;
+    const wchar_t* whereInstalled;
+    const wchar_t* noTemporaryFolder;
+    const wchar_t* datMissingFrom;  // + the folder + cannotFromHere
+    const wchar_t* cannotFromHere;
+    const wchar_t* notStarted;
+};
+
+constexpr TTexts kEnglish{L"Quorvel Uninstall",
+                          L"Cannot tell where Quorvel is installed.",
+                          L"Cannot make a temporary folder to uninstall Quorvel from.",
+                          L"Uninstall.dat is missing from ",
+                          L": Quorvel cannot be uninstalled from here.",
+                          L"The uninstaller could not be started."};
+constexpr TTexts kGerman{L"Deinstallation von Quorvel",
+                         L"Der Installationsordner von Quorvel lässt sich nicht ermitteln.",
+                         L"Für die Deinstallation von Quorvel konnte kein temporärer Ordner angelegt werden.",
+                         L"Uninstall.dat fehlt in ",
+                         L": Quorvel kann von hier aus nicht deinstalliert werden.",
+                         L"Das Deinstallationsprogramm konnte nicht gestartet werden."};
+
+const TTexts& Texts() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? kGerman : kEnglish;
+}
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
@@ -60,7 +86,7 @@ void RemoveAfterExit(const std::wstring& folder, const std::wstring& temp) {
 }
 
 int Fail(bool silent, const std::wstring& text) {
-    if (!silent) MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONSTOP);
+    if (!silent) MessageBoxW(nullptr, text.c_str(), Texts().title, MB_OK | MB_ICONSTOP);
     return 2;
 }
 
@@ -80,18 +106,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     wchar_t self[MAX_PATH * 2];
     const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-    if (n == 0 || n >= MAX_PATH * 2) return Fail(silent, L"Cannot tell where Quorvel is installed.");
+    if (n == 0 || n >= MAX_PATH * 2) return Fail(silent, Texts().whereInstalled);
     const std::wstring installed = FolderOf(self);
     std::wstring temp;
     const std::wstring folder = MakeTemporaryFolder(temp);
-    if (folder.empty()) return Fail(silent, L"Cannot make a temporary folder to uninstall Quorvel from.");
+    if (folder.empty()) return Fail(silent, Texts().noTemporaryFolder);
     // Not in the way of the program folder's removal.
     SetCurrentDirectoryW(temp.c_str());
 
     const std::wstring uninstaller = folder + L"\\Uninstall.exe";
     if (!CopyFileW((installed + L"\\Uninstall.dat").c_str(), uninstaller.c_str(), TRUE)) {
         RemoveDirectoryW(folder.c_str());
-        return Fail(silent, L"Uninstall.dat is missing from " + installed + L": Quorvel cannot be uninstalled from here.");
+        return Fail(silent, Texts().datMissingFrom + installed + Texts().cannotFromHere);
     }
     // NSIS's form for an uninstaller that runs from where it is, for the folder it names:
     // last, unquoted.
@@ -99,7 +125,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!Run(uninstaller, L"\"" + uninstaller + L"\"" + args + L" _?=" + installed, folder, 0, pi)) {
         DeleteFileW(uninstaller.c_str());
         RemoveDirectoryW(folder.c_str());
-        return Fail(silent, L"The uninstaller could not be started.");
+        return Fail(silent, Texts().notStarted);
     }
     DWORD code = 2;
     WaitForSingleObject(pi.hProcess, INFINITE);

@@ -1,9 +1,10 @@
 // The installer as a Windows user, a script and a package manager meet it, in a Wine prefix
 // where Quorvel was never installed: silent install for the current user, the program
 // started from where it went, an upgrade while it runs, another folder, a portable copy
-// beside it, a downgrade, the pages' texts, the program file's icon and version info, and
-// uninstalls that return once done.
+// beside it, a downgrade, the pages' texts in English and on a German Windows in German, the
+// program file's icon and version info, and uninstalls that return once done.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -395,8 +396,61 @@ TEST(InstallerTest, APortableCopyIsLeftAlone) {
     RemoveDirectoryA(folder.c_str());
 }
 
-// Over a newer version, the installer asks, and No leaves it as it is; a silent install goes
-// on (its script decides).
+// What the wizards say in one language, as far as the tests look (NSIS's own words and this
+// installer's).
+struct TWording {
+    const char* language;
+    LANGID primary;  // of the Windows display language
+    const char* welcome;
+    std::vector<const char*> stockAdvice;  // of NSIS's welcome page, which this one replaces
+    const char* licence;
+    const char* nextButton;
+    const char* acceptAdvice;  // of NSIS's licence page, which this one replaces
+    const char* components;
+    std::vector<std::string> setupComponents;
+    const char* folderPage;
+    const char* uninstallTitle;
+    const char* uninstallFrom;
+    const char* uninstallComponentsPage;
+    std::vector<std::string> uninstallComponents;
+    const char* spaceRequired;
+    std::string launcherNoDat;  // Uninstall.exe's message without Uninstall.dat: FOLDER for the folder
+    const char* newerInstalled;  // the question over version 99.0.0
+};
+
+const std::vector<TWording> kWordings = {
+    {"English", LANG_ENGLISH, "for you alone", {"close all other applications", "reboot"}, "What you may do with Quorvel",
+     "&Next >", "If you accept", "Check the components", {"Quorvel", "Start Quorvel with Windows"},
+     "Destination Folder", "Quorvel Uninstall", "will be uninstalled from", "Check the components",
+     {"Quorvel", "Also remove my settings"},
+     "Space required", "Uninstall.dat is missing from FOLDER: Quorvel cannot be uninstalled from here.",
+     "Quorvel 99.0.0 is installed, a newer version than this one (" QUORVEL_VERSION ")"},
+    {"German", LANG_GERMAN, "keine Administratorrechte erforderlich", {"anderen Programme", "Neustart"},
+     "Was Sie mit Quorvel tun", "&Weiter >", "Falls Sie alle Bedingungen", "die Komponenten, welche Sie installieren",
+     {"Quorvel", "Quorvel mit Windows starten"}, "Zielverzeichnis", "Deinstallation von Quorvel",
+     "aus dem unten angegebenen Verzeichnis entfernt", "die Komponenten, welche Sie entfernen",
+     {"Quorvel", "Auch meine Einstellungen entfernen"},
+     "Speicher", "Uninstall.dat fehlt in FOLDER: Quorvel kann von hier aus nicht deinstalliert werden.",
+     "Quorvel 99.0.0 ist installiert, eine neuere Version als diese (" QUORVEL_VERSION ")"},
+};
+
+// The words of this run's Windows display language. The tests run as Wine starts them
+// (English), and these run again on a German Windows, QUORVEL_TEST_LANGUAGE=German (see
+// CMakeLists.txt): a run whose Windows speaks another language than it says fails.
+const TWording& Wording() {
+    char language[32] = "English";
+    GetEnvironmentVariableA("QUORVEL_TEST_LANGUAGE", language, sizeof language);
+    for (const TWording& w : kWordings) {
+        if (std::string(language) != w.language) continue;
+        EXPECT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), w.primary) << "Windows does not speak " << language;
+        return w;
+    }
+    ADD_FAILURE() << "no wording for " << language;
+    return kWordings.front();
+}
+
+// Over a newer version, the installer asks (in the user's language), and No leaves it as it
+// is; a silent install goes on (its script decides).
 TEST(InstallerTest, ADowngradeIsAskedForUnlessSilent) {
     StoreSettings();
     ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
@@ -405,7 +459,7 @@ TEST(InstallerTest, ADowngradeIsAskedForUnlessSilent) {
         TProcess setup(kSetup);
         HWND question = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (question = DialogOf(setup.Pid(), IDNO)) != nullptr; }, 30000));
-        EXPECT_TRUE(ShowsText(question, "Quorvel 99.0.0 is installed, a newer version"));
+        EXPECT_TRUE(ShowsText(question, Wording().newerInstalled)) << testing::PrintToString(VisibleTexts(question));
         Choose(question, IDNO);
         DWORD code = 0;
         ASSERT_TRUE(setup.Wait(code));
@@ -417,76 +471,203 @@ TEST(InstallerTest, ADowngradeIsAskedForUnlessSilent) {
     UninstallQuietly();
 }
 
-// The pages say what this installer does: no stock advice to close other programs, a
-// licence shown and not agreed to, the folder installed to as it is, and no "Space
-// required" when removing.
+// The items of a wizard's components list (a tree view of another process: its texts are
+// read through memory of that process), in UTF-8.
+std::vector<std::string> ComponentNames(HWND page) {
+    std::vector<std::string> names;
+    HWND tree = FindWindowExA(page, nullptr, "SysTreeView32", nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tree, &pid);
+    HANDLE process = tree ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid) : nullptr;
+    if (process == nullptr) return names;
+    constexpr int kChars = 256;
+    auto* remote = static_cast<BYTE*>(
+        VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    DWORD_PTR item = 0;
+    SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0, SMTO_ABORTIFHUNG, 5000, &item);
+    while (remote != nullptr && item != 0) {
+        TVITEMW query{};
+        query.mask = TVIF_TEXT;
+        query.hItem = reinterpret_cast<HTREEITEM>(item);
+        query.pszText = remoteText;
+        query.cchTextMax = kChars;
+        wchar_t text[kChars] = {};
+        DWORD_PTR ok = 0;
+        if (!WriteProcessMemory(process, remote, &query, sizeof query, nullptr) ||
+            !SendMessageTimeoutW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &ok) ||
+            !ok || !ReadProcessMemory(process, remoteText, text, sizeof text - sizeof(wchar_t), nullptr))
+            break;
+        char utf8[kChars * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        names.push_back(utf8);
+        if (!SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(item), SMTO_ABORTIFHUNG, 5000,
+                                 &item))
+            break;
+    }
+    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return names;
+}
+
+using TLook = std::function<void(HWND)>;
+using TPages = std::vector<std::pair<std::string, TLook>>;
+
+// Runs a wizard and looks at its pages in turn, each once it shows the text named; then
+// cancels. The uninstaller's wizard belongs to the process Uninstall.exe starts: it is found
+// by its title.
+void WalkPages(const std::string& command, const char* title, const TPages& pages) {
+    TProcess started(command);
+    const auto wizard = [&] { return DialogOf(title != nullptr ? 0 : started.Pid(), IDOK, title); };
+    HWND outer = nullptr;
+    for (const auto& [part, look] : pages) {
+        if (!WaitFor([&] {
+                outer = wizard();
+                return outer != nullptr && InstallerPage(outer) != nullptr && ShowsText(InstallerPage(outer), part);
+            }, 30000)) {
+            ADD_FAILURE() << "no page shows \"" << part << "\"";
+            break;
+        }
+        SCOPED_TRACE(part);
+        look(outer);
+    }
+    if (outer != nullptr) Choose(outer, IDCANCEL);
+    // The installer asks whether to quit; the uninstaller just goes.
+    DWORD code = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (HWND question = DialogOf(started.Pid(), IDYES)) Choose(question, IDYES);
+        return started.Wait(code, 0);
+    }, 30000));
+}
+
+// The pages say what this installer does, in the user's Windows display language (English
+// where it has none of its own): no stock advice to close other programs, a licence shown
+// and not agreed to, the components by their names, the folder installed to as it is, and
+// no "Space required" when removing.
 TEST(InstallerTest, ThePagesSpeakForThisProgram) {
     StoreSettings();
     ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);  // so the folder page shows the one installed to
 
-    // Runs a wizard and looks at its pages in turn, each once it shows the text named; then
-    // cancels. The uninstaller's wizard belongs to the process Uninstall.exe starts: it is
-    // found by its title.
-    const auto walk = [](const std::string& command, const char* title, const auto& pages) {
-        TProcess started(command);
-        const auto wizard = [&] { return DialogOf(title != nullptr ? 0 : started.Pid(), IDOK, title); };
-        HWND outer = nullptr;
-        for (const auto& [part, look] : pages) {
-            if (!WaitFor([&] {
-                    outer = wizard();
-                    return outer != nullptr && InstallerPage(outer) != nullptr && ShowsText(InstallerPage(outer), part);
-                }, 30000)) {
-                ADD_FAILURE() << "no page shows \"" << part << "\"";
-                break;
-            }
-            SCOPED_TRACE(part);
-            look(outer);
-        }
-        if (outer != nullptr) Choose(outer, IDCANCEL);
-        // The installer asks whether to quit; the uninstaller just goes.
-        DWORD code = 0;
-        ASSERT_TRUE(WaitFor([&] {
-            if (HWND question = DialogOf(started.Pid(), IDYES)) Choose(question, IDYES);
-            return started.Wait(code, 0);
-        }, 30000));
-    };
-    using TLook = std::function<void(HWND)>;
     const TLook next = [](HWND outer) { Click(outer, IDOK); };
-    walk(kSetup, nullptr, std::vector<std::pair<std::string, TLook>>{
-        {"for you alone", [&](HWND outer) {
-             for (const char* stock : {"close all other applications", "reboot"})
-                 EXPECT_FALSE(ShowsText(outer, stock)) << stock;
+    const auto componentsAre = [](const std::vector<std::string>& names) {
+        return [names](HWND outer) {
+            std::vector<std::string> shown;
+            EXPECT_TRUE(WaitFor([&] { return (shown = ComponentNames(InstallerPage(outer))) == names; }))
+                << testing::PrintToString(shown);
+        };
+    };
+    const TWording& w = Wording();
+    WalkPages(kSetup, nullptr, TPages{
+        {w.welcome, [&](HWND outer) {
+             for (const char* stock : w.stockAdvice) EXPECT_FALSE(ShowsText(outer, stock)) << stock;
              next(outer);
          }},
-        {"What you may do with Quorvel", [&](HWND outer) {
-             EXPECT_EQ(ButtonText(outer, IDOK), "&Next >") << "nothing to agree to";
-             EXPECT_FALSE(ShowsText(outer, "If you accept"));
+        {w.licence, [&](HWND outer) {
+             EXPECT_EQ(ButtonText(outer, IDOK), w.nextButton) << "nothing to agree to";
+             EXPECT_FALSE(ShowsText(outer, w.acceptAdvice));
              next(outer);
          }},
-        {"Check the components", next},
-        {"Destination Folder", [](HWND outer) {
+        {w.components, [&](HWND outer) {
+             componentsAre(w.setupComponents)(outer);
+             next(outer);
+         }},
+        {w.folderPage, [](HWND outer) {
              HWND edit = FindWindowExA(InstallerPage(outer), nullptr, "Edit", nullptr);
              EXPECT_TRUE(WaitFor([&] { return TextOf(edit) == kInstallDir; })) << TextOf(edit);
          }},
     });
-    walk("\"" + kInstallDir + "\\Uninstall.exe\"", "Quorvel Uninstall",
-         std::vector<std::pair<std::string, TLook>>{
-             {"will be uninstalled from", next},
-             {"Check the components", [](HWND outer) { EXPECT_FALSE(ShowsText(outer, "Space required")); }},
-         });
+    WalkPages("\"" + kInstallDir + "\\Uninstall.exe\"", w.uninstallTitle, TPages{
+        {w.uninstallFrom, next},
+        {w.uninstallComponentsPage, [&](HWND outer) {
+             componentsAre(w.uninstallComponents)(outer);
+             EXPECT_FALSE(ShowsText(outer, w.spaceRequired));
+         }},
+    });
     UninstallQuietly();
 }
 
-// One bit of a program file's version info, or "(none)".
-std::string VersionString(const std::string& file, const char* name) {
+// Uninstall.exe away from its Uninstall.dat says so, in the user's Windows display language
+// (English where it has none of its own), and ends having done nothing.
+TEST(InstallerTest, UninstallExeAloneSaysWhyInTheUsersLanguage) {
+    const std::string folder = Expand("%TEMP%\\Uninstall alone"), launcher = folder + "\\Uninstall.exe";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(WindowsPath(QUORVEL_LAUNCHER).c_str(), launcher.c_str(), FALSE));
+    const TWording& w = Wording();
+    std::string message = w.launcherNoDat;
+    message.replace(message.find("FOLDER"), 6, folder);
+    TProcess started("\"" + launcher + "\"");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = DialogOf(started.Pid(), IDOK, w.uninstallTitle)) != nullptr; }, 30000))
+        << "no message titled " << w.uninstallTitle;
+    EXPECT_TRUE(ShowsText(box, message)) << testing::PrintToString(VisibleTexts(box));
+    Choose(box, IDOK);
+    DWORD code = 0;
+    ASSERT_TRUE(started.Wait(code));
+    EXPECT_EQ(code, 2u);
+    DeleteFileA(launcher.c_str());
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str())) << "the launcher left something beside it";
+}
+
+// A program file's version info; empty when it has none.
+std::vector<BYTE> VersionInfo(const std::string& file) {
     DWORD ignored = 0;
-    std::vector<char> info(GetFileVersionInfoSizeA(file.c_str(), &ignored));
+    std::vector<BYTE> info(GetFileVersionInfoSizeA(file.c_str(), &ignored));
+    if (!info.empty() && !GetFileVersionInfoA(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()))
+        info.clear();
+    return info;
+}
+
+// One bit of a program file's version info in one language's block, in UTF-8, or "(none)".
+std::string VersionString(const std::string& file, const char* name, const char* block = "040904B0") {
+    const std::vector<BYTE> info = VersionInfo(file);
+    std::wstring path = L"\\StringFileInfo\\";
+    for (const char* c : {block, "\\", name})
+        while (*c != '\0') path += static_cast<wchar_t>(*c++);
     void* value = nullptr;
     UINT size = 0;
-    if (info.empty() || !GetFileVersionInfoA(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()) ||
-        !VerQueryValueA(info.data(), (std::string("\\StringFileInfo\\040904B0\\") + name).c_str(), &value, &size))
-        return "(none)";
-    return static_cast<const char*>(value);
+    if (info.empty() || !VerQueryValueW(info.data(), path.c_str(), &value, &size)) return "(none)";
+    char utf8[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, static_cast<const wchar_t*>(value), -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+}
+
+// The languages and code pages a program file's version info says it has, as Explorer reads
+// them: "0409 04B0" and so on.
+std::vector<std::string> VersionLanguages(const std::string& file) {
+    std::vector<std::string> languages;
+    const std::vector<BYTE> info = VersionInfo(file);
+    void* value = nullptr;
+    UINT size = 0;
+    if (info.empty() || !VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &value, &size)) return languages;
+    for (UINT i = 0; i + 4 <= size; i += 4) {
+        const WORD* pair = reinterpret_cast<const WORD*>(static_cast<const BYTE*>(value) + i);
+        char text[16];
+        wsprintfA(text, "%04X %04X", pair[0], pair[1]);
+        languages.push_back(text);
+    }
+    return languages;
+}
+
+// The program files describe themselves in English and in German: a block for each
+// language, both in the list that Windows picks the user's language from. (The installer's
+// own, NSIS's, is a version info per language, each naming only its own.)
+TEST(InstallerTest, TheVersionInfoIsInEnglishAndGerman) {
+    const struct {
+        std::string file;
+        const char* english;
+        const char* german;
+    } files[] = {
+        {WindowsPath(QUORVEL_EXE), "Quorvel connection timer", "Quorvel-Verbindungstimer"},
+        {WindowsPath(QUORVEL_LAUNCHER), "Quorvel uninstaller", "Quorvel-Deinstallationsprogramm"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        EXPECT_EQ(VersionLanguages(f.file), (std::vector<std::string>{"0409 04B0", "0407 04B0"}));
+        EXPECT_EQ(VersionString(f.file, "FileDescription"), f.english);
+        EXPECT_EQ(VersionString(f.file, "FileDescription", "040704B0"), f.german);
+        for (const char* same : {"CompanyName", "FileVersion", "ProductName"})
+            EXPECT_EQ(VersionString(f.file, same, "040704B0"), VersionString(f.file, same)) << same;
+    }
 }
 
 // The program file names one maker, as the list of installed apps does, with its page; its
@@ -519,7 +700,7 @@ TEST(InstallerTest, TheProgramFileNamesItsMakerAndHasAllIconSizes) {
         sizes.insert(width);
         if (width == 256) std::tie(png, pngSize) = resource(MAKEINTRESOURCEA(entry[12] | entry[13] << 8), MAKEINTRESOURCEA(3));
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 256}));
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(png), 8), "\x89PNG\r\n\x1a\n");
     HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(png), pngSize, TRUE, 0x00030000, 256, 256, 0);
