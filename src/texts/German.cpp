@@ -59,7 +59,7 @@ constexpr TTextEntry kTexts[] = {
     {LanguageWindows, "Wie Windows"},
     {HistoryTab, "Verlauf"},
     {OpenLog, "Protokoll ö&ffnen"},
-    {CopySummary, "&Zusammenfassung kopieren"},
+    {CopySummary, "Übersicht &kopieren"},
     {UseLength, "Gelernte Dauer &verwenden"},
     {SettingsNote, "Einstellungen gelten sofort; Speichern behält sie."},
     {WaveDialogTitle, "Wave-Datei auswählen"},

@@ -330,6 +330,23 @@ TEST_P(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_CLOSE));
 }
 
+// Every push button's caption fits inside it, with room for its frame: the table's and the
+// one the program writes into the History page's button.
+TEST_P(LookTest, EveryButtonsCaptionFits) {
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
+        const auto table = f->Table();
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Kind != TKind::Button) continue;
+            HWND button = f->Control(static_cast<int>(i));
+            std::vector<std::string> texts{Shown(f->ControlText(static_cast<int>(i)))};
+            if (std::string(table[i].Name) == "UseLengthButton") texts.push_back(Shown(Tr(TText::UseLearned, {"99:59:59"})));
+            for (const std::string& text : texts)
+                EXPECT_LE(TextWidth(button, text) + f->Scale(6), ClientWidth(button))
+                    << table[i].Name << " \"" << text << "\" at " << f->Scale(96) << " DPI";
+        }
+    }
+}
+
 // Every tab shows whole, side by side: the page control needs no arrows to reach one.
 TEST_P(LookTest, EveryTabFitsTheWindow) {
     const auto table = form->Table();
