@@ -17,23 +17,30 @@ struct TPixelBitmaps {
     TBitmapHandle Color, Mask;
 };
 
+// A 32-bit top-down bitmap of width x height, and where its pixels are.
+inline TBitmapHandle TopDownBitmap(int width, int height, std::uint32_t*& pixels) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    TBitmapHandle bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    pixels = static_cast<std::uint32_t*>(bits);
+    return bitmap;
+}
+
 // A strip of frames side by side, each width x height art pixels drawn as scale x scale
 // screen pixels. pixel(frame, row, column) gives 0x00RRGGBB, or -1 for a transparent pixel.
 template <class Pixel>
 TPixelBitmaps PixelStrip(int width, int height, int scale, int frames, Pixel pixel) {
     const int fw = width * scale, w = fw * frames, h = height * scale;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
+    std::uint32_t* px = nullptr;
     TPixelBitmaps out;
-    out.Color.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    out.Color = TopDownBitmap(w, h, px);
     if (out.Color == nullptr) return out;
-    auto* px = static_cast<std::uint32_t*>(bits);
     // The mask: 1 bit a pixel, rows padded to 16 bits, leftmost pixel in the top bit.
     const int stride = (w + 15) / 16 * 2;
     std::vector<BYTE> mask(static_cast<size_t>(stride * h), 0);
@@ -62,17 +69,9 @@ HICON PixelIcon(int width, int height, int scale, Pixel pixel) {
 // multiplied by its alpha; transparent (alpha 0) pixels are also in the mask, for the
 // systems and the places that draw icons by their mask.
 inline HICON AlphaIcon(int size, const std::vector<std::uint32_t>& pixels) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = size;
-    bi.bmiHeader.biHeight = -size;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const TBitmapHandle color(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    std::uint32_t* px = nullptr;
+    const TBitmapHandle color = TopDownBitmap(size, size, px);
     if (color == nullptr || pixels.size() != static_cast<size_t>(size) * static_cast<size_t>(size)) return nullptr;
-    auto* px = static_cast<std::uint32_t*>(bits);
     const int stride = (size + 15) / 16 * 2;
     std::vector<BYTE> mask(static_cast<size_t>(stride * size), 0);
     for (int y = 0; y < size; ++y)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Contrast.h"
 #include "../support/Program.h"
 #include "../support/SettingsKey.h"
 #include "../support/WaitFor.h"
@@ -44,27 +45,6 @@ std::wstring DesktopName() {
     wchar_t name[64] = {};
     GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, nullptr);
     return name;
-}
-
-double Luminance(std::uint32_t c) {
-    const auto channel = [](std::uint32_t v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c >> 16 & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) + 0.0722 * channel(c & 0xFF);
-}
-double Contrast(std::uint32_t a, std::uint32_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-std::uint32_t MostCommon(const std::vector<std::uint32_t>& colours) {
-    std::map<std::uint32_t, int> count;
-    for (std::uint32_t c : colours) ++count[c];
-    return count.empty() ? 0
-                         : std::max_element(count.begin(), count.end(), [](auto& a, auto& b) {
-                               return a.second < b.second;
-                           })->first;
 }
 
 // A picture as drawn for the tray, laid over a taskbar's face as the screen shows it.

@@ -10,25 +10,15 @@
 #include <map>
 #include <vector>
 
+#include "../support/Contrast.h"
 #include "ui/DialArt.h"
 
 namespace quorvel::dial {
 namespace {
 
+using test::Contrast;
+using test::MostCommon;
 using TPixels = std::vector<std::uint32_t>;
-
-// WCAG's relative luminance of 0xRRGGBB, and the contrast ratio of two colours.
-double Luminance(std::uint32_t c) {
-    const auto channel = [](std::uint32_t v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c >> 16 & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) + 0.0722 * channel(c & 0xFF);
-}
-double Contrast(std::uint32_t a, std::uint32_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 std::uint32_t Alpha(std::uint32_t c) { return c >> 24; }
 
@@ -44,12 +34,6 @@ std::vector<std::uint32_t> Edge(const TPixels& p, int size) {
             if (!open(x, y) && (open(x - 1, y) || open(x + 1, y) || open(x, y - 1) || open(x, y + 1)))
                 edge.push_back(p[static_cast<size_t>(y * size + x)] & 0xFFFFFF);
     return edge;
-}
-
-std::uint32_t MostCommon(const std::vector<std::uint32_t>& colours) {
-    std::map<std::uint32_t, int> count;
-    for (std::uint32_t c : colours) ++count[c];
-    return std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
 // Where two pictures differ, opaque in both: the colour each shows most there.
