@@ -93,8 +93,8 @@ const int kTimeButtons[] = {-1, WarnTimeButton, DismissTimeButton, AlertTimeButt
 
 // clang-format off
 constinit const TControlDef TFormMain::Controls[] = {
-    {"SaveButton", TKind::BitBtn, -1, 432, 280, 75, 25, TText::Save, kDefault, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
-    {"CloseButton", TKind::BitBtn, -1, 352, 280, 75, 25, TText::Close, kCancel, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
+    {"SaveButton", TKind::BitBtn, -1, 417, 280, 90, 25, TText::Save, kDefault, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
+    {"CloseButton", TKind::BitBtn, -1, 322, 280, 90, 25, TText::Close, kCancel, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
     {"Pages", TKind::PageControl, -1, 8, 8, 497, 265, TText::None, kHotTrack},
 
     {"StatusPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::StatusTab, 0},

@@ -336,12 +336,14 @@ TEST_P(LookTest, EveryButtonsCaptionFits) {
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
-            if (table[i].Kind != TKind::Button) continue;
+            if (table[i].Kind != TKind::Button && table[i].Kind != TKind::BitBtn) continue;
             HWND button = f->Control(static_cast<int>(i));
+            // A bitmap button's glyph stands before its caption, with a gap.
+            const int glyph = table[i].Glyph != nullptr ? f->Scale(16 + 4) : 0;
             std::vector<std::string> texts{Shown(f->ControlText(static_cast<int>(i)))};
             if (std::string(table[i].Name) == "UseLengthButton") texts.push_back(Shown(Tr(TText::UseLearned, {"99:59:59"})));
             for (const std::string& text : texts)
-                EXPECT_LE(TextWidth(button, text) + f->Scale(6), ClientWidth(button))
+                EXPECT_LE(TextWidth(button, text) + glyph + f->Scale(6), ClientWidth(button))
                     << table[i].Name << " \"" << text << "\" at " << f->Scale(96) << " DPI";
         }
     }
