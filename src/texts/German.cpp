@@ -177,7 +177,7 @@ constexpr TTextEntry kTexts[] = {
     {HostNotLocal, "%1 ist nicht im lokalen Netz: Quorvel fragt nur einen Router dort"},
     {NoAnswerFrom, "Keine Antwort von %1"},
     {RouterHttpStatus, "Der Router antwortete mit HTTP %1"},
-    {ConnectedFor, "Verbunden seit %1"},
+    {ConnectedFor, "Verbindungsdauer %1"},
     // Fehler der Einstellungen und des Aktivhaltens.
     {RegistryGetFailed, "Daten für '%1' nicht lesbar"},
     {RegistryInvalidType, "Ungültiger Datentyp für '%1'"},
