@@ -8,10 +8,10 @@
 
 #include "app/Instance.h"
 #include "base/Text.h"
-#include "texts/Texts.h"
 #include "history/Summary.h"
 #include "platform/win32/Win32Ports.h"
 #include "settings/Store.h"
+#include "texts/Texts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
 
@@ -31,7 +31,7 @@ constexpr UINT kBrowserMessage = WM_APP + 1;
 // few minutes, so this often is enough.
 constexpr std::int64_t kHistoryRefresh = 30;
 
-// Said in the status line when the history's file refuses its lines; they are kept.
+// How long the status line says that the history's file refuses its lines (they are kept).
 constexpr std::int32_t kNoticeSeconds = 60;
 
 IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique_ptr<TWinHistoryFile>& own) {
@@ -52,8 +52,9 @@ IHistoryFile* PendingFileOf(const TSessionPorts& ports, std::unique_ptr<TWinHist
 
 // What the session's window hears: its tick, the hidden browser, the requests of a second
 // start and of "Quorvel.exe /exit" (the installer's too), the shell's restart, the end of
-// the Windows session, and the system's changes of look: the taskbar's theme ("ImmersiveColorSet"
-// among the settings), high contrast, the system's colours, the DPI and the screens.
+// the Windows session, and the system's changes of look: the taskbar's theme
+// ("ImmersiveColorSet" among the settings), high contrast, the system's colours, the DPI and
+// the screens.
 constinit const TMessageWindow::TRoute TSession::Messages[] = {
     {WM_TIMER, nullptr, WindowRouted<&TSession::OnTimer>},
     {kBrowserMessage, nullptr, WindowRouted<&TSession::OnFetchDone>},
