@@ -16,7 +16,7 @@ deps:
 
 build: deps
 	@for p in $(PRESETS); do \
-	    cmake --preset $$p $(CACHE) > /dev/null && cmake --build --preset $$p -j $(JOBS) || exit 1; \
+	    cmake --preset $$p $(CACHE) > /dev/null && cmake --build --preset $$p -j $(JOBS) -- --quiet || exit 1; \
 	done
 
 run: deps
