@@ -42,6 +42,7 @@ inline constexpr const char* kRows[kSize] = {
 struct TPalette {
     std::uint32_t Outline, Highlight, Face, Shadow;  // the square's and the dial's rim
     std::uint32_t Filled, Empty, Offline;            // the dial's face
+    bool operator==(const TPalette&) const = default;
 };
 
 // On a light taskbar: black outlines, a grey body, the eighths blue, offline red.

@@ -60,12 +60,6 @@ bool TaskbarIsLight() {
 
 }  // namespace
 
-bool TTrayLook::operator==(const TTrayLook& other) const {
-    const dial::TPalette &a = Palette, &b = other.Palette;
-    return Size == other.Size && a.Outline == b.Outline && a.Highlight == b.Highlight && a.Face == b.Face &&
-           a.Shadow == b.Shadow && a.Filled == b.Filled && a.Empty == b.Empty && a.Offline == b.Offline;
-}
-
 bool HighContrastOn() {
     HIGHCONTRASTW hc{};
     hc.cbSize = sizeof hc;

@@ -25,7 +25,7 @@ enum : UINT { kShowCommand = 0xE000, kHideCommand, kExitCommand };
 struct TTrayLook {
     int Size = dial::kSize;
     dial::TPalette Palette = dial::kLight;
-    bool operator==(const TTrayLook& other) const;
+    bool operator==(const TTrayLook&) const = default;
 };
 
 // What the system asks for now: the notification area's icon size at the DPI of the
