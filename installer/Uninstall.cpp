@@ -43,6 +43,13 @@ const TTexts& Texts() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? kGerman : kEnglish;
 }
 
+// A number in decimal (std::to_wstring would bring in the printf machinery).
+std::wstring Decimal(unsigned long n) {
+    std::wstring text;
+    do text.insert(text.begin(), static_cast<wchar_t>(L'0' + n % 10)); while ((n /= 10) != 0);
+    return text;
+}
+
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
 // A new folder of this run's own in %TEMP%; empty when none could be made.
@@ -53,7 +60,7 @@ std::wstring MakeTemporaryFolder(std::wstring& temp) {
     temp = path;
     for (int i = 0; i < 100; ++i) {
         const std::wstring folder =
-            temp + L"Quorvel-uninstall-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(i);
+            temp + L"Quorvel-uninstall-" + Decimal(GetCurrentProcessId()) + L"-" + Decimal(static_cast<unsigned long>(i));
         if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
     }
     return {};

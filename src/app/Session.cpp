@@ -4,9 +4,9 @@
 #include <shellapi.h>
 
 #include <exception>
-#include <stdexcept>
 
 #include "app/Instance.h"
+#include "base/Error.h"
 #include "base/Text.h"
 #include "history/Summary.h"
 #include "platform/win32/Win32Ports.h"
@@ -236,15 +236,15 @@ void TSession::OpenHistoryFile() {
         ShellExecuteW(main_.Handle(), L"open", historyPath_.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32) return;
     const std::string path = Narrow(historyPath_);
-    if (result == SE_ERR_NOASSOC) throw std::runtime_error(Tr(TText::NoCsvProgram, {path}));
-    throw std::runtime_error(Tr(TText::CannotOpen, {path}));
+    if (result == SE_ERR_NOASSOC) throw EError(Tr(TText::NoCsvProgram, {path}));
+    throw EError(Tr(TText::CannotOpen, {path}));
 }
 
 void TSession::CopyHistorySummary() {
     const std::int64_t now = wall_.UtcNow();
     const THistoryNow h = HistoryNow(now);
     if (!CopyToClipboard(main_.Handle(), HistorySummary(history_.Records(), h.Running, h.Words, now, h.Offset)))
-        throw std::runtime_error(Tr(TText::ClipboardBusy));
+        throw EError(Tr(TText::ClipboardBusy));
 }
 
 void TSession::SyncRouter() {

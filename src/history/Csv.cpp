@@ -1,7 +1,6 @@
 #include "history/Csv.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "settings/Durations.h"
@@ -187,12 +186,9 @@ std::string IsoTime(std::int64_t utc, std::int32_t offset) {
     std::int64_t y = 0, m = 0, d = 0;
     CivilFromDays(days, y, m, d);
     const std::int32_t off = offset < 0 ? -offset : offset;
-    char text[160];  // room for any int64, though a clock gives four-digit years
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld%c%02d:%02d", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(second / 3600),
-                  static_cast<long long>(second / 60 % 60), static_cast<long long>(second % 60),
-                  offset < 0 ? '-' : '+', off / 3600, off / 60 % 60);
-    return text;
+    return Padded(y, 4) + '-' + Padded(m, 2) + '-' + Padded(d, 2) + 'T' + Padded(second / 3600, 2) + ':' +
+           Padded(second / 60 % 60, 2) + ':' + Padded(second % 60, 2) + (offset < 0 ? '-' : '+') +
+           Padded(off / 3600, 2) + ':' + Padded(off / 60 % 60, 2);
 }
 
 bool ParseIsoTime(std::string_view text, std::int64_t& utc, std::int32_t& offset) {

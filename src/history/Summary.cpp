@@ -1,7 +1,6 @@
 #include "history/Summary.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "history/Csv.h"
@@ -22,9 +21,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 // "04:12": a time of day to the minute.
 std::string HourMinute(std::int64_t seconds) {
     const std::int64_t minutes = (seconds + 30) / 60 % (24 * 60);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
-    return text;
+    return Padded(minutes / 60, 2) + ':' + Padded(minutes % 60, 2);
 }
 
 // "no cuts", "1 cut", "12 cuts": none, one and many, as each language says them.

@@ -26,20 +26,22 @@ std::uint8_t SecondsOf(std::int32_t d) {
 
 std::string DurationText(std::int32_t d) { return ClockText(HoursOf(d) * 3600 + MinutesOf(d) * 60 + SecondsOf(d)); }
 
-// H:MM:SS, as "%lld:%.2d:%.2d" would print it; written out by hand so that the program
-// needs no printf machinery.
+// H:MM:SS, as "%lld:%.2d:%.2d" would print it.
 std::string ClockText(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
-    const std::int64_t m = seconds / 60 % 60, s = seconds % 60;
-    std::string text = std::to_string(seconds / 3600);
-    const char rest[] = {':', static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10),
-                         ':', static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
-    text.append(rest, sizeof rest);
-    return text;
+    return std::to_string(seconds / 3600) + ':' + Padded(seconds / 60 % 60, 2) + ':' + Padded(seconds % 60, 2);
 }
 
 std::int32_t ToSeconds(std::uint8_t h, std::uint8_t m, std::uint8_t s) {
     return h * 3600 + m * 60 + s;
+}
+
+std::string Padded(std::int64_t value, int width) {
+    std::string text = std::to_string(value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value));
+    const size_t digits = static_cast<size_t>(width > 0 ? width : 1) - (value < 0 ? 1 : 0);  // the sign counts
+    if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+    if (value < 0) text.insert(0, 1, '-');
+    return text;
 }
 
 }  // namespace quorvel

@@ -23,4 +23,8 @@ std::string ClockText(std::int64_t seconds);
 
 std::int32_t ToSeconds(std::uint8_t h, std::uint8_t m, std::uint8_t s);
 
+// A number in decimal, zeros in front to `width` characters, a minus sign among them, as
+// "%0*lld" prints it: the program's texts are made without the printf machinery.
+std::string Padded(std::int64_t value, int width);
+
 }  // namespace quorvel

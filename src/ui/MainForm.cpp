@@ -432,7 +432,7 @@ void TFormMain::PaintHistory(HDC dc, const RECT& r) {
         const int at = std::min(x(hour * 3600), x1 - 1);
         MoveToEx(dc, at, y0, nullptr);
         LineTo(dc, at, y1);
-        const std::wstring figure = std::to_wstring(hour);
+        const std::wstring figure = Widen(std::to_string(hour));
         RECT cell{at - Scale(12), r.top, at + Scale(12), y0 - Scale(1)};
         DrawTextW(dc, figure.c_str(), -1, &cell, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
     }

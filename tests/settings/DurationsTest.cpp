@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -44,6 +45,20 @@ TEST(ClockText, ShowsEveryHour) {
         {INT64_C(3600) * 1000000 + 59, "1000000:00:59"},
     };
     for (const auto& c : cases) EXPECT_EQ(ClockText(c.s), c.text) << c.s;
+}
+
+// Padded prints what printf's "%0*lld" prints, which the history's times were written with.
+TEST(Padded, PrintsAsPrintfDoes) {
+    const struct {
+        std::int64_t value;
+        int width;
+    } cases[] = {{0, 2}, {7, 2}, {42, 2}, {123, 2}, {2026, 4}, {5, 4}, {-5, 4}, {-5, 1}, {-12345, 3},
+                 {INT64_MAX, 4}, {INT64_MIN, 4}, {9, 0}};
+    for (const auto& c : cases) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%0*lld", c.width, static_cast<long long>(c.value));
+        EXPECT_EQ(Padded(c.value, c.width), expected) << c.value << " in " << c.width;
+    }
 }
 
 TEST(DurationParts, NegativeCountsAsZero) {

@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 
+#include "base/Error.h"
 #include "base/Handles.h"
 #include "platform/Ports.h"
 
@@ -16,9 +16,9 @@ namespace quorvel {
 
 struct TBrowserShared;
 
-class EBrowserError : public std::runtime_error {
+class EBrowserError : public EError {
 public:
-    using std::runtime_error::runtime_error;
+    using EError::EError;
 };
 
 class THttpFetcher final : public IBrowser {
