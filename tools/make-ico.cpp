@@ -1,10 +1,13 @@
 // Writes the program's icon file from the tray pictures' own drawing (the full dial, light),
-// at the sizes Windows asks for from 100 % to 300 % (16 to 48 pixels) as bitmaps, and at 256
-// as a PNG, the form Windows expects at that size: make-ico OUT.ico. Built and run on the
-// build machine, with nothing but the compiler.
+// at the sizes Windows asks for from 100 % to 300 % (16 to 48 pixels) and at 256, each as a
+// PNG: Windows reads PNG pictures at any size since Vista, and these take a third of the
+// bytes of bitmaps. make-ico OUT.ico [--bitmaps]: with --bitmaps, the small sizes as 32-bit
+// bitmaps, for tools that read no PNG but at 256. Built and run on the build machine, with
+// nothing but the compiler.
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "DialArt.h"
@@ -201,13 +204,14 @@ Bytes Png(int pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-ico OUT.ico\n");
+    const bool bitmaps = argc == 3 && std::string_view(argv[2]) == "--bitmaps";
+    if (argc != 2 && !bitmaps) {
+        std::fprintf(stderr, "usage: make-ico OUT.ico [--bitmaps]\n");
         return 2;
     }
     const int sizes[] = {16, 20, 24, 32, 40, 48, 256};
     std::vector<Bytes> images;
-    for (int size : sizes) images.push_back(size < 256 ? Image(size) : Png(size));
+    for (int size : sizes) images.push_back(bitmaps && size < 256 ? Image(size) : Png(size));
     Bytes file;
     Put16(file, 0);
     Put16(file, 1);  // an icon
