@@ -2,9 +2,10 @@
 //   start_timer OUT.txt PROGRAM [--show]
 // From the process's creation to the first top-level window of it whose title is a
 // countdown ("... remaining"); its working set once it is idle; with --show, how long the
-// main window's first show takes (the tray's double click, answered). Writes one line to
-// OUT.txt: "start_ms show_ms working_set_kb" (show_ms 0 without --show), then ends the
-// program as the tray menu's Exit does (the quit message).
+// main window's first show takes (the tray's double click, answered), and a later show of
+// the same window the same way, after Close hid it. Writes one line to OUT.txt:
+// "start_ms show_ms working_set_kb later_show_ms" (the shows 0 without --show), then ends
+// the program as the tray menu's Exit does (the quit message).
 #include <windows.h>
 #include <psapi.h>
 
@@ -76,13 +77,23 @@ int main(int argc, char** argv) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(pi.hProcess, &memory, sizeof memory);
-    double showMs = 0;
+    double showMs = 0, laterShowMs = 0;
     if (show) {
         if (HWND main = Find(pi.dwProcessId, "QuorvelMainForm")) {
+            const auto Show = [&] {
+                DWORD_PTR result = 0;
+                const LARGE_INTEGER before = Now();
+                SendMessageTimeoutA(main, WM_USER + 1, 100, WM_LBUTTONDBLCLK, SMTO_NORMAL, 30000, &result);
+                return Ms(before, Now());
+            };
+            showMs = Show();
+            // Closed as its Close button closes it, and settled: then shown again.
             DWORD_PTR result = 0;
-            const LARGE_INTEGER before = Now();
-            SendMessageTimeoutA(main, WM_USER + 1, 100, WM_LBUTTONDBLCLK, SMTO_NORMAL, 30000, &result);
-            showMs = Ms(before, Now());
+            SendMessageTimeoutA(main, WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &result);
+            for (DWORD begun = GetTickCount(); IsWindowVisible(main) && GetTickCount() - begun < 10000;) Sleep(10);
+            WaitForInputIdle(pi.hProcess, 10000);
+            Sleep(500);
+            laterShowMs = Show();
         }
     }
     PostThreadMessageA(pi.dwThreadId, WM_QUIT, 0, 0);
@@ -91,7 +102,8 @@ int main(int argc, char** argv) {
     CloseHandle(pi.hProcess);
     FILE* out = std::fopen(argv[1], "w");
     if (out == nullptr) return 1;
-    std::fprintf(out, "%.1f %.1f %zu\n", startMs, showMs, static_cast<size_t>(memory.WorkingSetSize / 1024));
+    std::fprintf(out, "%.1f %.1f %zu %.1f\n", startMs, showMs, static_cast<size_t>(memory.WorkingSetSize / 1024),
+                 laterShowMs);
     std::fclose(out);
     return startMs < 0 ? 1 : 0;
 }
