@@ -125,28 +125,64 @@ HWND TForm::Handle() {
 
 HWND TForm::Control(int index) {
     CreateControls();
+    if (controls_[static_cast<size_t>(index)] == nullptr) MakeControls(true);
     return controls_[static_cast<size_t>(index)];
 }
 
 // Every control is a child of the form itself, in table order, which is the tab order;
-// containers only shift the positions of what they hold.
+// containers only shift the positions of what they hold. The controls of a page are made
+// when it is first shown: a form of many pages comes up with the one in sight.
 void TForm::CreateControls() {
     Handle();
     if (made_ || defs_.empty()) return;
     CommonControls();
-    controls_.reserve(defs_.size());
+    controls_.assign(defs_.size(), nullptr);
     spins_.assign(defs_.size(), nullptr);
     pageBrushes_.resize(defs_.size());
-    for (size_t i = 0; i < defs_.size(); ++i) CreateControl(i);
-    made_ = true;  // from here on every change of state goes to the windows too
-    Layout();
+    pictures_.resize(defs_.size());
+    made_ = true;  // from here on every change of state goes to the windows that exist
+    MakeControls(false);
+}
+
+// The controls not made yet: those on the pages in sight, or all. Each takes its place in
+// the tab order and on the form, and starts from the state of the moment. Then only the
+// controls of the pages in sight are shown.
+void TForm::MakeControls(bool all) {
+    std::vector<bool> made(defs_.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        if (controls_[i] != nullptr || !(all || OnPagesInSight(i))) continue;
+        CreateControl(i);
+        made[i] = any = true;
+    }
+    if (any && fonts_.empty()) {
+        Layout();
+    } else if (any) {
+        // Later pages join the layout of the moment: its fonts and places.
+        PlaceControls(made);
+    }
     ShowPages();
+}
+
+bool TForm::OnPagesInSight(size_t index) const {
+    for (int sheet = SheetOf(index); sheet >= 0; sheet = SheetOf(static_cast<size_t>(sheet)))
+        if (ActivePage(defs_[static_cast<size_t>(sheet)].Parent) != PageNumber(static_cast<size_t>(sheet))) return false;
+    return true;
+}
+
+// A page's place among its page control's pages.
+int TForm::PageNumber(size_t sheet) const {
+    int page = 0;
+    for (size_t j = 0; j < sheet; ++j)
+        if (defs_[j].Kind == TKind::TabSheet && defs_[j].Parent == defs_[sheet].Parent) ++page;
+    return page;
 }
 
 void TForm::CreateControl(size_t i) {
     const TControlDef& c = defs_[i];
     const TKindTraits& kind = Traits(c.Kind);
-    DWORD style = WS_CHILD | WS_VISIBLE | kind.Style;
+    // A page made while the form is in sight appears once it is in place: ShowPages shows it.
+    DWORD style = WS_CHILD | (IsWindowVisible(handle_) ? 0 : WS_VISIBLE) | kind.Style;
     if (kind.PushButton && (c.Flags & kDefault)) style = (style & ~DWORD{BS_TYPEMASK}) | BS_DEFPUSHBUTTON;
     if (c.Kind == TKind::RadioButton && RadioGroup(i).first == i) style |= WS_GROUP | WS_TABSTOP;
     if (c.Kind == TKind::PageControl && (c.Flags & kHotTrack)) style |= TCS_HOTTRACK;
@@ -154,7 +190,7 @@ void TForm::CreateControl(size_t i) {
     HWND ctl = CreateWindowExW(kind.ExStyle, kind.Class, Widen(texts_[i]).c_str(), style, 0, 0, 0, 0, handle_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)),
                                GetModuleHandleW(nullptr), nullptr);
-    controls_.push_back(ctl);
+    controls_[i] = ctl;
     if (checked_[i]) SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
     if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
     if (c.Kind == TKind::TabSheet) {
@@ -210,10 +246,10 @@ void TForm::ApplyLanguage() {
             item.pszText = text.data();
             SendMessageW(controls_[static_cast<size_t>(c.Parent)], TCM_SETITEMW, static_cast<WPARAM>(sheet++),
                          reinterpret_cast<LPARAM>(&item));
-        } else if (changed[i]) {
+        } else if (changed[i] && controls_[i] != nullptr) {
             SetWindowTextW(controls_[i], Widen(texts_[i]).c_str());
         }
-        if (c.Hint != TText::None && hints_ != nullptr) Hint(i, TTM_UPDATETIPTEXTW);
+        if (c.Hint != TText::None && hints_ != nullptr && controls_[i] != nullptr) Hint(i, TTM_UPDATETIPTEXTW);
     }
     Layout();
     RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -226,6 +262,7 @@ int TForm::IndexOf(const char* name) const {
 }
 
 int TForm::Index(HWND control) const {
+    if (control == nullptr) return -1;
     for (size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i] == control) return static_cast<int>(i);
     return -1;
@@ -253,7 +290,7 @@ void TForm::SetActivePage(int pageControl, int page) {
 
 void TForm::PageChanged(size_t pageControl, int page) {
     pages_[pageControl] = page;
-    ShowPages();
+    MakeControls(false);  // the page's controls, the first time it is shown; then only its own in sight
     // A focused control of the page that went is hidden now: the tab control takes the focus.
     HWND focus = GetFocus();
     if (focus != nullptr && IsChild(handle_, focus) && !IsWindowVisible(focus)) SetFocus(controls_[pageControl]);
@@ -291,15 +328,8 @@ bool TForm::KeyMessage(MSG& msg) {
 // Only the controls of the active page of each page control are shown.
 void TForm::ShowPages() {
     for (size_t i = 0; i < defs_.size(); ++i) {
-        bool shown = true;
-        for (int sheet = SheetOf(i); sheet >= 0; sheet = SheetOf(static_cast<size_t>(sheet))) {
-            const int pc = defs_[static_cast<size_t>(sheet)].Parent;
-            int page = 0;
-            for (int j = 0; j < sheet; ++j)
-                if (defs_[static_cast<size_t>(j)].Kind == TKind::TabSheet && defs_[static_cast<size_t>(j)].Parent == pc)
-                    ++page;
-            if (ActivePage(pc) != page) shown = false;
-        }
+        if (controls_[i] == nullptr) continue;
+        bool shown = OnPagesInSight(i);
         if (defs_[i].Kind == TKind::TabSheet) shown = false;  // a page has no window of its own to show
         if (hidden_[i]) shown = false;
         ShowWindow(controls_[i], shown ? SW_SHOWNA : SW_HIDE);
@@ -344,20 +374,21 @@ void TForm::SetControlText(int index, const std::string& text) {
     ownText_[i] = true;
     if (texts_[i] == text) return;
     texts_[i] = text;
-    if (!made_) return;
+    HWND ctl = Window(i);
+    if (ctl == nullptr) return;
     // The edit's own change notice is the program's, not a person's: it runs nothing.
     const bool quiet = settingText_;
     settingText_ = true;
-    SetWindowTextW(controls_[i], Widen(text).c_str());
+    SetWindowTextW(ctl, Widen(text).c_str());
     settingText_ = quiet;
-    InvalidateRect(controls_[i], nullptr, TRUE);
+    InvalidateRect(ctl, nullptr, TRUE);
 }
 
 void TForm::SetItems(int comboBox, std::vector<std::string> items) {
     const size_t i = static_cast<size_t>(comboBox);
     items_[i] = std::move(items);
     if (pages_[i] >= static_cast<int>(items_[i].size())) pages_[i] = -1;
-    if (made_) FillItems(i);
+    if (Window(i) != nullptr) FillItems(i);
 }
 
 void TForm::FillItems(size_t i) {
@@ -370,17 +401,17 @@ void TForm::FillItems(size_t i) {
 void TForm::SetItemIndex(int comboBox, int item) {
     const size_t i = static_cast<size_t>(comboBox);
     pages_[i] = item >= 0 && item < static_cast<int>(items_[i].size()) ? item : -1;
-    if (made_) SendMessageW(controls_[i], CB_SETCURSEL, static_cast<WPARAM>(pages_[i]), 0);
+    if (HWND ctl = Window(i)) SendMessageW(ctl, CB_SETCURSEL, static_cast<WPARAM>(pages_[i]), 0);
 }
 
 void TForm::SetControlColor(int index, COLORREF color) {
     colors_[static_cast<size_t>(index)] = color;
-    if (made_) InvalidateRect(controls_[static_cast<size_t>(index)], nullptr, TRUE);
+    if (HWND ctl = Window(static_cast<size_t>(index))) InvalidateRect(ctl, nullptr, TRUE);
 }
 
 void TForm::SetEnabled(int index, bool enabled) {
     enabled_[static_cast<size_t>(index)] = enabled;
-    if (made_) EnableWindow(controls_[static_cast<size_t>(index)], enabled);
+    if (HWND ctl = Window(static_cast<size_t>(index))) EnableWindow(ctl, enabled);
 }
 
 void TForm::SetShown(int index, bool shown) {
@@ -390,7 +421,9 @@ void TForm::SetShown(int index, bool shown) {
 }
 
 void TForm::Repaint(int index) {
-    if (made_) InvalidateRect(controls_[static_cast<size_t>(index)], nullptr, FALSE);
+    if (!made_) return;
+    pictures_[static_cast<size_t>(index)].Bitmap.reset();
+    if (HWND ctl = Window(static_cast<size_t>(index))) InvalidateRect(ctl, nullptr, FALSE);
 }
 
 void TForm::SetChecked(int index, bool checked) {
@@ -401,11 +434,11 @@ void TForm::SetChecked(int index, bool checked) {
         for (size_t j = first; j <= last; ++j)
             if (j != i && checked_[j]) {
                 checked_[j] = false;
-                if (made_) SendMessageA(controls_[j], BM_SETCHECK, BST_UNCHECKED, 0);
+                if (HWND ctl = Window(j)) SendMessageA(ctl, BM_SETCHECK, BST_UNCHECKED, 0);
             }
     }
     checked_[i] = checked;
-    if (made_) SendMessageA(controls_[i], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HWND ctl = Window(i)) SendMessageA(ctl, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // A run of radio buttons in one container, one after the other in the table, is one group:
@@ -450,7 +483,7 @@ void TForm::UpdateDefaultButton(HWND focus) {
                         ? focused
                         : ButtonIndex(kDefault);
     for (size_t i = 0; i < defs_.size(); ++i) {
-        if (!Traits(defs_[i].Kind).PushButton) continue;
+        if (!Traits(defs_[i].Kind).PushButton || controls_[i] == nullptr) continue;
         const DWORD want = static_cast<int>(i) == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         const auto style = static_cast<DWORD>(GetWindowLongPtrA(controls_[i], GWL_STYLE));
         if ((style & BS_TYPEMASK) != want) SendMessageA(controls_[i], BM_SETSTYLE, want, TRUE);

@@ -182,7 +182,7 @@ public:
     bool ShownByProgram(int index) const { return !hidden_[static_cast<size_t>(index)]; }
     void SetShown(int index, bool shown);
 
-    // A paint box drawn again, soon (when the window next paints).
+    // A paint box's picture changed: drawn again when it is next in sight.
     void Repaint(int index);
 
     // Check boxes run their handler on every change of their state by a person; radio
@@ -233,7 +233,13 @@ protected:
 private:
     // Form.cpp: the controls and their state.
     void CreateControls();
+    void MakeControls(bool all);
     void CreateControl(size_t index);
+    // A control's window; none before the controls are made, or while its page has never
+    // been shown.
+    HWND Window(size_t index) const { return made_ ? controls_[index] : nullptr; }
+    bool OnPagesInSight(size_t index) const;
+    int PageNumber(size_t sheet) const;
     void Hint(size_t index, UINT message);
     void FillItems(size_t index);
     int ButtonIndex(unsigned flag) const;
@@ -274,6 +280,8 @@ private:
     // FormLayout.cpp: places, fonts and glyphs for the DPI.
     void SizeWindow();
     void Layout();
+    // The made controls, or those marked, in their places for the DPI and in the tab order.
+    void PlaceControls(const std::vector<bool>& only);
     void DpiChanged(WPARAM wParam, LPARAM lParam);
     HFONT Font(const TFontDef& def);
     const TFontDef& FontOf(size_t index) const;
@@ -303,6 +311,11 @@ private:
     std::vector<COLORREF> colors_;  // CLR_INVALID: what lies behind
     std::vector<int> pages_;        // of a page control: its active page
     std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background
+    struct TPicture {
+        TBitmapHandle Bitmap;
+        int Width = 0, Height = 0;
+    };
+    std::vector<TPicture> pictures_;  // of a paint box: its picture, drawn once a change
     bool drawingPage_ = false;  // a page control is being drawn into its brush
     bool inDialogKey_ = false;
     bool settingText_ = false;  // the program is setting a control's text  // the dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape
@@ -314,7 +327,7 @@ private:
     std::vector<TImageListHandle> glyphs_;
     HWND hints_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the form lost it
-    bool made_ = false;  // the controls' windows exist
+    bool made_ = false;  // the controls' windows exist, those of pages never shown excepted
     bool visible_ = false;
     bool shownOnce_ = false;
 };

@@ -64,15 +64,15 @@ void TForm::OnCloseMessage() {
 
 // A command counts only when it comes from the control itself, or Enter and Escape from
 // the dialog manager (IDOK and IDCANCEL: the default and the cancel button, where the form
-// has them). Anything else, whoever sends it and whether or not the controls exist yet, is
-// ignored.
+// has them). Anything else, whoever sends it and whether or not the controls (or those of
+// its page) exist yet, is ignored.
 LRESULT TForm::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     int index = id - kControlIdBase;
     const bool key = std::exchange(inDialogKey_, false);  // one command per key, no more
     if (key && (id == IDOK || id == IDCANCEL)) {
         index = ButtonIndex(id == IDOK ? kDefault : kCancel);
-    } else if (index < 0 || index >= static_cast<int>(controls_.size()) ||
+    } else if (index < 0 || index >= static_cast<int>(controls_.size()) || lParam == 0 ||
                controls_[static_cast<size_t>(index)] != reinterpret_cast<HWND>(lParam)) {
         return 0;
     }
@@ -224,22 +224,29 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
 
 // Drawn into a picture in memory first, then shown whole: a picture redrawn every few
 // seconds does not flicker.
+// A paint box's picture is drawn once, kept, and shown again as it is until the program
+// says it changed (Repaint) or what it is drawn in changes (DPI, theme, colours, size).
 void TForm::PaintBox(const DRAWITEMSTRUCT& item) {
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
     RECT r;
     GetClientRect(item.hwndItem, &r);
     const int w = std::max<LONG>(r.right, 1), h = std::max<LONG>(r.bottom, 1);
+    TPicture& picture = pictures_[index];
     HDC memory = CreateCompatibleDC(item.hDC);
-    const TBitmapHandle bitmap(CreateCompatibleBitmap(item.hDC, w, h));
-    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap.get());
-    FillRect(memory, &r, Background(index, memory));
-    const HGDIOBJ oldFont =
-        SelectObject(memory, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
-    PaintControl(static_cast<int>(index), memory, r);
+    if (picture.Bitmap == nullptr || picture.Width != w || picture.Height != h) {
+        picture = {TBitmapHandle(CreateCompatibleBitmap(item.hDC, w, h)), w, h};
+        const HGDIOBJ oldBitmap = SelectObject(memory, picture.Bitmap.get());
+        FillRect(memory, &r, Background(index, memory));
+        const HGDIOBJ oldFont =
+            SelectObject(memory, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
+        PaintControl(static_cast<int>(index), memory, r);
+        SelectObject(memory, oldFont);
+        SelectObject(memory, oldBitmap);
+    }
+    const HGDIOBJ oldBitmap = SelectObject(memory, picture.Bitmap.get());
     BitBlt(item.hDC, 0, 0, w, h, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldFont);
     SelectObject(memory, oldBitmap);
     DeleteDC(memory);
 }
@@ -289,7 +296,7 @@ void TForm::PaintBackground(HDC dc) {
     GetClientRect(handle_, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     for (size_t i = 0; i < controls_.size(); ++i) {
-        if (defs_[i].Kind != TKind::PageControl) continue;
+        if (defs_[i].Kind != TKind::PageControl || controls_[i] == nullptr) continue;
         RECT tab;
         GetWindowRect(controls_[i], &tab);
         MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tab), 2);
@@ -299,6 +306,7 @@ void TForm::PaintBackground(HDC dc) {
 
 void TForm::DropPageBrushes() {
     for (TBrushHandle& brush : pageBrushes_) brush.reset();
+    for (TPicture& picture : pictures_) picture.Bitmap.reset();  // drawn over the page's background
 }
 
 void TForm::RestoreFocus() {

@@ -79,14 +79,16 @@ void TForm::Layout() {
     fonts_.clear();
     glyphs_.clear();
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(def_.Font)), FALSE);
+    PlaceControls(std::vector<bool>(defs_.size(), true));
+}
 
+void TForm::PlaceControls(const std::vector<bool>& only) {
     // Device positions of each control's top-left corner, parents before children.
     std::vector<POINT> origin(defs_.size());
+    HWND after = HWND_TOP;  // the window before this one in the tab order
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];
         HWND ctl = controls_[i];
-        HFONT font = Font(FontOf(i));
-        SendMessageA(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         const POINT base = c.Parent < 0 ? POINT{0, 0} : origin[static_cast<size_t>(c.Parent)];
         int w = Scale(c.Width), h = Scale(c.Height);
         // A drop-down list's window holds its open list too: room for every line.
@@ -104,6 +106,13 @@ void TForm::Layout() {
         } else {
             origin[i] = {base.x + Scale(c.Left), base.y + Scale(c.Top)};
         }
+        if (ctl == nullptr) continue;  // its page has not been shown yet
+        if (!only[i]) {
+            after = spins_[i] != nullptr ? spins_[i] : ctl;
+            continue;
+        }
+        HFONT font = Font(FontOf(i));
+        SendMessageA(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         if (c.Kind == TKind::Label && (c.Flags & kAutoSize)) {
             HDC dc = GetDC(ctl);
             HGDIOBJ old = SelectObject(dc, font);
@@ -114,12 +123,15 @@ void TForm::Layout() {
             w = t.right;
             h = t.bottom;
         }
-        SetWindowPos(ctl, nullptr, origin[i].x, origin[i].y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        // A control made after others joins the tab order at its place in the table.
+        SetWindowPos(ctl, after, origin[i].x, origin[i].y, w, h, SWP_NOACTIVATE);
+        after = ctl;
         if (spins_[i] != nullptr) {
             // The arrows take the right end of the field, inside its frame, as in every
             // Windows spin edit: set as its buddy, they narrow the field to make room.
             SetWindowPos(spins_[i], ctl, 0, 0, std::min(Scale(16), w / 2), h, SWP_NOMOVE | SWP_NOACTIVATE);
             SendMessageA(spins_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(ctl), 0);
+            after = spins_[i];
         }
         if (c.Glyph != nullptr) SetGlyph(i, *c.Glyph);
     }

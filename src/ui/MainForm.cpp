@@ -45,9 +45,6 @@ enum : int {
     VersionLabel, NoteLabel,
 };
 
-// The pages by number, as the page control counts them.
-constexpr int kHistoryPageNumber = 4;
-
 constexpr unsigned kOff = kDisabled;
 constexpr unsigned kLabel = kAutoSize;
 
@@ -400,11 +397,7 @@ void TFormMain::ShowHistory(THistoryPicture picture) {
     SetEnabled(OpenLogButton, history_.HasFile);
     if (history_.Words.Offer) SetControlText(UseLengthButton, history_.Words.OfferButton);
     SetShown(UseLengthButton, history_.Words.Offer.has_value());
-    if (HistoryInSight()) Repaint(HistoryChart);
-}
-
-bool TFormMain::HistoryInSight() const {
-    return Visible() && ActivePage(Pages) == kHistoryPageNumber && !App().Minimized();
+    Repaint(HistoryChart);
 }
 
 void TFormMain::OnUseLength() {
@@ -479,7 +472,7 @@ COLORREF TFormMain::LampShown() const {
 void TFormMain::SetHighContrast(bool on) {
     highContrast_ = on;
     SetLampColor(lamp_);
-    if (HistoryInSight()) Repaint(HistoryChart);
+    Repaint(HistoryChart);
 }
 void TFormMain::SetTitle(const std::string& title) { App().SetTitle(title); }
 void TFormMain::SetSourceText(const std::string& text) { SetControlText(SourceLabel, text); }

@@ -64,9 +64,8 @@ public:
     // The language list's lines in the language of the moment, the options' choice marked.
     void ShowLanguageChoice();
     void UpdateTimeButtons();
-    // The History page anew; drawn again if it is in sight.
+    // The History page anew; its chart is drawn again when it is next in sight.
     void ShowHistory(THistoryPicture picture);
-    bool HistoryInSight() const;
 
     // The window's two companions: the dialog its time buttons open, and the warning
     // window the monitor shows near the end of a connection. Both exist as long as it does;

@@ -276,6 +276,20 @@ HWND Child(HWND parent, const char* cls, const char* text = nullptr) {
     return FindWindowExA(parent, nullptr, cls, text);
 }
 
+// The main window in sight, each of its pages shown once as the arrow keys on its tabs show
+// them (a page's controls are made when it is first shown), and the first page again.
+bool ShowsEveryPage(HWND main) {
+    HWND tabs = nullptr;
+    if (!WaitFor([&] { return IsWindowVisible(main) && (tabs = Child(main, "SysTabControl32")) != nullptr; }))
+        return false;
+    for (const int key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT})
+        PostMessageA(tabs, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    return WaitFor([&] {
+        HWND first = Child(main, "Static", "My connection is");
+        return Child(main, "Button", "Co&py summary") != nullptr && first != nullptr && IsWindowVisible(first);
+    });
+}
+
 bool BoxChecked(HWND main, const char* caption) {
     HWND box = Child(main, "Button", caption);
     return box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -330,7 +344,7 @@ TEST_F(ShellTest, RejectedValueKeepsItsDefaultAndTheOthersLoad) {
     HWND main = program.MainWindow();
     ASSERT_NE(main, nullptr);
     PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:01:00") != nullptr; }));
+    ASSERT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:01:00") != nullptr);
     EXPECT_TRUE(BoxChecked(main, "S&tart flashing icon when")) << "the rejected switch keeps its default, on";
     EXPECT_TRUE(BoxChecked(main, "&Pop-up alert at"));
     EXPECT_FALSE(BoxChecked(main, "&Keep connection alive every"));
@@ -587,7 +601,7 @@ std::vector<WORD> ControlIds() {
     EXPECT_NE(main, nullptr);
     if (main == nullptr) return ids;
     PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:01:00") != nullptr; }));
+    EXPECT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:01:00") != nullptr);
     EnumChildWindows(
         main,
         [](HWND w, LPARAM p) -> BOOL {
@@ -636,7 +650,7 @@ TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
     ASSERT_TRUE(barrage()) << "the program died before its first show";
     EXPECT_FALSE(IsWindowVisible(main));
     ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:01:00") != nullptr; }));
+    ASSERT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:01:00") != nullptr);
     unchanged(true);
     ASSERT_TRUE(barrage()) << "the program died after its first show";
     unchanged(true);
@@ -683,9 +697,7 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
         ASSERT_NE(main, nullptr);
         PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
         HWND button1 = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            return IsWindowVisible(main) && (button1 = Child(main, "Button", "0:01:00")) != nullptr;
-        }));
+        ASSERT_TRUE(ShowsEveryPage(main) && (button1 = Child(main, "Button", "0:01:00")) != nullptr);
         ASSERT_TRUE(SendAndWait(button1, BM_CLICK));
 
         HWND dialog = TopWindowOf(program.Pid(), "QuorvelChgTimeForm");
@@ -713,7 +725,7 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
     HWND main = again.MainWindow();
     ASSERT_NE(main, nullptr);
     PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) && Child(main, "Button", "0:02:30") != nullptr; }));
+    EXPECT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:02:30") != nullptr);
 }
 
 // The settings as stored: each value's name, type and bytes.
