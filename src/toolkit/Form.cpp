@@ -159,7 +159,7 @@ void TForm::MakeControls(bool all) {
         Layout();
     } else if (any) {
         // Later pages join the layout of the moment: its fonts and places.
-        PlaceControls(made);
+        PlaceControls(made, true);
     }
     ShowPages();
 }

@@ -136,8 +136,9 @@ enum class TCloseAction { caNone, caHide };
 
 // A form keeps the state of its controls (texts, checks, enabled states, colours, pages)
 // itself, so that the program reads and writes it, and handlers run, before any window
-// exists. Its window is made when first needed (Handle), its controls when it is first shown
-// (or a control's window is asked for); both then start from the state of the moment.
+// exists. Its window is made when first needed (Handle), its controls when it is first shown,
+// those of a page when the page is first shown (or a control's window is asked for); all
+// start from the state of the moment.
 class TForm {
 public:
     TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef> controls,
@@ -160,7 +161,8 @@ public:
     void Show();
     void Hide();
 
-    // A control's window, made now with the others if they do not exist yet.
+    // A control's window, made now with the others (those of pages not yet shown too) if it
+    // does not exist yet.
     HWND Control(int index);
     int IndexOf(const char* name) const;
     // The form's table.
@@ -280,8 +282,9 @@ private:
     // FormLayout.cpp: places, fonts and glyphs for the DPI.
     void SizeWindow();
     void Layout();
-    // The made controls, or those marked, in their places for the DPI and in the tab order.
-    void PlaceControls(const std::vector<bool>& only);
+    // The controls marked (of those made) in their places for the DPI; with reorder, in the
+    // tab order too, for controls made after the others.
+    void PlaceControls(const std::vector<bool>& only, bool reorder);
     void DpiChanged(WPARAM wParam, LPARAM lParam);
     HFONT Font(const TFontDef& def);
     const TFontDef& FontOf(size_t index) const;

@@ -79,10 +79,10 @@ void TForm::Layout() {
     fonts_.clear();
     glyphs_.clear();
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(def_.Font)), FALSE);
-    PlaceControls(std::vector<bool>(defs_.size(), true));
+    PlaceControls(std::vector<bool>(defs_.size(), true), false);
 }
 
-void TForm::PlaceControls(const std::vector<bool>& only) {
+void TForm::PlaceControls(const std::vector<bool>& only, bool reorder) {
     // Device positions of each control's top-left corner, parents before children.
     std::vector<POINT> origin(defs_.size());
     HWND after = HWND_TOP;  // the window before this one in the tab order
@@ -112,7 +112,7 @@ void TForm::PlaceControls(const std::vector<bool>& only) {
             continue;
         }
         HFONT font = Font(FontOf(i));
-        SendMessageA(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageA(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(ctl));
         if (c.Kind == TKind::Label && (c.Flags & kAutoSize)) {
             HDC dc = GetDC(ctl);
             HGDIOBJ old = SelectObject(dc, font);
@@ -123,8 +123,9 @@ void TForm::PlaceControls(const std::vector<bool>& only) {
             w = t.right;
             h = t.bottom;
         }
-        // A control made after others joins the tab order at its place in the table.
-        SetWindowPos(ctl, after, origin[i].x, origin[i].y, w, h, SWP_NOACTIVATE);
+        // A control made after others joins the tab order at its place in the table; the
+        // others are in it from their making.
+        SetWindowPos(ctl, after, origin[i].x, origin[i].y, w, h, SWP_NOACTIVATE | (reorder ? 0 : SWP_NOZORDER));
         after = ctl;
         if (spins_[i] != nullptr) {
             // The arrows take the right end of the field, inside its frame, as in every
