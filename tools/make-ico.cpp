@@ -1,13 +1,11 @@
 // Writes the program's icon file from the tray pictures' own drawing (the full dial, light),
 // at the sizes Windows asks for from 100 % to 300 % (16 to 48 pixels) and at 256, each as a
-// PNG: Windows reads PNG pictures at any size since Vista, and these take a third of the
-// bytes of bitmaps. make-ico OUT.ico [--bitmaps]: with --bitmaps, the small sizes as 32-bit
-// bitmaps, for tools that read no PNG but at 256. Built and run on the build machine, with
-// nothing but the compiler.
+// PNG: Windows reads PNG pictures at any size since Vista, and they take less than half the
+// bytes of bitmaps. make-ico OUT.ico. Built and run on the build machine, with nothing but
+// the compiler.
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <string_view>
 #include <vector>
 
 #include "DialArt.h"
@@ -26,35 +24,6 @@ void Put32(Bytes& b, std::uint32_t v) {
 // The icon at a size: rows from the top, each pixel 0xAARRGGBB (transparent: 0).
 std::vector<std::uint32_t> Picture(int size) {
     return quorvel::dial::Draw(quorvel::dial::kFullDial, size, quorvel::dial::kLight);
-}
-
-// One 32-bit image of the icon file: its header, its colours bottom-up, its AND mask.
-Bytes Image(int size) {
-    const std::vector<std::uint32_t> picture = Picture(size);
-    const auto IconPixel = [&](int y, int x) { return picture[static_cast<size_t>(y * size + x)]; };
-    const int maskStride = (size + 31) / 32 * 4;
-    Bytes colours, mask;
-    for (int y = size - 1; y >= 0; --y) {
-        Bytes line(static_cast<size_t>(maskStride), 0);
-        for (int x = 0; x < size; ++x) {
-            const std::uint32_t c = IconPixel(y, x);
-            if (c >> 24 == 0) line[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            Put32(colours, c);  // BGRA in memory
-        }
-        mask.insert(mask.end(), line.begin(), line.end());
-    }
-    Bytes image;
-    Put32(image, 40);                                 // header size
-    Put32(image, static_cast<std::uint32_t>(size));  // width
-    Put32(image, static_cast<std::uint32_t>(size * 2));  // height: colours and mask
-    Put16(image, 1);
-    Put16(image, 32);
-    Put32(image, 0);
-    Put32(image, static_cast<std::uint32_t>(colours.size() + mask.size()));
-    for (int i = 0; i < 4; ++i) Put32(image, 0);
-    image.insert(image.end(), colours.begin(), colours.end());
-    image.insert(image.end(), mask.begin(), mask.end());
-    return image;
 }
 
 void PutBig32(Bytes& b, std::uint32_t v) {
@@ -204,14 +173,13 @@ Bytes Png(int pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool bitmaps = argc == 3 && std::string_view(argv[2]) == "--bitmaps";
-    if (argc != 2 && !bitmaps) {
-        std::fprintf(stderr, "usage: make-ico OUT.ico [--bitmaps]\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-ico OUT.ico\n");
         return 2;
     }
     const int sizes[] = {16, 20, 24, 32, 40, 48, 256};
     std::vector<Bytes> images;
-    for (int size : sizes) images.push_back(bitmaps && size < 256 ? Image(size) : Png(size));
+    for (int size : sizes) images.push_back(Png(size));
     Bytes file;
     Put16(file, 0);
     Put16(file, 1);  // an icon
