@@ -1,6 +1,6 @@
-// A failure of a system service with the text the error box shows: thrown by the adapters,
-// caught at the dispatch boundary. Its own class rather than std::runtime_error, whose
-// copy-on-write string drags a second string implementation into the program.
+// A failure with the text the error box shows (the registry's, a system service's), caught
+// at the dispatch boundary. Platform-free. Its own class rather than std::runtime_error,
+// whose copy-on-write string drags a second string implementation into the program.
 #pragma once
 
 #include <exception>

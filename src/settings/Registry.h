@@ -4,23 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/Error.h"
 #include "platform/Ports.h"
 
 namespace quorvel {
 
 // A registry failure with the text the error box shows.
-class ERegistryError : public std::exception {
+class ERegistryError : public EError {
 public:
-    explicit ERegistryError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    using EError::EError;
 };
 
 // One accessor per operation; it holds at most one open key and closes it when it goes.

@@ -155,11 +155,11 @@ void TForm::MakeControls(bool all) {
         CreateControl(i);
         made[i] = any = true;
     }
-    if (any && fonts_.empty()) {
-        Layout();
-    } else if (any) {
-        // Later pages join the layout of the moment: its fonts and places.
-        PlaceControls(made, true);
+    if (any) {
+        if (fonts_.empty())
+            Layout();
+        else
+            PlaceControls(made, true);  // later pages join the layout of the moment: its fonts and places
     }
     ShowPages();
 }

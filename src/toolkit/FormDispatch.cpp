@@ -222,10 +222,9 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     SelectObject(item.hDC, old);
 }
 
-// Drawn into a picture in memory first, then shown whole: a picture redrawn every few
-// seconds does not flicker.
-// A paint box's picture is drawn once, kept, and shown again as it is until the program
-// says it changed (Repaint) or what it is drawn in changes (DPI, theme, colours, size).
+// A paint box's picture is drawn in memory and shown whole, so it does not flicker; it is
+// kept and shown again as it is until the program says it changed (Repaint) or what it is
+// drawn on changes (DPI, theme, colours, size).
 void TForm::PaintBox(const DRAWITEMSTRUCT& item) {
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
     RECT r;
