@@ -52,6 +52,7 @@ void TNotifyIcon::Add(HWND owner, HICON icon, const std::string& tip) {
     record_.hIcon = icon;
     SetTip(tip);
     Shell_NotifyIconA(NIM_ADD, &record_);
+    shownIcon_ = icon;
 }
 
 // The record's tip is in the system's ANSI code page (Windows-1252 on a German Windows):
@@ -67,8 +68,15 @@ void TNotifyIcon::SetTip(const std::string& utf8) {
     record_.szTip[n] = '\0';
 }
 
+// The picture goes to the shell only when it is another: the shell copies a picture's
+// pixels at every change that names one, and the tip changes every second while the
+// picture changes at an eighth.
 void TNotifyIcon::Modify() {
-    if (record_.hWnd != nullptr) Shell_NotifyIconA(NIM_MODIFY, &record_);
+    if (record_.hWnd == nullptr) return;
+    NOTIFYICONDATAA change = record_;
+    if (change.hIcon == shownIcon_) change.uFlags &= ~UINT{NIF_ICON};
+    Shell_NotifyIconA(NIM_MODIFY, &change);
+    shownIcon_ = record_.hIcon;
 }
 
 // Forgets its owner too: neither a later Modify nor the shell's restart brings it back.
@@ -76,6 +84,7 @@ void TNotifyIcon::Delete() {
     if (record_.hWnd == nullptr) return;
     Shell_NotifyIconA(NIM_DELETE, &record_);
     record_.hWnd = nullptr;
+    shownIcon_ = nullptr;
 }
 
 bool TNotifyIcon::ShowBalloon(const std::string& title, const std::string& text, HICON icon) {
@@ -85,7 +94,9 @@ bool TNotifyIcon::ShowBalloon(const std::string& title, const std::string& text,
 }
 
 void TNotifyIcon::AddAgain() {
-    if (record_.hWnd != nullptr) Shell_NotifyIconA(NIM_ADD, &record_);
+    if (record_.hWnd == nullptr) return;
+    Shell_NotifyIconA(NIM_ADD, &record_);
+    shownIcon_ = record_.hIcon;
 }
 
 }  // namespace quorvel

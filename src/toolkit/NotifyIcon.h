@@ -33,7 +33,7 @@ public:
     void Add(HWND owner, HICON icon, const std::string& tip);
     void SetIcon(HICON icon) { record_.hIcon = icon; }
     void SetTip(const std::string& tip);  // cut to what the record holds
-    void Modify();                        // sends icon, tip and callback message again
+    void Modify();                        // sends the tip and callback message again, the icon when changed
     void Delete();  // once; nothing when it was never added or is gone already
     // A balloon's record for this icon; ShowBalloon sends one while the icon is in the
     // notification area, and is false when it sent none or the shell refused it.
@@ -48,6 +48,7 @@ public:
 
 private:
     NOTIFYICONDATAA record_{};
+    HICON shownIcon_ = nullptr;  // the picture the shell has
 };
 
 }  // namespace quorvel
