@@ -73,6 +73,7 @@ TSession::TSession(const TSessionPorts& ports)
       window_(ports.App, kSessionClassName, this, Messages),
       registry_(ports.Registry),
       makeRouter_(ports.MakeRouter),
+      connection_(ports.Connection),
       clock_(ports.Ticks),
       wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
       history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options,
@@ -128,7 +129,9 @@ void TSession::Start() {
     const std::string startTitle = app_.Title();
 
     UseChosenLanguage();  // Windows' own, until the settings name another
-    Tray.Add(main_.Handle(), Tr(TText::TipStarting, {app_.Title()}));
+    const HWND owner = main_.Handle();
+    connection_.AskAhead();  // the first tick's answer, while the shell adds the icon
+    Tray.Add(owner, Tr(TText::TipStarting, {app_.Title()}));
     main_.SetHighContrast(HighContrastOn());
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.

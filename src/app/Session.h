@@ -147,6 +147,7 @@ private:
     bool ended_ = false;
     IRegistryBackend& registry_;
     std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
+    IConnectionTest& connection_;
     TClock clock_;
     TRandom random_;
     TWinWallClock ownWall_;

@@ -24,6 +24,9 @@ class IConnectionTest {
 public:
     virtual ~IConnectionTest() = default;
     virtual bool IsConnected() = 0;
+    // The program is about to wait on others (the shell, the windows' making): the next
+    // answer may be asked for now, and IsConnected gives it.
+    virtual void AskAhead() {}
 };
 
 // The PC speaker and wave files. Each call returns when its sound or pause has ended.

@@ -13,7 +13,36 @@ namespace quorvel {
 
 std::uint32_t TWinTickSource::TickCount() { return GetTickCount(); }
 
-bool TWinConnectionTest::IsConnected() { return InternetGetConnectedState(nullptr, 0) != FALSE; }
+TWinConnectionTest::~TWinConnectionTest() {
+    if (ahead_ == nullptr) return;
+    WaitForSingleObject(ahead_, INFINITE);
+    CloseHandle(ahead_);
+}
+
+DWORD WINAPI TWinConnectionTest::Ask(void* self) {
+    auto* test = static_cast<TWinConnectionTest*>(self);
+    test->answer_ = InternetGetConnectedState(nullptr, 0) != FALSE;
+    test->answeredAt_ = GetTickCount();
+    return 0;
+}
+
+constexpr DWORD kAheadServesMs = 1000;  // a tick
+
+// Where no thread can be had, the answer is asked when it is wanted.
+void TWinConnectionTest::AskAhead() {
+    if (ahead_ == nullptr)
+        ahead_ = CreateThread(nullptr, 64 * 1024, Ask, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+}
+
+bool TWinConnectionTest::IsConnected() {
+    if (ahead_ == nullptr) return InternetGetConnectedState(nullptr, 0) != FALSE;
+    // The thread's end makes its answer visible here.
+    WaitForSingleObject(ahead_, INFINITE);
+    CloseHandle(ahead_);
+    ahead_ = nullptr;
+    if (GetTickCount() - answeredAt_ >= kAheadServesMs) return InternetGetConnectedState(nullptr, 0) != FALSE;
+    return answer_;
+}
 
 void TWinSounds::Beep(std::uint32_t frequency, std::uint32_t milliseconds) { ::Beep(frequency, milliseconds); }
 

@@ -1,6 +1,8 @@
 // The Win32 side of the core's ports.
 #pragma once
 
+#include <windows.h>
+
 #include "platform/Ports.h"
 
 namespace quorvel {
@@ -10,9 +12,24 @@ public:
     std::uint32_t TickCount() override;
 };
 
+// The system's answer, asked when it is wanted, or ahead on a thread of its own: the start
+// asks its first answer ahead, while it waits on the shell, since the first tick cannot show
+// a countdown without it and it is the start's slowest call (the network stack's interfaces
+// are counted). An answer asked ahead serves only within the second it came in.
 class TWinConnectionTest final : public IConnectionTest {
 public:
+    TWinConnectionTest() = default;
+    ~TWinConnectionTest() override;  // an answer still coming is waited for
+    TWinConnectionTest(const TWinConnectionTest&) = delete;
+    TWinConnectionTest& operator=(const TWinConnectionTest&) = delete;
     bool IsConnected() override;
+    void AskAhead() override;
+
+private:
+    static DWORD WINAPI Ask(void* self);
+    HANDLE ahead_ = nullptr;  // the thread asking ahead, until its answer is taken
+    bool answer_ = false;     // its answer, and when it came
+    DWORD answeredAt_ = 0;
 };
 
 class TWinSounds final : public ISounds {
