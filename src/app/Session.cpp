@@ -109,14 +109,19 @@ void TSession::UseChosenLanguage() {
 void TSession::LanguageChosen() { ApplyLanguage(); }
 
 void TSession::ApplyLanguage() {
+    ShowLanguage();
+    monitor_.SayState();
+    shownChanges_ = ~std::uint64_t{0};  // the History page's words anew
+    ShowHistory();
+}
+
+// The windows in the language chosen.
+void TSession::ShowLanguage() {
     UseChosenLanguage();
     main_.ApplyLanguage();
     main_.ChgTime().ApplyLanguage();
     main_.Warn().ApplyLanguage();
     main_.ShowLanguageChoice();
-    monitor_.SayState();
-    shownChanges_ = ~std::uint64_t{0};  // the History page's words anew
-    ShowHistory();
 }
 
 void TSession::OnSystemLook() {
@@ -147,7 +152,7 @@ void TSession::Start() {
         LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
     // Read, and rid of what is older than two years, before the first tick asks it.
     history_.Load();
-    ApplyLanguage();
+    ShowLanguage();  // the state and the History page: GoOffline and the first tick say them in it
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();

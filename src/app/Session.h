@@ -120,6 +120,7 @@ private:
     void CopyHistorySummary() override;
     void LanguageChosen() override;
     void UseChosenLanguage();
+    void ShowLanguage();  // ApplyLanguage for the windows alone
 
     // The session window's messages (Session.cpp).
     static const TMessageWindow::TRoute Messages[];
