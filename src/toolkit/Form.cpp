@@ -337,6 +337,15 @@ void TForm::ShowPages() {
     }
 }
 
+void TForm::Prepare() {
+    if (made_) return;  // ready already, or shown before
+    CreateControls();
+    HDC dc = GetDC(handle_);
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].Kind == TKind::PageControl && controls_[i] != nullptr) PageBrush(i, dc, handle_);
+    ReleaseDC(handle_, dc);
+}
+
 void TForm::Show() {
     CreateControls();
     if (!visible_) {

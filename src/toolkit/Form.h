@@ -160,6 +160,9 @@ public:
     // does nothing at all.
     void Show();
     void Hide();
+    // The window, the controls of the pages in sight and what lies behind the pages made now,
+    // out of sight: a show soon after has only to show them.
+    void Prepare();
 
     // A control's window, made now with the others (those of pages not yet shown too) if it
     // does not exist yet.

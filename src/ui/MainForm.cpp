@@ -365,9 +365,12 @@ void TFormMain::OnEarlierExitRequest() {
     actions_.Exit();
 }
 
-// A click on the icon's notification shows the window as the double click does.
+// A click on the icon's notification shows the window as the double click does. The pointer
+// rests on the icon before any click on it: the window is made ready then, out of sight.
 void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {
-    if (mouse == WM_LBUTTONDBLCLK || mouse == NIN_BALLOONUSERCLICK)
+    if (mouse == WM_MOUSEMOVE)
+        Prepare();
+    else if (mouse == WM_LBUTTONDBLCLK || mouse == NIN_BALLOONUSERCLICK)
         ShowMain();
     else if (mouse == WM_RBUTTONDOWN)
         TrayCommand(tray_.ShowMenu(Handle()));

@@ -46,6 +46,22 @@ TEST_F(ShellFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
     form->OnClose();
 }
 
+// The pointer resting on the icon makes the window ready out of sight, before the click
+// that shows it; what changes in between is what the show shows.
+TEST_F(ShellFormTest, ThePointerOnTheIconMakesTheWindowReadyOutOfSight) {
+    SendMessageA(form->Handle(), kTrayMessage, kTrayId, WM_MOUSEMOVE);
+    EXPECT_NE(FindWindowExA(form->Handle(), nullptr, "Button", "&Save"), nullptr) << "nothing made ready";
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(IsWindowVisible(TestApp().Handle())) << "a taskbar button for a window out of sight";
+    connection.Up = true;
+    ticks.Now = 5000;
+    session->Tick();
+    SendMessageA(form->Handle(), kTrayMessage, kTrayId, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_NE(FindWindowExA(form->Handle(), nullptr, "Static", "2:00:00"), nullptr) << "the countdown of the show";
+    form->OnClose();
+}
+
 // After the start the icon is in the notification area, the offline picture shown and the
 // starting tip gone; the window is not shown.
 TEST_F(ShellFormTest, AfterTheStartTheIconIsInTheNotificationAreaOffline) {
