@@ -2,8 +2,9 @@
 //   start_timer OUT.txt PROGRAM [--show]
 // From the process's creation to the first top-level window of it whose title is a
 // countdown ("... remaining"); its working set once it is idle; with --show, how long the
-// main window's first show takes (the tray's double click, answered), and a later show of
-// the same window the same way, after Close hid it. Writes one line to OUT.txt:
+// main window's first show takes (the tray's double click, answered, after the pointer came
+// to rest on the icon as a person's does), and a later show of the same window the same
+// way, after Close hid it. Writes one line to OUT.txt:
 // "start_ms show_ms working_set_kb later_show_ms" (the shows 0 without --show), then ends
 // the program as the tray menu's Exit does (the quit message).
 #include <windows.h>
@@ -82,6 +83,11 @@ int main(int argc, char** argv) {
         if (HWND main = Find(pi.dwProcessId, "QuorvelMainForm")) {
             const auto Show = [&] {
                 DWORD_PTR result = 0;
+                // A person's pointer is on the icon before the double click: it comes, rests,
+                // then the click is timed.
+                SendMessageTimeoutA(main, WM_USER + 1, 100, WM_MOUSEMOVE, SMTO_NORMAL, 30000, &result);
+                WaitForInputIdle(pi.hProcess, 10000);
+                Sleep(200);
                 const LARGE_INTEGER before = Now();
                 SendMessageTimeoutA(main, WM_USER + 1, 100, WM_LBUTTONDBLCLK, SMTO_NORMAL, 30000, &result);
                 return Ms(before, Now());
