@@ -25,7 +25,7 @@ public:
     virtual ~IConnectionTest() = default;
     virtual bool IsConnected() = 0;
     // The program is about to wait on others (the shell, the windows' making): the next
-    // answer may be asked for now, and IsConnected gives it.
+    // answer may be asked for now, for IsConnected to give soon after.
     virtual void AskAhead() {}
 };
 

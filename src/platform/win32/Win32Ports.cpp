@@ -13,10 +13,15 @@ namespace quorvel {
 
 std::uint32_t TWinTickSource::TickCount() { return GetTickCount(); }
 
-TWinConnectionTest::~TWinConnectionTest() {
-    if (ahead_ == nullptr) return;
+TWinConnectionTest::~TWinConnectionTest() { Join(); }
+
+// The thread's end makes its answer visible here.
+bool TWinConnectionTest::Join() {
+    if (ahead_ == nullptr) return false;
     WaitForSingleObject(ahead_, INFINITE);
     CloseHandle(ahead_);
+    ahead_ = nullptr;
+    return true;
 }
 
 DWORD WINAPI TWinConnectionTest::Ask(void* self) {
@@ -35,13 +40,8 @@ void TWinConnectionTest::AskAhead() {
 }
 
 bool TWinConnectionTest::IsConnected() {
-    if (ahead_ == nullptr) return InternetGetConnectedState(nullptr, 0) != FALSE;
-    // The thread's end makes its answer visible here.
-    WaitForSingleObject(ahead_, INFINITE);
-    CloseHandle(ahead_);
-    ahead_ = nullptr;
-    if (GetTickCount() - answeredAt_ >= kAheadServesMs) return InternetGetConnectedState(nullptr, 0) != FALSE;
-    return answer_;
+    if (Join() && GetTickCount() - answeredAt_ < kAheadServesMs) return answer_;
+    return InternetGetConnectedState(nullptr, 0) != FALSE;
 }
 
 void TWinSounds::Beep(std::uint32_t frequency, std::uint32_t milliseconds) { ::Beep(frequency, milliseconds); }

@@ -27,6 +27,7 @@ public:
 
 private:
     static DWORD WINAPI Ask(void* self);
+    bool Join();  // waits for the thread asking ahead, if any: true when there was one
     HANDLE ahead_ = nullptr;  // the thread asking ahead, until its answer is taken
     bool answer_ = false;     // its answer, and when it came
     DWORD answeredAt_ = 0;
