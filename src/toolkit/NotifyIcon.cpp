@@ -51,8 +51,7 @@ void TNotifyIcon::Add(HWND owner, HICON icon, const std::string& tip) {
     record_.hWnd = owner;
     record_.hIcon = icon;
     SetTip(tip);
-    Shell_NotifyIconA(NIM_ADD, &record_);
-    shownIcon_ = icon;
+    shownIcon_ = Shell_NotifyIconA(NIM_ADD, &record_) ? icon : nullptr;
 }
 
 // The record's tip is in the system's ANSI code page (Windows-1252 on a German Windows):
@@ -70,13 +69,13 @@ void TNotifyIcon::SetTip(const std::string& utf8) {
 
 // The picture goes to the shell only when it is another: the shell copies a picture's
 // pixels at every change that names one, and the tip changes every second while the
-// picture changes at an eighth.
+// picture changes at an eighth. After a change the shell refused, the next one sends the
+// picture again.
 void TNotifyIcon::Modify() {
     if (record_.hWnd == nullptr) return;
     NOTIFYICONDATAA change = record_;
     if (change.hIcon == shownIcon_) change.uFlags &= ~UINT{NIF_ICON};
-    Shell_NotifyIconA(NIM_MODIFY, &change);
-    shownIcon_ = record_.hIcon;
+    shownIcon_ = Shell_NotifyIconA(NIM_MODIFY, &change) ? record_.hIcon : nullptr;
 }
 
 // Forgets its owner too: neither a later Modify nor the shell's restart brings it back.
@@ -95,8 +94,7 @@ bool TNotifyIcon::ShowBalloon(const std::string& title, const std::string& text,
 
 void TNotifyIcon::AddAgain() {
     if (record_.hWnd == nullptr) return;
-    Shell_NotifyIconA(NIM_ADD, &record_);
-    shownIcon_ = record_.hIcon;
+    shownIcon_ = Shell_NotifyIconA(NIM_ADD, &record_) ? record_.hIcon : nullptr;
 }
 
 }  // namespace quorvel
