@@ -649,6 +649,15 @@ TEST_F(PersonTest, TheTrayIconOpensTheWindowAndItsMenuDoesWhatItSays) {
         std::function<void()> act;
         bool shown;
     } walk[] = {
+        // The pointer comes to the icon and rests there: the window is made ready meanwhile
+        // (its controls come, out of sight), and the double click shows it.
+        {"the pointer resting on the icon, then a double click", [&] {
+             MoveTo(Icon());
+             ASSERT_TRUE(WaitFor([&] { return FindWindowExA(main, nullptr, "Button", nullptr) != nullptr; }));
+             EXPECT_FALSE(Visible(main)) << "the pointer alone showed the window";
+             DoubleClick(Icon());
+         }, true},
+        {"Hide from the menu", [&] { ChooseFromTrayMenu(1); }, false},
         {"a double click on the icon", [&] { DoubleClick(Icon()); }, true},
         {"Hide from the menu", [&] { ChooseFromTrayMenu(1); }, false},
         {"Show from the menu", [&] { ChooseFromTrayMenu(0); }, true},
