@@ -152,7 +152,7 @@ void TSession::Start() {
         LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
     // Read, and rid of what is older than two years, before the first tick asks it.
     history_.Load();
-    ShowLanguage();  // the state and the History page: GoOffline and the first tick say them in it
+    ShowLanguage();  // the windows alone: GoOffline says the state, the first tick draws the History page
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();

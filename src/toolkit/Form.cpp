@@ -340,9 +340,8 @@ void TForm::ShowPages() {
 void TForm::Prepare() {
     if (made_) return;  // ready already, or shown before
     CreateControls();
-    HDC dc = GetDC(handle_);
-    for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i].Kind == TKind::PageControl && controls_[i] != nullptr) PageBrush(i, dc, handle_);
+    HDC dc = GetDC(handle_);  // of a window out of sight: the pages' brushes are made, nothing is drawn
+    PaintBackground(dc);
     ReleaseDC(handle_, dc);
 }
 

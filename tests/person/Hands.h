@@ -61,14 +61,14 @@ inline void Click(POINT p, TMouseButton button = TMouseButton::Left, int times =
 }
 
 inline void Click(const RECT& r) { Click(Centre(r)); }
+inline void DoubleClick(POINT p) { Click(p, TMouseButton::Left, 2); }
+inline void RightClick(POINT p) { Click(p, TMouseButton::Right); }
 
 // The pointer brought to a point, no button pressed.
 inline void MoveTo(POINT p) {
     INPUT in = MouseAt(p, 0);
     SendInput(1, &in, sizeof(INPUT));
 }
-inline void DoubleClick(POINT p) { Click(p, TMouseButton::Left, 2); }
-inline void RightClick(POINT p) { Click(p, TMouseButton::Right); }
 
 inline INPUT KeyInput(WORD vk, bool up) {
     INPUT in{};
