@@ -127,10 +127,11 @@ protected:
         ASSERT_TRUE(WaitFor([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; })) << "no taskbar";
     }
 
-    // The settings every start begins with, the router not marked, no Run entry; the
-    // gateway up and reachable.
+    // The settings every start begins with, the router not marked, no Run entry, no history
+    // to learn cuts from; the gateway up and reachable.
     void SetUp() override {
         StoreQuietSettings();
+        ForgetHistory();
         TSettingsKey key;
         key.Dword("ConnectionSource", 0);
         key.String("RouterLocation", "");

@@ -851,6 +851,10 @@ HWND LabelStartingWith(HWND main, const std::wstring& start) {
 // with; the length learned taken with one click, shown on the first page and kept by Save.
 TEST_F(PersonTest, TheHistoryPageSaysWhatWasLearnedAndItsButtonsDoWhatTheySay) {
     const std::wstring log = LocalAppData() + L"\\Quorvel\\history.csv";
+    // The made-up cuts go with the test: a later start would learn from them.
+    struct TForget {
+        ~TForget() { ForgetHistory(); }
+    } forget;
     ASSERT_NO_FATAL_FAILURE(WriteMadeUpHistory(log));
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);

@@ -82,6 +82,15 @@ inline HWND TopWindowOf(DWORD pid, const char* cls) {
     return all.empty() ? nullptr : all.front();
 }
 
+// No connection history: neither %LOCALAPPDATA%\Quorvel\history.csv nor the lines waiting
+// beside it. Whatever an earlier test left there (cuts it made up) is learned from otherwise.
+inline void ForgetHistory() {
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH) == 0) return;
+    for (const char* name : {"\\Quorvel\\history.csv", "\\Quorvel\\history-pending.csv"})
+        DeleteFileA((std::string(folder) + name).c_str());
+}
+
 // The lines of the connection history, %LOCALAPPDATA%\Quorvel\history.csv; 0 without one.
 inline int HistoryLines() {
     char folder[MAX_PATH] = {};
