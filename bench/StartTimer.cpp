@@ -80,16 +80,18 @@ int main(int argc, char** argv) {
     GetProcessMemoryInfo(pi.hProcess, &memory, sizeof memory);
     double showMs = 0, laterShowMs = 0;
     if (show) {
-        if (HWND main = Find(pi.dwProcessId, "QuorvelMainForm")) {
+        HWND main = Find(pi.dwProcessId, "QuorvelMainForm");
+        HWND tray = Find(pi.dwProcessId, "QuorvelSession");  // the icon tells it of the clicks
+        if (main != nullptr && tray != nullptr) {
             const auto Show = [&] {
                 DWORD_PTR result = 0;
                 // A person's pointer is on the icon before the double click: it comes, rests,
                 // then the click is timed.
-                SendMessageTimeoutA(main, WM_USER + 1, 100, WM_MOUSEMOVE, SMTO_NORMAL, 30000, &result);
+                SendMessageTimeoutA(tray, WM_USER + 1, 100, WM_MOUSEMOVE, SMTO_NORMAL, 30000, &result);
                 WaitForInputIdle(pi.hProcess, 10000);
                 Sleep(200);
                 const LARGE_INTEGER before = Now();
-                SendMessageTimeoutA(main, WM_USER + 1, 100, WM_LBUTTONDBLCLK, SMTO_NORMAL, 30000, &result);
+                SendMessageTimeoutA(tray, WM_USER + 1, 100, WM_LBUTTONDBLCLK, SMTO_NORMAL, 30000, &result);
                 return Ms(before, Now());
             };
             showMs = Show();

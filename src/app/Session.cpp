@@ -50,11 +50,11 @@ IHistoryFile* PendingFileOf(const TSessionPorts& ports, std::unique_ptr<TWinHist
 
 }  // namespace
 
-// What the session's window hears: its tick, the hidden browser, the requests of a second
-// start and of "Quorvel.exe /exit" (the installer's too), the shell's restart, the end of
-// the Windows session, and the system's changes of look: the taskbar's theme
-// ("ImmersiveColorSet" among the settings), high contrast, the system's colours, the DPI and
-// the screens.
+// What the session's window hears: its tick, the tray icon, the hidden browser, the
+// requests of a second start and of "Quorvel.exe /exit" (the installer's too), the shell's
+// restart, the end of the Windows session, and the system's changes of look: the taskbar's
+// theme ("ImmersiveColorSet" among the settings), high contrast, the system's colours, the
+// DPI and the screens.
 constinit const TMessageWindow::TRoute TSession::Messages[] = {
     {WM_TIMER, nullptr, WindowRouted<&TSession::OnTimer>},
     {kBrowserMessage, nullptr, WindowRouted<&TSession::OnFetchDone>},
@@ -66,6 +66,7 @@ constinit const TMessageWindow::TRoute TSession::Messages[] = {
     {WM_DPICHANGED, nullptr, WindowRouted<&TSession::OnSystemLook>},
     {WM_DISPLAYCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
     {WM_ENDSESSION, nullptr, WindowRouted<&TSession::OnEndSession>},
+    {kTrayMessage, nullptr, WindowRouted<&TSession::OnTrayIcon>},
 };
 
 TSession::TSession(const TSessionPorts& ports)
@@ -124,6 +125,9 @@ void TSession::ShowLanguage() {
     main_.ShowLanguageChoice();
 }
 
+// The main window answers the icon's clicks, made first where it is not yet.
+LRESULT TSession::OnTrayIcon(WPARAM id, LPARAM mouse) { return SendMessageW(main_.Handle(), kTrayMessage, id, mouse); }
+
 void TSession::OnSystemLook() {
     Tray.Follow(CurrentTrayLook());
     main_.SetHighContrast(HighContrastOn());
@@ -134,9 +138,10 @@ void TSession::Start() {
     const std::string startTitle = app_.Title();
 
     UseChosenLanguage();  // Windows' own, until the settings name another
-    const HWND owner = main_.Handle();
     connection_.AskAhead();  // the first tick's answer, while the shell adds the icon
-    Tray.Add(owner, Tr(TText::TipStarting, {app_.Title()}));
+    // The icon reports its clicks to this window, which passes them to the main window:
+    // that one is made after the first tick, so the countdown is in the tray the sooner.
+    Tray.Add(window_.Handle(), Tr(TText::TipStarting, {app_.Title()}));
     main_.SetHighContrast(HighContrastOn());
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.
@@ -156,8 +161,19 @@ void TSession::Start() {
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
-    if (loadError) app_.ShowErrorBox(*loadError, startTitle);
-    Tick();
+    // The main window, hidden, takes the requests of an earlier build's copies: made after
+    // the first tick, whatever that tick did, or before a box that waits for the person.
+    if (loadError) {
+        main_.Handle();
+        app_.ShowErrorBox(*loadError, startTitle);
+    }
+    try {
+        Tick();
+    } catch (...) {
+        main_.Handle();
+        throw;
+    }
+    main_.Handle();
     TrimWorkingSet();
 }
 

@@ -129,6 +129,7 @@ private:
     void OnShowRequest() { main_.ShowMain(); }
     void OnExitRequest();
     void OnTaskbarCreated() { Tray.AddAgain(); }
+    LRESULT OnTrayIcon(WPARAM id, LPARAM mouse);
     // The tray's pictures and the main window's own colours follow the system's look.
     void OnSystemLook();
     void OnEndSession(WPARAM ending, LPARAM);

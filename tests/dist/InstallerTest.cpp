@@ -266,7 +266,8 @@ TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
     TProcess first("\"" + kProgram + "\"");
     HWND main = WaitForTheProgramToCount();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    const HWND tray = FindProgramWindow("QuorvelSession");  // the icon's window
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(tray); }));
 
     // An upgrade while it runs: it ends cleanly, the new file goes in, the settings stay.
     const auto settings = Values(kSettingsKey);
@@ -274,7 +275,7 @@ TEST(InstallerTest, InstallUpgradeAndUninstallForTheCurrentUser) {
     DWORD code = 1;
     ASSERT_TRUE(first.Wait(code, 20000)) << "the running copy was not asked to end";
     EXPECT_EQ(code, 0u) << "it ended as its tray menu's Exit ends it";
-    EXPECT_FALSE(TrayHasIcon(main));
+    EXPECT_FALSE(TrayHasIcon(tray));
     EXPECT_TRUE(Contents(kProgram) == payload) << "the program was not replaced";
     EXPECT_EQ(Values(kSettingsKey), settings);
     // A copy that ran before runs again after the upgrade.

@@ -76,8 +76,9 @@ bool CountingDown(const TProgram& program) {
 // Exit from the tray menu, and the program's end awaited.
 void ExitAndWait(const TProgram& program) {
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ExitByMenu(main));
+    ASSERT_NO_FATAL_FAILURE(ExitByMenu(tray));
     DWORD code = 1;
     ASSERT_TRUE(program.Ended(code));
     EXPECT_EQ(code, 0u);

@@ -202,10 +202,11 @@ TEST_F(ShellTest, TwoStartsAtOnceLeaveOneRunning) {
 TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
     TProgram program;
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDOWN));
+    ASSERT_TRUE(SendAndWait(tray, kTrayMessage, 100, WM_LBUTTONDOWN));
     EXPECT_FALSE(IsWindowVisible(main)) << "a single click does nothing";
-    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(SendAndWait(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
 
     ASSERT_TRUE(SendAndWait(main, WM_SYSCOMMAND, SC_CLOSE));
@@ -213,7 +214,7 @@ TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
     EXPECT_TRUE(program.Answers()) << "the program goes on";
 
     // And it comes back from the tray.
-    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(SendAndWait(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
 }
 
@@ -223,11 +224,12 @@ TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {
 TEST_F(ShellTest, AClickOnANotificationShowsTheMainWindow) {
     TProgram program;
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(Started(program));
-    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, NIN_BALLOONTIMEOUT));
+    ASSERT_TRUE(SendAndWait(tray, kTrayMessage, 100, NIN_BALLOONTIMEOUT));
     EXPECT_FALSE(IsWindowVisible(main)) << "a balloon gone by itself";
-    PostMessageA(main, kTrayMessage, 100, NIN_BALLOONUSERCLICK);
+    PostMessageA(tray, kTrayMessage, 100, NIN_BALLOONUSERCLICK);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE && GetForegroundWindow() == main; }));
 }
 
@@ -298,17 +300,18 @@ bool BoxChecked(HWND main, const char* caption) {
 TEST_F(ShellTest, ExitFromTheTrayMenuRemovesTheIconAndEnds) {
     TProgram program;
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(tray); }));
 
-    ExitByMenu(main);
+    ExitByMenu(tray);
 
     DWORD code = 1;
     ASSERT_TRUE(program.Ended(code));
     EXPECT_EQ(code, 0u);
     // Wine drops the icon with its window anyway: the removal itself is checked in process
     // (ShellFormTest), where the window outlives it.
-    EXPECT_FALSE(TrayHasIcon(main));
+    EXPECT_FALSE(TrayHasIcon(tray));
 }
 
 // A broken settings value is reported in the error box, and the program goes on.
@@ -323,9 +326,10 @@ TEST_F(ShellTest, MissingValueAtStartIsReportedAndTheProgramRunsOn) {
     PostMessageA(box.wnd, WM_COMMAND, IDOK, 0);
 
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box.wnd); }));
-    EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(tray); }));
     EXPECT_TRUE(program.Answers());
 }
 
@@ -342,8 +346,9 @@ TEST_F(ShellTest, RejectedValueKeepsItsDefaultAndTheOthersLoad) {
 
     // While the box is open, the window already shows what is in force.
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    PostMessageA(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK);
     ASSERT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:01:00") != nullptr);
     EXPECT_TRUE(BoxChecked(main, "S&tart flashing icon when")) << "the rejected switch keeps its default, on";
     EXPECT_TRUE(BoxChecked(main, "&Pop-up alert at"));
@@ -400,8 +405,9 @@ TEST_F(ShellTest, RepeatingFaultShowsOneBoxAndExitStillWorks) {
     // The tick ends at the keep-alive step, before the title; the time on the main window
     // is written before it.
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    PostMessageA(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK);
     std::set<std::string> times;
     EXPECT_TRUE(WaitFor([&] {
         for (HWND c = Child(main, "Static"); c != nullptr; c = FindWindowExA(main, c, "Static", nullptr))
@@ -410,7 +416,7 @@ TEST_F(ShellTest, RepeatingFaultShowsOneBoxAndExitStillWorks) {
     })) << "the ticks stopped";
     EXPECT_EQ(TopWindowsOf(program.Pid(), "#32770", true).size(), 1u);
 
-    ExitByMenu(main);
+    ExitByMenu(tray);
     DWORD code = 1;
     ASSERT_TRUE(program.Ended(code));
     EXPECT_EQ(code, 0u);
@@ -420,19 +426,20 @@ TEST_F(ShellTest, RepeatingFaultShowsOneBoxAndExitStillWorks) {
 TEST_F(ShellTest, TrayIconComesBackWhenTheShellRestarts) {
     TProgram program;
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(tray); }));
 
     NOTIFYICONDATAA nid{};
     nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    nid.hWnd = main;
+    nid.hWnd = tray;
     nid.uID = 100;
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &nid));
-    ASSERT_FALSE(TrayHasIcon(main));
+    ASSERT_FALSE(TrayHasIcon(tray));
 
     // As the shell says it: to every top-level window.
     for (HWND w : AllTopWindowsOf(program.Pid())) SendAndWait(w, RegisterWindowMessageA("TaskbarCreated"));
-    EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    EXPECT_TRUE(WaitFor([&] { return TrayHasIcon(tray); }));
 }
 
 // Minimized, the application takes its windows out of sight; a window that goes meanwhile
@@ -484,15 +491,16 @@ TEST_F(ShellTest, ExitCommandEndsTheRunningCopy) {
 
     TProgram running;
     HWND main = running.MainWindow();
+    const HWND tray = running.TrayWindow();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(main); }));
+    ASSERT_TRUE(WaitFor([&] { return TrayHasIcon(tray); }));
     TProgram exit(QUORVEL_EXE, "/exit");
     DWORD code = 1;
     ASSERT_TRUE(exit.Ended(code));
     EXPECT_EQ(code, 0u);
     ASSERT_TRUE(running.Ended(code)) << "the running copy goes on";
     EXPECT_EQ(code, 0u);
-    EXPECT_FALSE(TrayHasIcon(main));
+    EXPECT_FALSE(TrayHasIcon(tray));
 }
 
 bool InstanceRunning() {
@@ -512,8 +520,9 @@ TEST_F(ShellTest, ExitCommandEndsACopyWhateverItIsDoing) {
         {"its tray menu open", 1,
          [](TProgram& running) {
              HWND main = running.MainWindow();
+             const HWND tray = running.TrayWindow();
              ASSERT_NE(main, nullptr);
-             PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
+             PostMessageA(tray, kTrayMessage, 100, WM_RBUTTONDOWN);
              ASSERT_TRUE(WaitFor([] {
                  HWND menu = FindWindowA("#32768", nullptr);
                  return menu != nullptr && IsWindowVisible(menu);
@@ -598,9 +607,10 @@ std::vector<WORD> ControlIds() {
     std::vector<WORD> ids;
     TProgram program;
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     EXPECT_NE(main, nullptr);
     if (main == nullptr) return ids;
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    PostMessageA(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:01:00") != nullptr);
     EnumChildWindows(
         main,
@@ -610,7 +620,7 @@ std::vector<WORD> ControlIds() {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&ids));
-    ExitByMenu(main);
+    ExitByMenu(tray);
     DWORD code = 1;
     EXPECT_TRUE(program.Ended(code));
     return ids;
@@ -628,6 +638,7 @@ TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
 
     TProgram program;
     HWND main = program.MainWindow();
+    const HWND tray = program.TrayWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(program.Answers());
     TSettingsKey key;
@@ -649,7 +660,7 @@ TEST_F(ShellTest, CommandsFromElsewhereChangeNothing) {
     };
     ASSERT_TRUE(barrage()) << "the program died before its first show";
     EXPECT_FALSE(IsWindowVisible(main));
-    ASSERT_TRUE(SendAndWait(main, kTrayMessage, 100, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(SendAndWait(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK));
     ASSERT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:01:00") != nullptr);
     unchanged(true);
     ASSERT_TRUE(barrage()) << "the program died after its first show";
@@ -694,8 +705,9 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
     {
         TProgram program;
         HWND main = program.MainWindow();
+        const HWND tray = program.TrayWindow();
         ASSERT_NE(main, nullptr);
-        PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+        PostMessageA(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK);
         HWND button1 = nullptr;
         ASSERT_TRUE(ShowsEveryPage(main) && (button1 = Child(main, "Button", "0:01:00")) != nullptr);
         ASSERT_TRUE(SendAndWait(button1, BM_CLICK));
@@ -716,15 +728,16 @@ TEST_F(ShellTest, ChangedTimeSurvivesARestart) {
 
         ASSERT_TRUE(SendAndWait(Child(main, "Button", "&Save"), BM_CLICK));
         EXPECT_FALSE(IsWindowVisible(main));
-        ExitByMenu(main);
+        ExitByMenu(tray);
         DWORD code = 1;
         ASSERT_TRUE(program.Ended(code));
         EXPECT_EQ(code, 0u);
     }
     TProgram again;
     HWND main = again.MainWindow();
+    const HWND tray = again.TrayWindow();
     ASSERT_NE(main, nullptr);
-    PostMessageA(main, kTrayMessage, 100, WM_LBUTTONDBLCLK);
+    PostMessageA(tray, kTrayMessage, 100, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(ShowsEveryPage(main) && Child(main, "Button", "0:02:30") != nullptr);
 }
 
@@ -771,9 +784,10 @@ TEST_F(ShellTest, TheConnectionUpGoesIntoTheHistoryAtExitAndAtTheEndOfTheSession
     {
         TProgram program;
         HWND main = program.MainWindow();
+        const HWND tray = program.TrayWindow();
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(Started(program));
-        ExitByMenu(main);
+        ExitByMenu(tray);
         DWORD code = 1;
         ASSERT_TRUE(program.Ended(code));
         EXPECT_EQ(stillRunning(), 1);
@@ -784,9 +798,10 @@ TEST_F(ShellTest, TheConnectionUpGoesIntoTheHistoryAtExitAndAtTheEndOfTheSession
         SCOPED_TRACE(reversed ? "the windows told last to first" : "the windows told first to last");
         TProgram program;
         HWND main = program.MainWindow();
+        const HWND tray = program.TrayWindow();
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(Started(program));
-        ASSERT_TRUE(TrayHasIcon(main));
+        ASSERT_TRUE(TrayHasIcon(tray));
         std::vector<HWND> windows = AllTopWindowsOf(program.Pid());
         if (reversed) std::reverse(windows.begin(), windows.end());
         const int before = stillRunning();
@@ -805,7 +820,7 @@ TEST_F(ShellTest, TheConnectionUpGoesIntoTheHistoryAtExitAndAtTheEndOfTheSession
             ASSERT_TRUE(answered);
             EXPECT_EQ(stillRunning(), before + 1) << "written before the answer";
             EXPECT_EQ(StoredSettings(), settings);
-            EXPECT_FALSE(TrayHasIcon(main)) << "the icon stays after the answer";
+            EXPECT_FALSE(TrayHasIcon(tray)) << "the icon stays after the answer";
         }
         ASSERT_TRUE(told) << "no window of the program";
         DWORD code = 1;

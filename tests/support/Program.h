@@ -15,6 +15,7 @@
 namespace quorvel::test {
 
 inline const char kMainClass[] = "QuorvelMainForm";
+inline const char kSessionClass[] = "QuorvelSession";  // the tray icon's window
 inline const char kAppClass[] = "QuorvelApplication";
 inline const char kWarnClass[] = "QuorvelWarnForm";
 inline const char kChgTimeClass[] = "QuorvelChgTimeForm";
@@ -107,10 +108,10 @@ inline int HistoryLines() {
     return lines;
 }
 
-// Chooses Exit from the tray menu of a running copy, by the item's accelerator, as a
-// person's key in the open menu would.
-inline void ExitByMenu(HWND main) {
-    PostMessageA(main, kTrayMessage, 100, WM_RBUTTONDOWN);
+// Chooses Exit from the tray menu of a running copy (its icon's window given), by the
+// item's accelerator, as a person's key in the open menu would.
+inline void ExitByMenu(HWND tray) {
+    PostMessageA(tray, kTrayMessage, 100, WM_RBUTTONDOWN);
     HWND menu = nullptr;
     ASSERT_TRUE(WaitFor([&] {
         menu = FindWindowA("#32768", nullptr);
@@ -182,6 +183,8 @@ public:
         return found;
     }
     HWND MainWindow() const { return Window(kMainClass); }
+    // The window the tray icon reports its clicks to, as the shell does.
+    HWND TrayWindow() const { return Window(kSessionClass); }
     HWND AppWindow() const { return Window(kAppClass); }
 
     // Alive and answering: its main window handles a message.

@@ -49,23 +49,25 @@ TEST_F(ShellFormTest, ControlsAndOtherWindowsAreMadeWhenFirstNeeded) {
 // The pointer resting on the icon makes the window ready out of sight, before the click
 // that shows it; what changes in between is what the show shows.
 TEST_F(ShellFormTest, ThePointerOnTheIconMakesTheWindowReadyOutOfSight) {
-    SendMessageA(form->Handle(), kTrayMessage, kTrayId, WM_MOUSEMOVE);
+    SendMessageA(session->Handle(), kTrayMessage, kTrayId, WM_MOUSEMOVE);
     EXPECT_NE(FindWindowExA(form->Handle(), nullptr, "Button", "&Save"), nullptr) << "nothing made ready";
     EXPECT_FALSE(IsWindowVisible(form->Handle()));
     EXPECT_FALSE(IsWindowVisible(TestApp().Handle())) << "a taskbar button for a window out of sight";
     connection.Up = true;
     ticks.Now = 5000;
     session->Tick();
-    SendMessageA(form->Handle(), kTrayMessage, kTrayId, WM_LBUTTONDBLCLK);
+    SendMessageA(session->Handle(), kTrayMessage, kTrayId, WM_LBUTTONDBLCLK);
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
     EXPECT_NE(FindWindowExA(form->Handle(), nullptr, "Static", "2:00:00"), nullptr) << "the countdown of the show";
     form->OnClose();
 }
 
 // After the start the icon is in the notification area, the offline picture shown and the
-// starting tip gone; the window is not shown.
+// starting tip gone; the window is not shown, but it is there for an earlier build's
+// requests.
 TEST_F(ShellFormTest, AfterTheStartTheIconIsInTheNotificationAreaOffline) {
-    EXPECT_TRUE(TrayHasIcon(form->Handle()));
+    EXPECT_TRUE(TrayHasIcon(session->Handle()));
+    EXPECT_TRUE(form->HandleAllocated());
     EXPECT_EQ(session->Tray.TrayIconData().hIcon, session->Tray.Picture(kOfflinePicture));
     EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - Offline");
     EXPECT_EQ(TestApp().Title(), "Offline");
@@ -85,9 +87,9 @@ TEST_F(ShellFormTest, TheIconGoesWithItsObjectAndAtTheEndOfTheProgram) {
     EXPECT_FALSE(TrayHasIcon(owner)) << "the icon outlived its object";
     DestroyWindow(owner);
 
-    ASSERT_TRUE(TrayHasIcon(form->Handle()));
+    ASSERT_TRUE(TrayHasIcon(session->Handle()));
     session->End();
-    EXPECT_FALSE(TrayHasIcon(form->Handle())) << "the icon outlived the program's end";
+    EXPECT_FALSE(TrayHasIcon(session->Handle())) << "the icon outlived the program's end";
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop was not told to end";
 }
@@ -135,11 +137,11 @@ TEST_F(ShellFormTest, EveryWayOutEndsTheProgramOnce) {
         fakes.connection.Up = true;
         fakes.ticks.Advance(1000);
         session->Tick();
-        ASSERT_TRUE(TrayHasIcon(form->Handle()));
+        ASSERT_TRUE(TrayHasIcon(session->Handle()));
 
         w.leave(*session);
         EXPECT_EQ(session->Ended(), w.ends);
-        EXPECT_EQ(TrayHasIcon(form->Handle()), !w.ends);
+        EXPECT_EQ(TrayHasIcon(session->Handle()), !w.ends);
         const auto lines = ReadHistory(fakes.history.Text).Records;
         MSG quit;
         EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, w.ends);
@@ -205,10 +207,10 @@ TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt)
     EXPECT_FALSE(IsWindowVisible(TestApp().Handle()));
 
     // A single click does nothing; a double click shows.
-    PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDOWN);
+    PostMessageA(session->Handle(), WM_USER + 1, 100, WM_LBUTTONDOWN);
     TestApp().ProcessMessages();
     EXPECT_FALSE(form->Visible());
-    PostMessageA(form->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
+    PostMessageA(session->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
     TestApp().ProcessMessages();
     EXPECT_TRUE(form->Visible());
     form->OnClose();
@@ -229,7 +231,7 @@ TEST_F(ShellFormTest, AClickOnANotificationShowsTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         form->OnClose();
-        PostMessageA(form->Handle(), kTrayMessage, kTrayId, c.message);
+        PostMessageA(session->Handle(), kTrayMessage, kTrayId, c.message);
         TestApp().ProcessMessages();
         EXPECT_EQ(form->Visible(), c.shows);
     }
@@ -255,7 +257,7 @@ TEST_F(ShellFormTest, ANotificationIsABalloonRecordOfItsOwn) {
         SCOPED_TRACE(n.time);
         const NOTIFYICONDATAW b = session->Tray.Balloon(n.notice, n.time);
         EXPECT_EQ(b.cbSize, sizeof(NOTIFYICONDATAW));
-        EXPECT_EQ(b.hWnd, form->Handle());
+        EXPECT_EQ(b.hWnd, session->Handle());
         EXPECT_EQ(b.uID, kTrayId);
         EXPECT_EQ(b.uFlags, UINT{NIF_INFO});
         EXPECT_STREQ(b.szInfoTitle, n.title);
