@@ -1,8 +1,14 @@
 // The reference of the start-up benchmark: about the least a tray program with a countdown
 // can be. One hidden window, one timer, one icon; like Quorvel it runs its first tick at
 // once, and its title then reads the remaining time.
+// Built with MINIMAL_ASKS_AHEAD it also asks the system whether a connection is up, as
+// Quorvel must before its first countdown, and the way Quorvel does at its start: on a
+// thread begun before the icon is added, its answer awaited by the first tick.
 #include <windows.h>
 #include <shellapi.h>
+#ifdef MINIMAL_ASKS_AHEAD
+#include <wininet.h>
+#endif
 
 #include <cstdio>
 
@@ -13,7 +19,27 @@ constexpr int kLength = 7200;
 DWORD startTick = 0;
 NOTIFYICONDATAA icon{};
 
+#ifdef MINIMAL_ASKS_AHEAD
+HANDLE ahead = nullptr;
+bool connected = false;
+
+DWORD WINAPI Ask(void*) {
+    connected = InternetGetConnectedState(nullptr, 0) != FALSE;
+    return 0;
+}
+#endif
+
 void Tick(HWND wnd) {
+#ifdef MINIMAL_ASKS_AHEAD
+    if (ahead != nullptr) {
+        WaitForSingleObject(ahead, INFINITE);
+        CloseHandle(ahead);
+        ahead = nullptr;
+    } else {
+        connected = InternetGetConnectedState(nullptr, 0) != FALSE;
+    }
+    if (!connected) return;
+#endif
     const int left = kLength - static_cast<int>((GetTickCount() - startTick) / 1000);
     const int r = left < 0 ? 0 : left;
     char text[64];
@@ -41,6 +67,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegisterClassA(&wc);
     HWND wnd = CreateWindowExA(0, wc.lpszClassName, "MinimalTray", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                300, 200, nullptr, nullptr, instance, nullptr);
+#ifdef MINIMAL_ASKS_AHEAD
+    ahead = CreateThread(nullptr, 64 * 1024, Ask, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+#endif
     icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
     icon.hWnd = wnd;
     icon.uID = 1;
