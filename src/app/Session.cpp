@@ -26,6 +26,8 @@ constexpr UINT kTickMs = 1000;  // one monitor tick a second
 
 // A fetch of the hidden browser has ended: the message it posts to the session's window.
 constexpr UINT kBrowserMessage = WM_APP + 1;
+// The start is done: the message it posts to the session's window for the main window.
+constexpr UINT kStartedMessage = WM_APP + 2;
 
 // The History page's picture: the running connection's bar grows by about a pixel every
 // few minutes, so this often is enough.
@@ -67,6 +69,7 @@ constinit const TMessageWindow::TRoute TSession::Messages[] = {
     {WM_DISPLAYCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
     {WM_ENDSESSION, nullptr, WindowRouted<&TSession::OnEndSession>},
     {kTrayMessage, nullptr, WindowRouted<&TSession::OnTrayIcon>},
+    {kStartedMessage, nullptr, WindowRouted<&TSession::OnStarted>},
 };
 
 TSession::TSession(const TSessionPorts& ports)
@@ -125,9 +128,6 @@ void TSession::ShowLanguage() {
     main_.ShowLanguageChoice();
 }
 
-// The main window answers the icon's clicks, made first where it is not yet.
-LRESULT TSession::OnTrayIcon(WPARAM id, LPARAM mouse) { return SendMessageW(main_.Handle(), kTrayMessage, id, mouse); }
-
 void TSession::OnSystemLook() {
     Tray.Follow(CurrentTrayLook());
     main_.SetHighContrast(HighContrastOn());
@@ -161,18 +161,16 @@ void TSession::Start() {
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
-    // The main window, hidden, takes the requests of an earlier build's copies: made after
-    // the first tick, whatever that tick did, or before a box that waits for the person.
-    if (loadError) {
-        main_.Handle();
-        app_.ShowErrorBox(*loadError, startTitle);
-    }
-    try {
-        Tick();
-    } catch (...) {
-        main_.Handle();
-        throw;
-    }
+    // The rest comes with the first message loop: the program's own after the first tick,
+    // or that of a box before it, which waits for the person.
+    PostMessageA(window_.Handle(), kStartedMessage, 0, 0);
+    if (loadError) app_.ShowErrorBox(*loadError, startTitle);
+    Tick();
+}
+
+// The main window, hidden, takes the requests of an earlier build's copies. Then the
+// start's pages go from memory.
+void TSession::OnStarted() {
     main_.Handle();
     TrimWorkingSet();
 }

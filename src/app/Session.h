@@ -129,7 +129,8 @@ private:
     void OnShowRequest() { main_.ShowMain(); }
     void OnExitRequest();
     void OnTaskbarCreated() { Tray.AddAgain(); }
-    LRESULT OnTrayIcon(WPARAM id, LPARAM mouse);
+    void OnTrayIcon(WPARAM id, LPARAM mouse) { main_.OnTrayIcon(id, mouse); }
+    void OnStarted();
     // The tray's pictures and the main window's own colours follow the system's look.
     void OnSystemLook();
     void OnEndSession(WPARAM ending, LPARAM);

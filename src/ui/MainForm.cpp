@@ -173,12 +173,11 @@ constinit const TControlDef TFormMain::Controls[] = {
 };
 // clang-format on
 
-// What the window hears besides its controls: the router address's pause, the tray icon,
-// its minimize button, and the exit request of an earlier build's "/exit", which asks the
-// main window (an older installer replacing this copy does so).
+// What the window hears besides its controls: the router address's pause, its minimize
+// button, and the exit request of an earlier build's "/exit", which asks the main window (an
+// older installer replacing this copy does so).
 constinit const TMessageRoute TFormMain::Messages[] = {
     {WM_TIMER, nullptr, Routed<&TFormMain::OnTimer>},
-    {kTrayMessage, nullptr, Routed<&TFormMain::OnTrayIcon>},
     {WM_SYSCOMMAND, nullptr, Routed<&TFormMain::OnSysCommand>},
     {0, kExitMessage, Routed<&TFormMain::OnEarlierExitRequest>},
 };

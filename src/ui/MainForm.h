@@ -85,6 +85,9 @@ public:
     // take the scheme's colours where they have colours of their own.
     void SetHighContrast(bool on);
     bool HighContrast() const { return highContrast_; }
+    // The tray icon's callback, which the session's window hears: what the mouse did on the
+    // icon, or on its notification.
+    void OnTrayIcon(WPARAM, LPARAM mouse);
 
 protected:
     void FormClose(TCloseAction& action) override;
@@ -97,7 +100,6 @@ private:
     static const TMessageRoute Messages[];
 
     void OnTimer(WPARAM id, LPARAM);
-    void OnTrayIcon(WPARAM, LPARAM mouse);
     void OnEarlierExitRequest();
     LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
 

@@ -67,10 +67,11 @@ TEST_F(ShellFormTest, ThePointerOnTheIconMakesTheWindowReadyOutOfSight) {
 // requests.
 TEST_F(ShellFormTest, AfterTheStartTheIconIsInTheNotificationAreaOffline) {
     EXPECT_TRUE(TrayHasIcon(session->Handle()));
-    EXPECT_TRUE(form->HandleAllocated());
     EXPECT_EQ(session->Tray.TrayIconData().hIcon, session->Tray.Picture(kOfflinePicture));
     EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - Offline");
     EXPECT_EQ(TestApp().Title(), "Offline");
+    TestApp().ProcessMessages();  // the loop's first round
+    EXPECT_TRUE(form->HandleAllocated());
     EXPECT_FALSE(form->Visible());
 }
 
