@@ -90,7 +90,8 @@ TSession::TSession(const TSessionPorts& ports)
         browserLink_.Target = ports.Browser;
     } else {
         browser_ = std::make_unique<THttpFetcher>(window_.Handle(), kBrowserMessage);
-        browser_->OnDone = [this] { browser_->Stop(); };
+        browser_->OnDone = [](void* fetcher) { static_cast<THttpFetcher*>(fetcher)->Stop(); };
+        browser_->DoneContext = browser_.get();
         browserLink_.Target = browser_.get();
     }
     // Whichever of the program's windows Windows tells first that its session ends.

@@ -49,11 +49,13 @@ protected:
         server_ = std::make_unique<TLoopbackServer>(reply);
         ASSERT_NE(server_->Port(), 0);
         browser_ = std::make_unique<THttpFetcher>(window_, kBrowserMessage, timeout);
-        browser_->OnDone = [this] {
-            ++completions_;
-            completionThread_ = GetCurrentThreadId();
-            browser_->Stop();
+        browser_->OnDone = [](void* context) {
+            auto* self = static_cast<BrowserTest*>(context);
+            ++self->completions_;
+            self->completionThread_ = GetCurrentThreadId();
+            self->browser_->Stop();
         };
+        browser_->DoneContext = this;
     }
     TLoopbackServer& Server() { return *server_; }
     THttpFetcher& Browser() { return *browser_; }

@@ -225,7 +225,7 @@ bool THttpFetcher::HandleMessage(UINT msg, WPARAM wParam, LPARAM) {
         TLock lock(shared_->lock);
         current = wParam == shared_->generation;
     }
-    if (current && OnDone) OnDone();
+    if (current && OnDone != nullptr) OnDone(DoneContext);
     return true;
 }
 

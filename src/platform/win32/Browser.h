@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "base/Error.h"
@@ -40,10 +39,11 @@ public:
     // Ends the fetch in flight and frees its handles; its completion is not reported.
     void Stop();
 
-    // Runs OnDone for the completion of the current fetch: it has its
+    // Runs OnDone(DoneContext) for the completion of the current fetch: it has its
     // response's headers, or it failed. True when msg was the browser's message.
     bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    std::function<void()> OnDone;
+    void (*OnDone)(void* context) = nullptr;
+    void* DoneContext = nullptr;
 
 private:
     void Start();
