@@ -340,6 +340,9 @@ void TForm::ShowPages() {
 void TForm::Prepare() {
     if (made_) return;  // ready already, or shown before
     CreateControls();
+    // The window's first focus would bring COM along (the input method's, under Wine) as
+    // the longest part of the first show.
+    app_.UseCom();
     HDC dc = GetDC(handle_);  // of a window out of sight: the pages' brushes are made, nothing is drawn
     PaintBackground(dc);
     ReleaseDC(handle_, dc);
