@@ -162,8 +162,9 @@ void TSession::Start() {
     main_.ShowSettings();
     monitor_.GoOffline();
     main_.UpdateTimeButtons();
-    // The rest comes with the first message loop: the program's own after the first tick,
-    // or that of a box before it, which waits for the person.
+    // The main window and the trim of the start's pages come with the first message loop:
+    // the program's own after the first tick, or that of a box before it, which waits for
+    // the person.
     PostMessageA(window_.Handle(), kStartedMessage, 0, 0);
     if (loadError) app_.ShowErrorBox(*loadError, startTitle);
     Tick();
