@@ -36,7 +36,7 @@ void Tick(HWND wnd) {
         CloseHandle(ahead);
         ahead = nullptr;
     } else {
-        connected = InternetGetConnectedState(nullptr, 0) != FALSE;
+        Ask(nullptr);
     }
     if (!connected) return;
 #endif

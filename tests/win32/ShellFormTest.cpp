@@ -208,10 +208,10 @@ TEST_F(ShellFormTest, ShowMessageAndTrayDoubleClickShowTheWindowAndCloseHidesIt)
     EXPECT_FALSE(IsWindowVisible(TestApp().Handle()));
 
     // A single click does nothing; a double click shows.
-    PostMessageA(session->Handle(), WM_USER + 1, 100, WM_LBUTTONDOWN);
+    PostMessageA(session->Handle(), kTrayMessage, kTrayId, WM_LBUTTONDOWN);
     TestApp().ProcessMessages();
     EXPECT_FALSE(form->Visible());
-    PostMessageA(session->Handle(), WM_USER + 1, 100, WM_LBUTTONDBLCLK);
+    PostMessageA(session->Handle(), kTrayMessage, kTrayId, WM_LBUTTONDBLCLK);
     TestApp().ProcessMessages();
     EXPECT_TRUE(form->Visible());
     form->OnClose();
