@@ -63,7 +63,7 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, std::int64
 
 bool EndOfWord(std::string_view word, TConnectionEnd& end) {
     for (TConnectionEnd e : {TConnectionEnd::Cut, TConnectionEnd::Dropped, TConnectionEnd::Running,
-                             TConnectionEnd::RouterReconnect}) {
+                             TConnectionEnd::RouterReconnect, TConnectionEnd::Long}) {
         if (word == EndedWords(e)) {
             end = e;
             return true;
@@ -171,6 +171,7 @@ const char* EndedWords(TConnectionEnd end) {
         case TConnectionEnd::Dropped: return "dropped early";
         case TConnectionEnd::Running: return "still running";
         case TConnectionEnd::RouterReconnect: return "router reconnect";
+        case TConnectionEnd::Long: return "ended";
     }
     return "";
 }

@@ -15,6 +15,8 @@ enum class TConnectionEnd {
     Dropped,          // went early, not when a cut was due
     Running,          // still up when Quorvel ended
     RouterReconnect,  // the router reported a reconnect between two of its answers
+    Long,             // ended after longer than any forced cut could come: neither a cut
+                      // nor an early drop (a router's uptime of years, taken at first sight)
 };
 
 // A connection the provider ended: cut at its time, or reported by the router as a reconnect.

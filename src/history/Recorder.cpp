@@ -54,7 +54,9 @@ void THistoryRecorder::Gone(std::int64_t endAgo, bool reconnect) {
     running_.reset();
     r.End = std::max(r.Start, wall_.UtcNow() - endAgo);
     r.EndOffset = wall_.OffsetAt(r.End);
-    r.Ended = reconnect ? TConnectionEnd::RouterReconnect : ClassifyEnd(r, options_.OptTime[kLength], schedule_);
+    // A reconnect the router reported after longer than any cut is none of the provider's.
+    r.Ended = reconnect && r.Length() <= LongestCut(schedule_) ? TConnectionEnd::RouterReconnect
+                                                               : ClassifyEnd(r, options_.OptTime[kLength], schedule_);
     if (waiting_) Queue(*waiting_);  // the connection between came and went without an address
     waiting_.reset();
     records_.push_back(r);

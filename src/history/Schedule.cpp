@@ -22,6 +22,8 @@ constexpr std::int64_t kWideSpread = 60;
 constexpr std::int64_t kTimeOfDayWindow = 15 * 60;
 // A connection that began this soon after a cut was the reconnect after it.
 constexpr std::int64_t kMaxReconnect = 10 * 60;
+// No provider lets a connection run longer before its forced cut.
+constexpr std::int64_t kLongestCut = 7 * kDay;
 
 
 std::int64_t TimeOfDayOf(std::int64_t utc, std::int32_t offset) {
@@ -169,7 +171,12 @@ TSchedule LearnSchedule(const std::vector<TConnectionRecord>& records) {
     return s;
 }
 
+std::int64_t LongestCut(const TSchedule& s) {
+    return s.Learned ? std::min(kLongestCut, 2 * s.Interval) : kLongestCut;
+}
+
 TConnectionEnd ClassifyEnd(const TConnectionRecord& r, std::int32_t setLength, const TSchedule& s) {
+    if (r.Length() > LongestCut(s)) return TConnectionEnd::Long;
     if (s.Learned && !s.Wide && r.End > s.LastCut) {
         const std::int64_t k = (r.End - s.LastCut + s.Interval / 2) / s.Interval;
         if (k >= 1 && k <= kMaxMultiple && std::llabs(r.End - s.LastCut - k * s.Interval) <= CutTolerance(s.Interval))

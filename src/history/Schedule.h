@@ -45,10 +45,15 @@ TSchedule LearnSchedule(const std::vector<TConnectionRecord>& records);
 // of longer lengths (14 minutes of a day).
 std::int64_t CutTolerance(std::int64_t length);
 
-// How a connection that went ended: a cut when a cut was due then by the schedule, or when
-// it lasted at least the set length less CutTolerance (a connection that outlived the set
-// length was not dropped early: the set length is wrong, and the cuts are what teaches the
-// right one); otherwise it dropped early. Only its start, end and end's offset are read.
+// No provider cuts a connection after longer than this: a week, or twice the interval
+// learned where one is. A connection that lasted longer was not ended by a forced cut.
+std::int64_t LongestCut(const TSchedule& schedule);
+
+// How a connection that went ended: longer than any cut could come, it was no cut (Long);
+// a cut when a cut was due then by the schedule, or when it lasted at least the set length
+// less CutTolerance (a connection that outlived the set length was not dropped early: the
+// set length is wrong, and the cuts are what teaches the right one); otherwise it dropped
+// early. Only its start, end and end's offset are read.
 TConnectionEnd ClassifyEnd(const TConnectionRecord& record, std::int32_t setLength, const TSchedule& schedule);
 
 // For a countdown started in the middle of a connection without a start it can trust: the

@@ -38,6 +38,7 @@ const char* EndedText(TConnectionEnd end) {
         case TConnectionEnd::Dropped: return Tr(TText::EndedDropped);
         case TConnectionEnd::Running: return Tr(TText::EndedRunning);
         case TConnectionEnd::RouterReconnect: return Tr(TText::EndedRouterReconnect);
+        case TConnectionEnd::Long: return Tr(TText::EndedLong);
     }
     return "";
 }

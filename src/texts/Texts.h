@@ -37,7 +37,8 @@ enum class TText : std::uint16_t {
     // The tray: its menu, its tip.
     ShowCommand, HideCommand, ExitCommand, TipStarting, TipRemaining, TipOffline,
     // Its Windows notifications, and their switch on the alerts page.
-    NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NotifySwitch,
+    NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
+    NotifySwitch,
     // The status and the title.
     Online, Offline, TitleRemaining, TimedBySchedule,
     // The session's and the program's messages.
@@ -47,11 +48,11 @@ enum class TText : std::uint16_t {
     CutsEveryDailyIrregular, CutsDaily, NoRegularInterval, OneCutSeen, CutsSeen, NoCutYet, CountsNone, CountsLine,
     CountsLineLongest, OneConnection, ConnectionsN, NoCuts, OneCut, CutsN, LengthFits, LengthLearned, UseLearned,
     TooIrregular, SummaryHeading, SummaryColumns, StillUp, UpBeforeSeen, AddressChange, EndedCut, EndedDropped,
-    EndedRunning, EndedRouterReconnect, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, DayOfMonth,
+    EndedRunning, EndedRouterReconnect, EndedLong, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, DayOfMonth,
     // The router: what it says, and what times the countdown by it.
-    LookingForRouter, RouterAddressUnsteady, TimedFromStart, TimedFromReconnect, OwnUptimeNote, RouterNoConnection, NoAnswerComputer, TimedBy, TimedByTheRouter, RouterAsking, RouterNotStarted, RouterNoSockets, RouterNoSearch, RouterNoneAnswered, RouterNotHttpUrl, RouterNoXmlReader, RouterDescriptionNotXml, RouterNoService, RouterNoControl, RouterElsewhere, RouterAnswerNotXml, RouterFailed, DescriptionNotInTime, AnswerNotInTime, DescriptionTooLong, AnswerTooLong, DescriptionNotHttp, AnswerNotHttp, DescriptionCutShort, AnswerCutShort, CannotFindHost, HostNotLocal, NoAnswerFrom, RouterHttpStatus, ConnectedFor,
+    LookingForRouter, RouterAddressUnsteady, RouterNoUptime, TimedFromStart, TimedFromReconnect, OwnUptimeNote, RouterNoConnection, NoAnswerComputer, TimedBy, TimedByTheRouter, RouterAsking, RouterNotStarted, RouterNoSockets, RouterNoSearch, RouterNoneAnswered, RouterNotHttpUrl, RouterNoXmlReader, RouterDescriptionNotXml, RouterNoService, RouterNoControl, RouterElsewhere, RouterAnswerNotXml, RouterFailed, DescriptionNotInTime, AnswerNotInTime, DescriptionTooLong, AnswerTooLong, DescriptionNotHttp, AnswerNotHttp, DescriptionCutShort, AnswerCutShort, CannotFindHost, HostNotLocal, NoAnswerFrom, RouterHttpStatus, ConnectedFor,
     // The settings' and the keep-alive's errors.
-    RegistryGetFailed, RegistryInvalidType, RegistrySetFailed, BrowserCannotNavigate, BrowserNoSession, BrowserNotStarted,
+    RegistryGetFailed, RegistryInvalidType, RegistrySetFailed, BrowserCannotNavigate, BrowserNoSession, BrowserNotStarted, SoundsNotStarted,
     SoapNoStatus, SoapNoUptime, SoapBadUptime, NotConnected, UnknownError, CommonControlsMissing,
     Count
 };

@@ -143,6 +143,7 @@ TEST(HistoryLineTest, EveryRecordReadsBackAsWritten) {
     records[4].Ended = TConnectionEnd::Running;
     records[5].Ended = TConnectionEnd::Dropped;
     records[6].EndOffset = -7 * 3600;
+    records[6].Ended = TConnectionEnd::Long;
     for (const TConnectionRecord& r : records) {
         std::string line = HistoryLine(r);
         ASSERT_EQ(line.substr(line.size() - 2), "\r\n");

@@ -206,6 +206,26 @@ TEST_F(RecorderTest, TheScheduleIsLearnedFromTheFileAndFromEachCut) {
     EXPECT_EQ(recorder.Schedule().LastCut, kT + 20);
 }
 
+// A connection longer than any forced cut could come (a router's uptime of five years, taken
+// at first sight) is no cut, even where the router reports its reconnect: its line says so,
+// and it teaches the schedule nothing.
+TEST_F(RecorderTest, AConnectionLongerThanAnyCutIsNoneAndTeachesNothing) {
+    recorder.Load();
+    for (bool reconnect : {true, false}) {
+        recorder.Seen(Router(5 * 366 * kDay, "203.0.113.7"));
+        wall.Now += 10;
+        recorder.Gone(0, reconnect);
+        wall.Now += 5;
+        recorder.Seen(Router(5, "198.51.100.23"));
+        recorder.Write();
+    }
+    const std::vector<TConnectionRecord> lines = InFile();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const TConnectionRecord& line : lines) EXPECT_EQ(line.Ended, TConnectionEnd::Long);
+    EXPECT_NE(file.Text.find(",ended,yes,"), std::string::npos) << file.Text;
+    EXPECT_EQ(recorder.Schedule().Cuts, 0);
+}
+
 // A router that says its connection has been up for nine years: what the page shows of it
 // each time it is drawn (the rows of the days, the words, the summary), its line and the
 // schedule learned after it are what a connection of a day gives, and cost the same:
@@ -255,7 +275,7 @@ TEST_F(RecorderTest, AConnectionSeenWithAStartNineYearsAgoCostsWhatOneOfADayCost
         r.Write();  // the address after it is not coming: written after two minutes
         w.Now += 121;
         r.Write();
-        EXPECT_EQ(r.Schedule().Cuts, 1);
+        EXPECT_EQ(r.Schedule().Cuts, age > 7 * kDay ? 0 : 1) << "no cut comes after more than a week";
         EXPECT_FALSE(r.SecondsToNextCut());
         const std::vector<TConnectionRecord> lines = ReadHistory(f.Text).Records;
         EXPECT_EQ(lines.size(), 1u);

@@ -248,6 +248,12 @@ TEST(ScheduleTest, AnEndIsACutWhenItLastedTheSetLengthOrWhenACutWasDue) {
         {"a week past the last cut: no longer followed", kHour, twelve.LastCut + 16 * 12 * kHour, 86400, twelve,
          Dropped},
         {"a negative set length", kDay, after - kHour, -5, none, Dropped},
+        // No cut comes after longer than a week, or twice the interval learned.
+        {"a week", 7 * kDay, after, 86400, none, Cut},
+        {"longer than a week", 7 * kDay + 1, after, 86400, none, Long},
+        {"five years, outliving the set length", 5 * 366 * kDay, after, 7200, none, Long},
+        {"twice the interval learned", 2 * kSession, after, 86400, session, Cut},
+        {"longer than twice the interval, when a cut was due", 2 * kSession + 1, after + 30, 86400, session, Long},
     };
     for (const TCaseEnd& c : cases) {
         TConnectionRecord r;
