@@ -78,6 +78,7 @@ TSession::TSession(const TSessionPorts& ports)
       registry_(ports.Registry),
       makeRouter_(ports.MakeRouter),
       connection_(ports.Connection),
+      sounds_(ports.Sounds),
       clock_(ports.Ticks),
       wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
       history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options,
@@ -85,7 +86,7 @@ TSession::TSession(const TSessionPorts& ports)
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
-                storedRouters_, history_}) {
+                storedRouters_, history_, *this}) {
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
     } else {
@@ -177,14 +178,38 @@ void TSession::OnStarted() {
     TrimWorkingSet();
 }
 
+// Each step whatever the one before did: a failure of the monitor's tick does not keep the
+// history's line from the file, and an optional part's failure is told after it all.
 void TSession::Tick() {
     if (ended_) return;  // a tick inside a modal loop that has yet to see the quit message
-    SyncRouter();
-    monitor_.Tick();
-    // After the tick: a line that is due goes to the file (said once when it cannot), and
-    // the History page follows.
-    if (history_.Write()) monitor_.Notice(Tr(TText::HistoryNotWritten), kNoticeSeconds);
-    ShowHistory();
+    TParts& parts = monitor_.Parts();
+    parts.Run(TPart::RouterClient, [&] { SyncRouter(); });
+    std::exception_ptr error;
+    try {
+        monitor_.Tick();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A line that is due goes to the file (said once when it cannot), and the History page
+    // follows.
+    parts.Run(TPart::HistoryFile, [&] {
+        if (history_.Write()) monitor_.Notice(Tr(TText::HistoryNotWritten), kNoticeSeconds);
+        ShowHistory();
+    });
+    TellFailures();
+    if (error) std::rethrow_exception(error);
+}
+
+void TSession::Failed(TPart, const std::string& text) { failures_.push_back(text); }
+
+// In one box, once no other is open: a failure is told once, and not lost to a box that
+// stands.
+void TSession::TellFailures() {
+    if (failures_.empty() || app_.ErrorBoxOpen()) return;
+    std::string text;
+    for (const std::string& failure : failures_) text += (text.empty() ? "" : "\n") + failure;
+    failures_.clear();
+    app_.ShowErrorBox(text);
 }
 
 void TSession::Stop() { history_.Stop(); }
@@ -193,6 +218,7 @@ void TSession::End() {
     if (ended_) return;
     ended_ = true;
     KillTimer(window_.Handle(), kTickTimer);
+    sounds_.Stop();  // a long wave file ends now, not with the process
     // Each step whatever the one before did: an error is reported once all are done.
     std::exception_ptr error;
     try {
@@ -280,7 +306,11 @@ void TSession::SyncRouter() {
     if (routerLink_.Target != nullptr && routerLink_.Location == Options.RouterLocation) return;
     routerLink_.Target.reset();  // the old client ends before the new one begins
     routerLink_.Location = Options.RouterLocation;
-    if (makeRouter_) routerLink_.Target = makeRouter_(Options.RouterLocation);
+    routerLink_.Failed = false;
+    if (!makeRouter_) return;
+    routerLink_.Failed = true;  // until it is made; tried again at the next tick
+    routerLink_.Target = makeRouter_(Options.RouterLocation);
+    routerLink_.Failed = false;
 }
 
 std::vector<std::string> TSession::TStoredRouters::Load() { return LoadOwnUptimeRouters(registry_); }

@@ -46,7 +46,7 @@ struct TSessionPorts {
     IHistoryFile* HistoryPendingFile = nullptr;
 };
 
-class TSession final : private IMainActions {
+class TSession final : private IMainActions, private IFailures {
 public:
     explicit TSession(const TSessionPorts& ports);
     TSession(const TSession&) = delete;
@@ -99,7 +99,13 @@ private:
     public:
         std::unique_ptr<IRouter> Target;
         std::string Location;
-        TRouterStatus Latest() override { return Target != nullptr ? Target->Latest() : TRouterStatus{}; }
+        bool Failed = false;  // no client could be made: the computer's own test stands in
+        TRouterStatus Latest() override {
+            if (Target != nullptr) return Target->Latest();
+            TRouterStatus none;
+            if (Failed) none.State = TRouterStatus::TState::NoAnswer;
+            return none;
+        }
     };
 
     // The routers learned to report an uptime of their own, kept beside the settings.
@@ -112,6 +118,10 @@ private:
     private:
         IRegistryBackend& registry_;
     };
+
+    // IFailures: an optional part failed; said after the tick, in one box.
+    void Failed(TPart part, const std::string& text) override;
+    void TellFailures();
 
     // IMainActions
     void Save() override;
@@ -151,6 +161,9 @@ private:
     IRegistryBackend& registry_;
     std::function<std::unique_ptr<IRouter>(const std::string&)> makeRouter_;
     IConnectionTest& connection_;
+    ISounds& sounds_;
+    // The failures of the optional parts not yet told: told when no box is open.
+    std::vector<std::string> failures_;
     TClock clock_;
     TRandom random_;
     TWinWallClock ownWall_;

@@ -15,9 +15,12 @@ namespace {
 // more than the rounding of two clocks to whole seconds.
 constexpr std::int64_t kResyncSeconds = 2;
 
-// The status line while the countdown runs to the next cut of the schedule learned.
-
 const std::string kNone;
+
+// A connection that drops this often within the window keeps dropping: one notification
+// says so, and no other drop is notified until a connection has held for the window.
+constexpr std::size_t kFlappingDrops = 3;
+constexpr std::int64_t kFlappingWindow = 10 * 60;
 
 // The speaker's two tones (Hz) and their lengths (ms).
 constexpr std::uint32_t kLowTone = 262;   // C4
@@ -47,30 +50,33 @@ TMonitor::TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports)
       random_(ports.Random),
       router_(ports.Router),
       history_(ports.History),
+      parts_(ports.Failures),
       judge_(ports.RouterMemory) {}
 
+// The connection's coming and going and what the countdown shows come first; the optional
+// parts (sounds, notifications, fetches) follow, each on its own: one that fails is told
+// once, and takes nothing else with it.
 void TMonitor::Tick() {
+    TChanges changes;
     const TSample sample = Sample();
     // A reconnect that the router saw between two answers: the disconnect steps, then the
     // connect steps, as if a tick had seen each. The old connection ended when the new
     // one began.
-    if (sample.Reconnected && state_.IsOnline == 1) {
-        // Found at this reconnect, the router's uptime was not the ending connection's start.
-        if (sample.Learned) Untrust();
-        Disconnect(sample.Known ? sample.Start : clock_.NowSeconds(), true);
-    }
+    if (sample.Reconnected && state_.IsOnline == 1)
+        Disconnect(sample.Known ? sample.Start : clock_.NowSeconds(), true, changes);
     if (sample.Connected && state_.IsOnline == 0) {
         // Found as the router came back after a down it reported: the connection that ended
         // there was not timed by its uptime either.
-        if (sample.Learned && endedFromUptime_) history_.StartNotKnown(clock_.NowSeconds() - endedSeenAt_);
-        Connect(sample);
+        if (sample.Learned && endedFromUptime_)
+            parts_.Run(TPart::History, [&] { history_.StartNotKnown(clock_.NowSeconds() - endedSeenAt_); });
+        Connect(sample, changes);
     } else if (!sample.Connected && state_.IsOnline == 1) {
-        Disconnect(clock_.NowSeconds(), false);
+        Disconnect(clock_.NowSeconds(), false, changes);
     } else if (sample.Known && state_.IsOnline == 1 && (sample.Trusted || !scheduled_) &&
                std::abs(std::int64_t{sample.Start} - state_.ConnectStart) > kResyncSeconds) {
         // The router knows better when this connection began (it answers again, or was
-        // only now chosen as the source): the countdown follows it, and the schedule gives
-        // way to it.
+        // only now chosen as the source, or its uptime was found to be its own): the
+        // countdown follows it, and the schedule gives way to it.
         state_.ConnectStart = seenStart_ = sample.Start;
         seenTrusted_ = sample.Trusted;
         seenFromUptime_ = sample.FromUptime;
@@ -80,23 +86,43 @@ void TMonitor::Tick() {
         }
     }
     if (state_.IsOnline == 0) {
-        return;  // offline: nothing beyond the connection test
+        Afterwards(changes, 0, kNone);  // offline: nothing beyond the connection test and a drop's parts
+        return;
     }
-    TellHistory(sample);
+    parts_.Run(TPart::History, [&] { TellHistory(sample); });
 
-    // Every threshold below compares this value, even after a sound has moved the clock on.
+    // Every threshold below compares this value.
     const std::int32_t remaining = Remaining();
     const std::string timeText = DurationText(remaining);
     status_.SetTimeText(timeText);
     const std::int32_t stage = DialStage();
-    KeepAlive();
-    Notices(remaining, timeText);  // before the sounds, which block: the notification comes with them
     WarnSteps(remaining, timeText);
-    AlertSound(remaining);
     ShowStage(Flash(remaining, stage));
     tray_.SetTip(Tr(TText::TipRemaining, {timeText}));
     status_.SetTitle(Tr(TText::TitleRemaining, {timeText}));
     tray_.Modify();  // every tick while online, changed or not
+    // A connection that held long enough ends the quiet of a flapping one.
+    if (dropsQuiet_ && clock_.NowSeconds() - seenAt_ >= kFlappingWindow) {
+        dropsQuiet_ = false;
+        drops_.clear();
+    }
+    Afterwards(changes, remaining, timeText);
+}
+
+// The optional parts, in the order of what happened: a drop's sound, notification and
+// reconnect fetch, a connection's sound, then the keep-alive, the notifications near the end
+// and the alert sound.
+void TMonitor::Afterwards(const TChanges& changes, std::int32_t remaining, const std::string& timeText) {
+    if (changes.Went) {
+        if (options_.OptEnabled[kDisconnectSound] != 0) PlayEventSound(kDisconnectEvent);
+        DropNotice(changes.WentAfter);
+        if (changes.Reconnect) parts_.Run(TPart::Fetch, [&] { KeepAliveNavigate(); });
+    }
+    if (changes.Came && options_.OptEnabled[kConnectSound] != 0) PlayEventSound(kConnectEvent);
+    if (state_.IsOnline == 0) return;
+    parts_.Run(TPart::Fetch, [&] { KeepAlive(); });
+    Notices(remaining, timeText);
+    AlertSound(remaining);
 }
 
 TMonitor::TSample TMonitor::Sample() {
@@ -113,7 +139,9 @@ TMonitor::TSample TMonitor::Sample() {
 
 // The router's last answer, as the judge weighs it.
 std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
-    const TRouterStatus status = router_.Latest();
+    TRouterStatus status;
+    // A router's client that fails says nothing: the computer's own test stands in.
+    if (!parts_.Run(TPart::Router, [&] { status = router_.Latest(); })) status.State = TRouterStatus::TState::NoAnswer;
     const std::int64_t answeredAt = std::int64_t{clock_.NowSeconds()} - clock_.SecondsSince(status.AnswerTick);
     const TRouterVerdict verdict = judge_.Judge(status, answeredAt);
     ShowSource(verdict.Source, verdict.Router);
@@ -169,7 +197,7 @@ void TMonitor::Notice(const std::string& text, std::int32_t seconds) {
 // A connection whose start this program does not know (it was up before the program saw
 // it) is counted down to the next cut of the schedule learned, where one is due within the
 // set length.
-void TMonitor::Connect(const TSample& sample) {
+void TMonitor::Connect(const TSample& sample, TChanges& changes) {
     const std::int32_t now = clock_.NowSeconds();
     seenStart_ = sample.Known ? sample.Start : now;
     seenTrusted_ = sample.Known ? sample.Trusted : seenDown_;
@@ -180,7 +208,8 @@ void TMonitor::Connect(const TSample& sample) {
     if (!seenTrusted_) {
         // A cut due beyond the set length says the length is wrong, not when this
         // connection began: then the countdown runs from when it was seen.
-        const std::optional<std::int64_t> toCut = history_.SecondsToNextCut();
+        std::optional<std::int64_t> toCut;
+        parts_.Run(TPart::History, [&] { toCut = history_.SecondsToNextCut(); });
         if (toCut && *toCut >= 0 && *toCut <= options_.OptTime[kLength]) {
             state_.ConnectStart = static_cast<std::int32_t>(now - (options_.OptTime[kLength] - *toCut));
             scheduled_ = true;
@@ -191,21 +220,41 @@ void TMonitor::Connect(const TSample& sample) {
     if (scheduled_) ShowSource(naturalSource_, routerText_);
     status_.SetLampColor(clGreen);
     status_.SetStatusText(Tr(TText::Online));
-    if (options_.OptEnabled[kConnectSound] != 0) PlayEventSound(kConnectEvent);
-    state_.LastKeepAlive = clock_.NowSeconds();  // read again: the sound blocks for its length
+    state_.LastKeepAlive = now;
+    changes.Came = true;
 }
 
-void TMonitor::Disconnect(std::int32_t endAt, bool reconnect) {
-    if (options_.WindowsNotifications != 0)
-        tray_.Notify(TNotice::Drop, ClockText(std::int64_t{endAt} - state_.ConnectStart));
+// The reconnect test is made here, with the connection's start before the one after it.
+void TMonitor::Disconnect(std::int32_t endAt, bool reconnect, TChanges& changes) {
+    const std::int64_t left =
+        std::int64_t{options_.OptTime[kLength]} - (std::int64_t{clock_.NowSeconds()} - state_.ConnectStart);
+    changes.Went = true;
+    changes.WentAfter = std::int64_t{endAt} - state_.ConnectStart;
+    changes.Reconnect = options_.OptEnabled[kReconnect] != 0 && left < options_.OptTime[kReconnectThreshold];
     endedFromUptime_ = seenFromUptime_ && seenStart_ < seenAt_;
     endedSeenAt_ = seenAt_;
-    history_.Gone(std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - endAt), reconnect);
+    parts_.Run(TPart::History, [&] {
+        history_.Gone(std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - endAt), reconnect);
+    });
     scheduled_ = false;
     GoOffline();
     warn_.Hide();  // whether or not the window is switched on: it may have been shown before
-    if (options_.OptEnabled[kDisconnectSound] != 0) PlayEventSound(kDisconnectEvent);
-    ReconnectTest();
+}
+
+// A drop is notified as it comes, unless the connection keeps dropping: the third within
+// the window says so, with the count, and the drops after it are not notified until a
+// connection has held for the window.
+void TMonitor::DropNotice(std::int64_t after) {
+    const std::int64_t now = clock_.NowSeconds();
+    while (!drops_.empty() && drops_.front() <= now - kFlappingWindow) drops_.pop_front();
+    drops_.push_back(now);
+    if (options_.WindowsNotifications == 0 || dropsQuiet_) return;
+    if (drops_.size() >= kFlappingDrops) {
+        dropsQuiet_ = true;
+        parts_.Run(TPart::Notification, [&] { tray_.Notify(TNotice::KeepsDropping, std::to_string(drops_.size())); });
+    } else {
+        parts_.Run(TPart::Notification, [&] { tray_.Notify(TNotice::Drop, ClockText(after)); });
+    }
 }
 
 // The connection length less the connection's age. A negative length stored in the
@@ -244,11 +293,12 @@ void TMonitor::WarnSteps(std::int32_t remaining, const std::string& timeText) {
     if (state_.AlertDone[kWarningShown] == 1 && state_.AlertDone[kWarningDismissed] == 0) warn_.SetTimeText(timeText);
 }
 
+// Once, whether or not it could be played.
 void TMonitor::AlertSound(std::int32_t remaining) {
     if (options_.OptEnabled[kAlertSound] != 0 && remaining <= options_.OptTime[kAlertTime] &&
         state_.AlertDone[kAlertSounded] == 0) {
-        PlayEventSound(kAlertEvent);
         state_.AlertDone[kAlertSounded] = 1;
+        PlayEventSound(kAlertEvent);
     }
 }
 
@@ -260,12 +310,12 @@ void TMonitor::Notices(std::int32_t remaining, const std::string& timeText) {
     const bool alert = state_.AlertNoticed == 0 && remaining <= options_.OptTime[kAlertTime];
     const bool warning = state_.WarningNoticed == 0 && remaining <= options_.OptTime[kWarnTime];
     if (warning) {
-        tray_.Notify(TNotice::FinalWarning, timeText);
         state_.WarningNoticed = 1;
         if (alert) state_.AlertNoticed = 1;
+        parts_.Run(TPart::Notification, [&] { tray_.Notify(TNotice::FinalWarning, timeText); });
     } else if (alert) {
-        tray_.Notify(TNotice::Alert, timeText);
         state_.AlertNoticed = 1;
+        parts_.Run(TPart::Notification, [&] { tray_.Notify(TNotice::Alert, timeText); });
     }
 }
 
@@ -288,28 +338,30 @@ void TMonitor::ShowStage(std::int32_t stage) {
     }
 }
 
-// The event's speaker pattern, or its wave file, path passed unchanged even when empty.
-// Either blocks until the sound has ended.
+// The event's speaker pattern, or its wave file, path passed unchanged even when empty;
+// asked of the sounds' thread, which plays it after those asked before.
 void TMonitor::PlayEventSound(TSoundEvent event) {
-    if (options_.OptSounds[event] == 0) {
-        sounds_.PlayWave(options_.OptFilenames[event]);
-        return;
-    }
-    switch (event) {
-        case kConnectEvent:  // low, high
-            sounds_.Beep(kLowTone, kShortMs);
-            sounds_.Beep(kHighTone, kLongMs);
-            break;
-        case kDisconnectEvent:  // high, low
-            sounds_.Beep(kHighTone, kShortMs);
-            sounds_.Beep(kLowTone, kLongMs);
-            break;
-        case kAlertEvent:  // two high tones with a pause
-            sounds_.Beep(kHighTone, kShortMs);
-            sounds_.Sleep(kShortMs);
-            sounds_.Beep(kHighTone, kLongMs);
-            break;
-    }
+    parts_.Run(TPart::Sound, [&] {
+        if (options_.OptSounds[event] == 0) {
+            sounds_.PlayWave(options_.OptFilenames[event]);
+            return;
+        }
+        switch (event) {
+            case kConnectEvent:  // low, high
+                sounds_.Beep(kLowTone, kShortMs);
+                sounds_.Beep(kHighTone, kLongMs);
+                break;
+            case kDisconnectEvent:  // high, low
+                sounds_.Beep(kHighTone, kShortMs);
+                sounds_.Beep(kLowTone, kLongMs);
+                break;
+            case kAlertEvent:  // two high tones with a pause
+                sounds_.Beep(kHighTone, kShortMs);
+                sounds_.Sleep(kShortMs);
+                sounds_.Beep(kHighTone, kLongMs);
+                break;
+        }
+    });
 }
 
 void TMonitor::KeepAliveNavigate() {
@@ -327,15 +379,6 @@ void TMonitor::KeepAlive() {
     if (std::int64_t{clock_.NowSeconds()} < std::int64_t{state_.LastKeepAlive} + options_.OptTime[kKeepAliveInterval]) return;
     KeepAliveNavigate();
     state_.LastKeepAlive = clock_.NowSeconds();
-}
-
-// A connection that went with less than the threshold left: fetch at once, so that the
-// system's automatic dialling brings up a new one. In 64 bits: no setting can overflow it.
-void TMonitor::ReconnectTest() {
-    if (options_.OptEnabled[kReconnect] == 0) return;
-    const std::int64_t remaining =
-        std::int64_t{options_.OptTime[kLength]} - (std::int64_t{clock_.NowSeconds()} - state_.ConnectStart);
-    if (remaining < options_.OptTime[kReconnectThreshold]) KeepAliveNavigate();
 }
 
 void TMonitor::SayState() {
@@ -384,18 +427,6 @@ void TMonitor::TellHistory(const TSample& sample) {
     told_ = seen;
     toldStart_ = seenStart_;
     seen.StartAgo = std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - seenStart_);
-    history_.Seen(seen);
-}
-
-// The connection up was timed by the router's uptime, now known to be the router's own: the
-// history takes the start this program saw instead, as not known.
-void TMonitor::Untrust() {
-    if (!seenFromUptime_ || !told_ || seenStart_ >= seenAt_) return;
-    seenStart_ = toldStart_ = seenAt_;
-    seenTrusted_ = seenFromUptime_ = false;
-    told_->StartKnown = false;
-    TConnectionSeen seen = *told_;
-    seen.StartAgo = std::max<std::int64_t>(0, std::int64_t{clock_.NowSeconds()} - seenAt_);
     history_.Seen(seen);
 }
 

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Ports.h"
 #include "monitor/Clock.h"
+#include "monitor/Parts.h"
 #include "monitor/RouterJudge.h"
 #include "settings/Options.h"
 
@@ -31,6 +33,7 @@ struct TMonitorPorts {
     IRouter& Router;
     IRouterMemory& RouterMemory;
     IConnectionHistory& History;
+    IFailures& Failures;
 };
 
 // What the tick keeps between ticks, by the names of the program's design.
@@ -71,6 +74,8 @@ public:
     const TMonitorState& State() const { return state_; }
     // The routers whose uptime is their own, not the connection's.
     const std::vector<std::string>& OwnUptimeRouters() { return judge_.OwnUptimeRouters(); }
+    // The optional parts' guard, for those the program runs beside the tick too.
+    TParts& Parts() { return parts_; }
 
 private:
     // What the tick's connection test says: up or not, since when where the router tells,
@@ -86,23 +91,30 @@ private:
         bool FromUptime = false;  // Start is the router's uptime
         bool Learned = false;     // the router's uptime was found to be its own
     };
+    // What came and went in a tick, for its optional parts at its end.
+    struct TChanges {
+        bool Came = false;
+        bool Went = false;
+        std::int64_t WentAfter = 0;  // the age of the connection that went
+        bool Reconnect = false;      // it went with less than the reconnect threshold left
+    };
     TSample Sample();
     std::optional<TSample> AskTheRouter();
-    void Untrust();
     void ShowSource(const std::string& source, const std::string& router);
-    void Connect(const TSample& sample);
-    void Disconnect(std::int32_t endAt, bool reconnect);
+    void Connect(const TSample& sample, TChanges& changes);
+    void Disconnect(std::int32_t endAt, bool reconnect, TChanges& changes);
     void TellHistory(const TSample& sample);
     std::int32_t Remaining();
     std::int32_t DialStage();
     void WarnSteps(std::int32_t remaining, const std::string& timeText);
+    void Afterwards(const TChanges& changes, std::int32_t remaining, const std::string& timeText);
+    void DropNotice(std::int64_t after);
     void AlertSound(std::int32_t remaining);
     void Notices(std::int32_t remaining, const std::string& timeText);
     std::int32_t Flash(std::int32_t remaining, std::int32_t stage);
     void ShowStage(std::int32_t stage);
     void PlayEventSound(TSoundEvent event);
     void KeepAlive();
-    void ReconnectTest();
 
     TOptions& options_;
     TClock& clock_;
@@ -115,6 +127,7 @@ private:
     IRandom& random_;
     IRouter& router_;
     IConnectionHistory& history_;
+    TParts parts_;
     TRouterJudge judge_;
     TMonitorState state_;
     // The router's name, and the address it told, at its last answer that it was up.
@@ -145,6 +158,11 @@ private:
     // What the history was last told of the connection up (its start in clock seconds).
     std::optional<TConnectionSeen> told_;
     std::int32_t toldStart_ = 0;
+    // The drops of the last ten minutes (clock seconds), and whether their notifications
+    // wait for a connection that holds, after the one that said the connection keeps
+    // dropping.
+    std::deque<std::int64_t> drops_;
+    bool dropsQuiet_ = false;
 };
 
 }  // namespace quorvel

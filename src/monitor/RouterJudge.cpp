@@ -1,6 +1,7 @@
 #include "monitor/RouterJudge.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "texts/Texts.h"
 
@@ -11,13 +12,26 @@ namespace {
 // How far the router's start of a connection may lie from another before it counts: more
 // than the rounding of two clocks to whole seconds.
 constexpr std::int64_t kResyncSeconds = 2;
+// Two clocks drift apart: the router's may run off ours by one part in this many, beyond
+// that rounding, over the time since its start was taken.
+constexpr std::int64_t kDriftPart = 2000;
 
 // No router's uptime, nor any connection's, runs this long: a number beyond it is garbage.
 constexpr std::int64_t kMaxPlausibleUptime = std::int64_t{5} * 366 * 24 * 3600;
-
+// An uptime that has not grown for this long stands still: it tells nothing of the
+// connection, not even in the answer where it first stood.
+constexpr std::int64_t kStandsStill = 30;
+// Two back-jumps further apart than this are no pair.
+constexpr std::int64_t kJumpWindow = 10 * 60;
+// An external address that changes more often than this within the window, without
+// anything else saying the connection went, keeps changing.
+constexpr std::size_t kAddressChanges = 2;
+constexpr std::int64_t kAddressWindow = 10 * 60;
 
 // An external address the router told, not its placeholder for none.
 bool IsAddress(const std::string& address) { return !address.empty() && address != "0.0.0.0"; }
+
+const std::string& Who(const TRouterStatus& status) { return status.Udn.empty() ? status.Name : status.Udn; }
 
 }  // namespace
 
@@ -34,9 +48,12 @@ bool TRouterJudge::IsOwnUptime(const std::string& who) {
     return std::find(routers.begin(), routers.end(), who) != routers.end();
 }
 
+// The latest ones: a device that takes a new identity at every answer cannot grow the list.
 void TRouterJudge::Learn(const std::string& who) {
     OwnUptimeRouters();
     ownUptime_.push_back(who);
+    if (ownUptime_.size() > kRemembered)
+        ownUptime_.erase(ownUptime_.begin(), ownUptime_.end() - static_cast<std::ptrdiff_t>(kRemembered));
     memory_.Learned(ownUptime_);
 }
 
@@ -45,13 +62,7 @@ void TRouterJudge::Learn(const std::string& who) {
 // offline. No answer: the computer's own test decides until the router answers again. Not
 // asked yet (the router was only now chosen, or is still being looked for): no change.
 //
-// What the program saw outranks what a router claims. An uptime that reaches back across a
-// reconnect the program saw is the router's own: from then on that router's uptime is not
-// used, and the countdown runs from the reconnect seen, or, without one, from the moment
-// this program saw the connection. One odd answer is no such evidence: an uptime beyond
-// reason, or grown faster than time, is passed over as that one answer; one gone back to
-// before the last answer is passed over once, and only the second such says the uptime is
-// not the connection's.
+// What the program saw outranks what a router claims; see WeighUptime and WeighAddress.
 TRouterVerdict TRouterJudge::Judge(const TRouterStatus& status, std::int64_t answeredAt) {
     TRouterVerdict verdict;
     verdict.Router = status.Name.empty() ? status.Detail : status.Name + ": " + status.Detail;
@@ -62,7 +73,6 @@ TRouterVerdict TRouterJudge::Judge(const TRouterStatus& status, std::int64_t ans
             answers_ = status.Answers;
             up_ = false;
             downAt_ = answeredAt;
-            addressChanges_ = 0;
             lastAddress_.clear();
             verdict.Kind = TRouterVerdict::TKind::Down;
             verdict.Source = Tr(TText::RouterNoConnection);
@@ -78,67 +88,126 @@ TRouterVerdict TRouterJudge::Judge(const TRouterStatus& status, std::int64_t ans
     if (status.Answers == answers_) return Up(status, answeredAt, false);
     answers_ = status.Answers;
 
-    const std::string& who = status.Udn.empty() ? status.Name : status.Udn;
-    bool own = IsOwnUptime(who);
-    if (status.Uptime < 0 || status.Uptime > kMaxPlausibleUptime ||
-        (up_ && uptimeKnown_ && !own && status.Uptime - uptime_ > 2 * (answeredAt - upAt_) + kResyncSeconds)) {
-        // Passed over. The first answer that the router is up says that much, its uptime
-        // aside.
-        if (!up_) {
-            up_ = true;
-            uptimeKnown_ = false;
-            upAt_ = answeredAt;
-            seenUpAt_ = answeredAt;
-            if (downAt_) reconnectSeenAt_ = *downAt_;
-        }
-        return Up(status, answeredAt, false);
+    const bool first = !up_;
+    if (first) {
+        // A connection up, as far as this program saw, from here or from the down before.
+        up_ = true;
+        seenUpAt_ = answeredAt;
+        if (downAt_) reconnectSeenAt_ = *downAt_;
+        start_.reset();
+        jumps_ = 0;
+        lastUptime_ = -1;
     }
-
-    const std::int64_t start = answeredAt - status.Uptime;
-    const bool uptimeBack = up_ && uptimeKnown_ && status.Uptime < uptime_;
-    // A new external address is a new connection only where the router agrees (its uptime
-    // went back) or once it holds for a second answer: a balancer's, or a broken router's,
-    // that changes at every answer is none.
-    const bool told = IsAddress(status.ExternalAddress);
-    const bool holds = told && status.ExternalAddress == lastAddress_;
-    const bool isNew = told && IsAddress(address_) && status.ExternalAddress != address_;
-    const bool addressChanged = up_ && isNew && (uptimeBack || holds);
-    // An uptime gone back to a start before the last answer cannot be a new connection's.
-    const bool nonsense = uptimeBack && !addressChanged && !own && start < upAt_ - kResyncSeconds;
-    if (nonsense && ++uptimeJumps_ < 2) return Up(status, answeredAt, false);
-
-    // A reconnect the program can tell: up at both answers, the router's external address
-    // changed, or its uptime went back. A router whose uptime is its own has it go back when
-    // its daemon starts again: that alone says nothing of the connection. The new connection
-    // began after the last answer that still showed the old one.
-    const bool reconnected = up_ && (addressChanged || (uptimeBack && !own && !nonsense));
-    if (reconnected) downAt_ = addressChanged && holds ? addressHeldAt_ : upAt_;
-    const bool reachesBack = nonsense || ((reconnected || !up_) && downAt_ && start < *downAt_ - kResyncSeconds);
+    const std::string& who = Who(status);
     bool learned = false;
-    if (reachesBack && !own) {
-        Learn(who);
-        own = learned = true;
+    const std::int64_t lastAgreed = takenAt_;
+    const TUptime uptime = WeighUptime(status.Uptime, answeredAt, IsOwnUptime(who), learned, who);
+    // A router whose uptime is its own started again: a reconnect only where its external
+    // address changed with it.
+    const bool addressGone = IsAddress(status.ExternalAddress) && IsAddress(address_) &&
+                             status.ExternalAddress != address_;
+    const bool reconnected = uptime == TUptime::NewConnection || (uptime == TUptime::Restarted && addressGone);
+    if (reconnected) {
+        // The new connection began after the last answer that still showed the old one.
+        downAt_ = lastAgreed;
+        reconnectSeenAt_ = lastAgreed;
     }
-    // From there, so that no warning comes later than the cut.
-    if ((reconnected || !up_) && downAt_) reconnectSeenAt_ = *downAt_;
-    if (!up_) seenUpAt_ = answeredAt;
-
-    if (told) {
-        if (holds || addressChanged) {
-            addressChanges_ = 0;
-        } else if (!lastAddress_.empty() && addressChanges_++ == 0) {
-            addressHeldAt_ = upAt_;
-        }
-        if (!up_ || !isNew || addressChanged) address_ = status.ExternalAddress;
-        lastAddress_ = status.ExternalAddress;
-    }
-    up_ = uptimeKnown_ = true;
-    upAt_ = answeredAt;
-    uptime_ = status.Uptime;
+    WeighAddress(status.ExternalAddress, answeredAt, first || reconnected);
 
     TRouterVerdict up = Up(status, answeredAt, reconnected);
     up.Learned = learned;
     return up;
+}
+
+// An uptime of 0, one beyond reason and one that stands still say nothing of the
+// connection: passed over, so that the connection is timed from what the program saw (or,
+// once an uptime was taken, as that one said). An uptime may grow as the wall clock does,
+// give or take the answers' own timing, never faster: one that did is passed over as that
+// one answer. An uptime that puts the start later, after the last answer that agreed, tells
+// of a new connection. One that puts it later but before that answer cannot be the
+// connection's: once is passed over, twice in a row (no agreeing answer between) says the
+// uptime is the router's own, and so does a first uptime of a connection that reaches back
+// across a reconnect the program saw. A router known to report its own uptime has it begin
+// again when its daemon or the machine starts again: that alone says nothing of the
+// connection.
+TRouterJudge::TUptime TRouterJudge::WeighUptime(std::int64_t uptime, std::int64_t answeredAt, bool own,
+                                                bool& learned, const std::string& who) {
+    const bool grew = uptime != lastUptime_;
+    if (grew) {
+        lastUptime_ = uptime;
+        sameSince_ = answeredAt;
+    }
+    if (uptime <= 0 || uptime > kMaxPlausibleUptime) return TUptime::PassedOver;
+    if (!grew) {
+        // Not grown since the answer before. A connection timed by an uptime that stood
+        // still from its first answer on was not timed by the connection's.
+        if (answeredAt - sameSince_ >= kStandsStill && start_ && steady_ == 0 && *start_ == sameSince_ - uptime)
+            start_.reset();
+        return TUptime::PassedOver;
+    }
+    const std::int64_t start = answeredAt - uptime;
+    if (!start_) {
+        if (!own && downAt_ && start < *downAt_ - kResyncSeconds) {
+            Learn(who);
+            learned = true;
+        }
+        Take(uptime, answeredAt);
+        return TUptime::Taken;
+    }
+    const std::int64_t slack = kResyncSeconds + (answeredAt - anchoredAt_) / kDriftPart;
+    if (std::llabs(start - *start_) <= slack) {
+        takenAt_ = answeredAt;
+        ++steady_;
+        jumps_ = 0;
+        return TUptime::Taken;
+    }
+    if (start < *start_) return TUptime::PassedOver;  // grown faster than time
+    if (own) {
+        Take(uptime, answeredAt);
+        return TUptime::Restarted;
+    }
+    if (start >= takenAt_ - kResyncSeconds) {
+        Take(uptime, answeredAt);
+        return TUptime::NewConnection;
+    }
+    if (jumps_ == 0 || answeredAt - jumpAt_ > kJumpWindow) {
+        jumps_ = 1;
+        jumpAt_ = answeredAt;
+        return TUptime::PassedOver;
+    }
+    Learn(who);
+    learned = true;
+    Take(uptime, answeredAt);
+    return TUptime::Taken;
+}
+
+void TRouterJudge::Take(std::int64_t uptime, std::int64_t answeredAt) {
+    start_ = answeredAt - uptime;
+    anchoredAt_ = takenAt_ = answeredAt;
+    steady_ = 0;
+    jumps_ = 0;
+}
+
+// At a new connection the address told is the connection's. Otherwise a new address alone
+// is no reconnect (a balancer's, or a broken router's, changes without one): it becomes the
+// connection's once it held for a second answer, unless the address keeps changing.
+void TRouterJudge::WeighAddress(const std::string& address, std::int64_t answeredAt, bool newConnection) {
+    while (!addressChanges_.empty() && addressChanges_.front() < answeredAt - kAddressWindow)
+        addressChanges_.pop_front();
+    if (!IsAddress(address)) return;
+    if (newConnection || !IsAddress(address_)) {
+        address_ = address;
+    } else {
+        if (IsAddress(lastAddress_) && address != lastAddress_) addressChanges_.push_back(answeredAt);
+        if (address != address_ && address == lastAddress_ && !AddressKeepsChanging(answeredAt)) address_ = address;
+    }
+    lastAddress_ = address;
+}
+
+bool TRouterJudge::AddressKeepsChanging(std::int64_t at) const {
+    return static_cast<std::size_t>(std::count_if(addressChanges_.begin(), addressChanges_.end(), [at](std::int64_t t) {
+               return t >= at - kAddressWindow;
+           })) > kAddressChanges;
 }
 
 // An up answer by what was taken of the router's answers so far.
@@ -149,24 +218,25 @@ TRouterVerdict TRouterJudge::Up(const TRouterStatus& status, std::int64_t answer
     verdict.Name = status.Name;
     verdict.Router = status.Name.empty() ? status.Detail : status.Name + ": " + status.Detail;
     if (IsAddress(status.ExternalAddress)) verdict.Address = address_;
-    const std::string& who = status.Udn.empty() ? status.Name : status.Udn;
-    if (IsOwnUptime(who)) {
-        // From the reconnect seen, else from the first answer of this run that said up.
+    const bool own = IsOwnUptime(Who(status));
+    if (own || !start_) {
+        // From the reconnect seen, else from the first answer that said up.
         verdict.Known = true;
         verdict.Trusted = reconnectSeenAt_.has_value();
         verdict.Start = reconnectSeenAt_.value_or(seenUpAt_.value_or(answeredAt));
-        verdict.Source = Tr(reconnectSeenAt_ ? TText::TimedFromReconnect : TText::TimedFromStart);
-        verdict.Router = Tr(TText::OwnUptimeNote, {verdict.Router});
-    } else if (up_ && uptimeKnown_) {
-        const std::int64_t start = upAt_ - uptime_;
-        verdict.Known = verdict.Trusted = true;
-        verdict.FromUptime = !(downAt_ && start < *downAt_);
-        verdict.Start = verdict.FromUptime ? start : *downAt_;
-        verdict.Source = status.Name.empty() ? Tr(TText::TimedByTheRouter) : Tr(TText::TimedBy, {status.Name});
+        if (own) {
+            verdict.Source = Tr(reconnectSeenAt_ ? TText::TimedFromReconnect : TText::TimedFromStart);
+            verdict.Router = Tr(TText::OwnUptimeNote, {verdict.Router});
+        } else {
+            verdict.Source = Tr(TText::RouterNoUptime);
+        }
     } else {
-        verdict.Source = Tr(TText::TimedFromStart);  // up, its uptime beyond reason
+        verdict.Known = verdict.Trusted = true;
+        verdict.FromUptime = !(downAt_ && *start_ < *downAt_);
+        verdict.Start = verdict.FromUptime ? *start_ : *downAt_;
+        verdict.Source = status.Name.empty() ? Tr(TText::TimedByTheRouter) : Tr(TText::TimedBy, {status.Name});
     }
-    if (addressChanges_ >= 2) verdict.Source = Tr(TText::RouterAddressUnsteady);
+    if (AddressKeepsChanging(answeredAt)) verdict.Source = Tr(TText::RouterAddressUnsteady);
     return verdict;
 }
 

@@ -1,11 +1,12 @@
 // The judgement of the router's answers: what each says of the connection up, weighed
 // against what the program saw before it. Many routers report their own uptime (the
-// daemon's or the machine's), not the connection's, some answer nonsense now and then, and
-// some sit behind a balancer that changes their external address at every answer; none of
-// these may move the countdown or fill the history.
+// daemon's or the machine's), not the connection's, some answer 0 or nonsense now and then,
+// and some sit behind a balancer that changes their external address at every answer; none
+// of these may move the countdown or fill the history.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,13 +36,16 @@ struct TRouterVerdict {
     // This answer showed the router's uptime to be its own.
     bool Learned = false;
     std::string Name;     // Up: the router's name
-    std::string Address;  // Up: the external address it told, once it held; empty: none told
+    std::string Address;  // Up: the connection's external address as far as it held; empty: none told
     std::string Source;   // what times the countdown, for the status line
     std::string Router;   // what the router said, for its line
 };
 
 class TRouterJudge {
 public:
+    // So many routers found to report their own uptime are remembered, the latest ones.
+    static constexpr std::size_t kRemembered = 16;
+
     // The routers learned before are loaded from memory at the first answer.
     explicit TRouterJudge(IRouterMemory& memory) : memory_(memory) {}
     TRouterJudge(const TRouterJudge&) = delete;
@@ -57,33 +61,50 @@ public:
 private:
     bool IsOwnUptime(const std::string& who);
     void Learn(const std::string& who);
-    TRouterVerdict Up(const TRouterStatus& status, std::int64_t answeredAt, bool learned);
+    // What a new answer's uptime says of the connection up.
+    enum class TUptime {
+        PassedOver,  // nothing: 0, beyond reason, standing still, or one odd answer
+        Taken,       // the connection's, as far as the router tells it
+        NewConnection,  // a connection that began after the last answer that agreed
+        Restarted,   // the uptime of a router whose uptime is its own began again
+    };
+    TUptime WeighUptime(std::int64_t uptime, std::int64_t answeredAt, bool own, bool& learned, const std::string& who);
+    void Take(std::int64_t uptime, std::int64_t answeredAt);
+    // A new answer's external address; at a new connection it is the connection's at once.
+    void WeighAddress(const std::string& address, std::int64_t answeredAt, bool newConnection);
+    bool AddressKeepsChanging(std::int64_t at) const;
+    TRouterVerdict Up(const TRouterStatus& status, std::int64_t answeredAt, bool reconnected);
 
     IRouterMemory& memory_;
     bool loaded_ = false;
     std::vector<std::string> ownUptime_;
 
-    // The last answer judged, and the last one taken (an implausible one is passed over).
-    std::optional<std::uint32_t> answers_;  // none judged yet
-    bool up_ = false;
-    bool uptimeKnown_ = false;  // uptime_ holds an uptime taken: not so when up_ came with garbage
-    std::int64_t uptime_ = 0;
-    std::int64_t upAt_ = 0;  // clock seconds of the last answer taken that it was up
-    // The uptime went back to before the last answer, no reconnect in sight: nonsense once
-    // is passed over, a second time it says the uptime is not the connection's.
-    int uptimeJumps_ = 0;
-    // The external address last taken as the connection's, and the one of the last answer.
+    std::optional<std::uint32_t> answers_;  // the count of the last answer judged; none yet
+    bool up_ = false;  // the router's last answer that said up or down said up
+    // The connection's start by the router's uptime, as first taken (clock seconds), and the
+    // last answer that agreed with it; none while no usable uptime was told for the
+    // connection up. steady_ counts the answers that agreed after the first.
+    std::optional<std::int64_t> start_;
+    std::int64_t takenAt_ = 0;
+    std::int64_t anchoredAt_ = 0;
+    int steady_ = 0;
+    // The uptime of the last answer that said up, and since when it has not grown.
+    std::int64_t lastUptime_ = -1;
+    std::int64_t sameSince_ = 0;
+    // Back-jumps in a row (an uptime that puts the start later, yet before the last answer
+    // that agreed: no connection can have begun there), the first of them at jumpAt_.
+    int jumps_ = 0;
+    std::int64_t jumpAt_ = 0;
+    // The external address taken for the connection up, the one of the last answer, and when
+    // it changed without anything else saying the connection went (the last ten minutes).
     std::string address_, lastAddress_;
-    // Changes of the address in a row that did not hold; the last answer with the address
-    // taken before the first of them.
-    int addressChanges_ = 0;
-    std::int64_t addressHeldAt_ = 0;
+    std::deque<std::int64_t> addressChanges_;
     // Clock seconds of the last answer before a reconnect the program saw (the router's
-    // last "down", or its last "up" before its uptime went back or its external address
-    // changed), and the earliest the reconnect that followed can have come.
+    // last "down", or its last "up" before its uptime told of a new connection), and the
+    // earliest the reconnect that followed can have come.
     std::optional<std::int64_t> downAt_, reconnectSeenAt_;
-    // Clock seconds of the first answer of this run that said up: where a router whose
-    // uptime is its own is timed from when no reconnect was seen.
+    // Clock seconds of the first answer that said up since the last down: where a
+    // connection is timed from when no usable uptime of it was told and no reconnect seen.
     std::optional<std::int64_t> seenUpAt_;
 };
 

@@ -29,15 +29,19 @@ public:
     virtual void AskAhead() {}
 };
 
-// The PC speaker and wave files. Each call returns when its sound or pause has ended.
+// The PC speaker and wave files. A sound is played after those asked before it, on a thread
+// of its own: each call returns at once, and neither the windows nor the tray ever wait for
+// one. A failure to play one (no thread for the sounds) is thrown.
 class ISounds {
 public:
     virtual ~ISounds() = default;
     virtual void Beep(std::uint32_t frequency, std::uint32_t milliseconds) = 0;
-    virtual void Sleep(std::uint32_t milliseconds) = 0;
-    // sndPlaySoundA(path, SND_SYNC): a file that cannot be played gives the system's
-    // default sound; nothing is reported.
+    virtual void Sleep(std::uint32_t milliseconds) = 0;  // a pause between two sounds
+    // sndPlaySoundW(path, SND_SYNC) on the sounds' thread: a file that cannot be played gives
+    // the system's default sound; nothing is reported.
     virtual void PlayWave(const std::string& path) = 0;
+    // The sound playing ends now, and those waiting are dropped: at the program's end.
+    virtual void Stop() = 0;
 };
 
 // The hidden browser: Navigate starts a fetch of the address and returns at once.
@@ -134,6 +138,22 @@ public:
     virtual std::optional<std::int64_t> SecondsToNextCut() = 0;
 };
 
+// ---- what fails ----
+
+// The parts of the tick beside the countdown, the warnings and the tray: each may fail on its
+// own, and the rest of the tick goes on. Each is one kind of work, so that it working again
+// is told by the same work: a fetch, a sound, a notification, the router's answers, the
+// making of the router's client, the history's records, the history's file.
+enum class TPart { Fetch, Sound, Notification, Router, RouterClient, History, HistoryFile };
+
+// Where the failure of a part is told, once until the part works again: the text of the
+// failure, in the words of the moment.
+class IFailures {
+public:
+    virtual ~IFailures() = default;
+    virtual void Failed(TPart part, const std::string& text) = 0;
+};
+
 // ---- the registry of the current user ----
 
 // Value types, numbered as the registry numbers them.
@@ -203,7 +223,7 @@ public:
 inline constexpr int kOfflinePicture = 10;
 
 // What a Windows notification tells of.
-enum class TNotice { Alert, FinalWarning, Drop };
+enum class TNotice { Alert, FinalWarning, Drop, KeepsDropping };
 
 class ITray {
 public:
@@ -211,9 +231,10 @@ public:
     virtual void SetIcon(int picture) = 0;             // TrayIconData.hIcon
     virtual void SetTip(const std::string& tip) = 0;   // TrayIconData.szTip
     virtual void Modify() = 0;                         // Shell_NotifyIconA(NIM_MODIFY)
-    // A Windows notification from the icon; time is H:MM:SS: the time left for the alert and
-    // the final warning, the connection's age for a drop.
-    virtual void Notify(TNotice notice, const std::string& time) = 0;
+    // A Windows notification from the icon. value: the time left (H:MM:SS) for the alert and
+    // the final warning, the connection's age for a drop, the count of drops for
+    // KeepsDropping.
+    virtual void Notify(TNotice notice, const std::string& value) = 0;
 };
 
 // The cutoff warning window.

@@ -70,6 +70,7 @@ public:
     // repeats at every tick, say) is not shown, and the program goes on.
     void ShowErrorBox(const std::string& text) { ShowErrorBox(text, title_); }
     void ShowErrorBox(const std::string& text, const std::string& caption);
+    bool ErrorBoxOpen() const { return errorBoxOpen_; }
     // When set, errors go here (text, caption) instead of the box: tests look at them.
     std::function<void(const std::string&, const std::string&)> OnError;
 

@@ -21,7 +21,7 @@ const TMenuItemDef kTrayMenu[] = {
     {"Exit", TText::ExitCommand, kExitCommand},
 };
 
-// The notifications' words by TNotice: a title, and a sentence with the time.
+// The notifications' words by TNotice: a title, and a sentence with the value.
 struct TNoticeWords {
     TText Title;
     TText Text;
@@ -30,6 +30,7 @@ const TNoticeWords kNoticeWords[] = {
     {TText::NoticeAlertTitle, TText::NoticeEnds},     // Alert
     {TText::NoticeFinalTitle, TText::NoticeEnds},     // FinalWarning
     {TText::NoticeDropTitle, TText::NoticeDropped},  // Drop
+    {TText::NoticeFlappingTitle, TText::NoticeFlapping},  // KeepsDropping
 };
 
 // The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size
@@ -118,14 +119,14 @@ void TTrayIcon::SetTip(const std::string& tip) { icon_.SetTip(tip); }
 
 void TTrayIcon::Modify() { icon_.Modify(); }
 
-NOTIFYICONDATAW TTrayIcon::Balloon(TNotice notice, const std::string& time) {
+NOTIFYICONDATAW TTrayIcon::Balloon(TNotice notice, const std::string& value) {
     const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
-    return icon_.Balloon(Tr(words.Title), Tr(words.Text, {time}), BalloonIcon());
+    return icon_.Balloon(Tr(words.Title), Tr(words.Text, {value}), BalloonIcon());
 }
 
-void TTrayIcon::Notify(TNotice notice, const std::string& time) {
+void TTrayIcon::Notify(TNotice notice, const std::string& value) {
     const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
-    icon_.ShowBalloon(Tr(words.Title), Tr(words.Text, {time}), BalloonIcon());
+    icon_.ShowBalloon(Tr(words.Title), Tr(words.Text, {value}), BalloonIcon());
 }
 
 HICON TTrayIcon::BalloonIcon() {

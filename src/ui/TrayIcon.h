@@ -67,9 +67,9 @@ public:
     void Modify() override;
     // A Windows notification: the notice's title and sentence, from the icon while it is in
     // the notification area.
-    void Notify(TNotice notice, const std::string& time) override;
+    void Notify(TNotice notice, const std::string& value) override;
     // The balloon record that Notify sends.
-    NOTIFYICONDATAW Balloon(TNotice notice, const std::string& time);
+    NOTIFYICONDATAW Balloon(TNotice notice, const std::string& value);
 
     // The shell restarted: the icon goes back into the notification area, in the look the
     // new shell asks for.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     bool Unreadable = false;
     bool Refuse = false;
     bool Partial = false;
+    bool Throw = false;  // every write throws, as a file the program cannot reach at all
     int Replaced = 0;
     int Reads = 0;
     std::size_t Piece = 4096;
@@ -38,6 +40,7 @@ public:
         return Exists && !Text.empty() ? Text.substr(Text.size() - 1) : std::string();
     }
     bool Append(std::string_view bytes) override {
+        if (Throw) throw std::runtime_error("the history's file failed");
         if (Partial) Text += bytes.substr(0, bytes.size() / 2);
         if (Refuse || Partial) return false;
         Exists = true;

@@ -61,37 +61,36 @@ public:
     void SetTip(const std::string& tip) override { log_.push_back("tip " + tip); }
     void Modify() override { log_.push_back("tray modify"); }
     void Notify(TNotice notice, const std::string& time) override {
-        const char* const names[] = {"alert", "final warning", "drop"};
+        if (Fail) throw std::runtime_error("no notification");
+        const char* const names[] = {"alert", "final warning", "drop", "keeps dropping"};
         Notices.push_back(std::string(names[static_cast<int>(notice)]) + " " + time);
     }
+    bool Fail = false;  // Notify throws
 
 private:
     TLog& log_;
 };
 
-// Sounds take their time: each call moves the given tick count on by its length, as the
-// real calls block the tick for it.
+// The sounds as asked: each call returns at once, as the real ones do (they play on a
+// thread of their own). Can be made to fail, as sounds that have no thread.
 class FakeSounds : public ISounds {
 public:
-    FakeSounds(TLog& log, FakeTicks& ticks) : log_(log), ticks_(ticks) {}
-    std::uint32_t WaveMs = 0;  // length of every wave file
+    explicit FakeSounds(TLog& log) : log_(log) {}
+    bool Fail = false;
 
     void Beep(std::uint32_t frequency, std::uint32_t milliseconds) override {
-        log_.push_back("beep " + std::to_string(frequency) + " " + std::to_string(milliseconds));
-        ticks_.Advance(milliseconds);
+        Asked("beep " + std::to_string(frequency) + " " + std::to_string(milliseconds));
     }
-    void Sleep(std::uint32_t milliseconds) override {
-        log_.push_back("sleep " + std::to_string(milliseconds));
-        ticks_.Advance(milliseconds);
-    }
-    void PlayWave(const std::string& path) override {
-        log_.push_back("wave " + path);
-        ticks_.Advance(WaveMs);
-    }
+    void Sleep(std::uint32_t milliseconds) override { Asked("sleep " + std::to_string(milliseconds)); }
+    void PlayWave(const std::string& path) override { Asked("wave " + path); }
+    void Stop() override { log_.push_back("sounds stop"); }
 
 private:
+    void Asked(const std::string& call) {
+        if (Fail) throw std::runtime_error("no sound");
+        log_.push_back(call);
+    }
     TLog& log_;
-    FakeTicks& ticks_;
 };
 
 class FakeWarnView : public IWarnView {
@@ -132,7 +131,11 @@ private:
 class FakeRouter : public IRouter {
 public:
     TRouterStatus Status;
-    TRouterStatus Latest() override { return Status; }
+    bool Fail = false;  // Latest throws
+    TRouterStatus Latest() override {
+        if (Fail) throw std::runtime_error("no router");
+        return Status;
+    }
 
     // A new answer: connected for uptime seconds, answered at tick, with that external
     // address.
@@ -164,17 +167,34 @@ class FakeHistory : public IConnectionHistory {
 public:
     TLog Told;
     std::optional<std::int64_t> ToNextCut;
+    bool Fail = false;  // every call throws
     void Seen(const TConnectionSeen& c) override {
+        if (Fail) throw std::runtime_error("no history");
         Told.push_back("seen " + std::to_string(c.StartAgo) + " ago" + (c.StartKnown ? "" : " unknown") +
                        (c.ByRouter ? " router " + c.Router : "") + (c.Address.empty() ? "" : " at " + c.Address));
     }
     void Gone(std::int64_t endAgo, bool reconnect) override {
+        if (Fail) throw std::runtime_error("no history");
         Told.push_back("gone " + std::to_string(endAgo) + " ago" + (reconnect ? " reconnect" : ""));
     }
     void StartNotKnown(std::int64_t startAgo) override {
         Told.push_back("ended one seen " + std::to_string(startAgo) + " ago, start unknown");
     }
-    std::optional<std::int64_t> SecondsToNextCut() override { return ToNextCut; }
+    std::optional<std::int64_t> SecondsToNextCut() override {
+        if (Fail) throw std::runtime_error("no history");
+        return ToNextCut;
+    }
+};
+
+// The failures told, one line each: "part: text".
+class FakeFailures : public IFailures {
+public:
+    TLog Told;
+    void Failed(TPart part, const std::string& text) override {
+        const char* const names[] = {"fetch",   "sound",   "notification", "router",
+                                     "router client", "history", "history file"};
+        Told.push_back(std::string(names[static_cast<int>(part)]) + ": " + text);
+    }
 };
 
 // Draws the values it is given, then from Source where one is set, else 0.

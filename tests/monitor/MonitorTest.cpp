@@ -77,7 +77,7 @@ protected:
     }
     TLog TickWith(bool up) { return TickOf(monitor, up); }
     // The fixture's fakes, for a second monitor that starts from nothing.
-    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, browser, random, router, memory, history}; }
+    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, browser, random, router, memory, history, failures}; }
     // The tick that sees the connection come, at the fixture's start time.
     TLog ConnectTick() {
         Start();
@@ -95,7 +95,7 @@ protected:
     test::FakeConnection connection;
     test::FakeStatusView view{Log};
     test::FakeTray tray{Log};
-    test::FakeSounds sounds{Log, ticks};
+    test::FakeSounds sounds{Log};
     test::FakeWarnView warn{Log};
     TOptions options = DefaultOptions("C:\\WINDOWS");
     TClock clock{ticks};
@@ -104,7 +104,8 @@ protected:
     test::FakeRouter router;
     test::FakeRouterMemory memory;
     test::FakeHistory history;
-    TMonitor monitor{options, clock, {connection, view, tray, sounds, warn, browser, random, router, memory, history}};
+    test::FakeFailures failures;
+    TMonitor monitor{options, clock, Ports()};
     std::uint32_t connectMs = 0;
 };
 
@@ -147,28 +148,18 @@ TEST_F(MonitorTest, GoOfflineSendsTheOfflineStateAndResetsTheFlags) {
     EXPECT_EQ(monitor.State().FlashToggle, 1);
 }
 
-TEST_F(MonitorTest, ConnectTickStartsTimingSoundsAndCountsDownAtOnce) {
-    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online"}, kConnectionBeeps,
-                                     {"time 2:00:00", "icon 1"},
-                                     {"tip Quorvel - 2:00:00 remaining", "title 2:00:00 remaining",
-                                      "tray modify"}}));
+// The countdown first; the connection's sound after it, asked of the sounds' thread, which
+// holds nothing up: the keep-alive clock starts at the connect.
+TEST_F(MonitorTest, ConnectTickStartsTimingCountsDownAtOnceAndSounds) {
+    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online", "time 2:00:00", "icon 1",
+                                      "tip Quorvel - 2:00:00 remaining", "title 2:00:00 remaining", "tray modify"},
+                                     kConnectionBeeps}));
     EXPECT_EQ(monitor.State().IsOnline, 1);
     EXPECT_EQ(monitor.State().ConnectStart, 5);
     EXPECT_EQ(monitor.State().LastKeepAlive, 5);
-}
 
-// The connection sound lies between the start of timing and the countdown, and the
-// keep-alive clock starts after it.
-TEST_F(MonitorTest, ConnectionSoundDelaysTheCountdownByItsLength) {
     options.OptSounds[kConnectEvent] = 0;
-    sounds.WaveMs = 3000;
-    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online",
-                                      "wave C:\\WINDOWS\\Media\\Ding.wav", "time 1:59:57",
-                                      "icon 1"},
-                                     {"tip Quorvel - 1:59:57 remaining", "title 1:59:57 remaining",
-                                      "tray modify"}}));
-    EXPECT_EQ(monitor.State().ConnectStart, 5);
-    EXPECT_EQ(monitor.State().LastKeepAlive, 8);
+    EXPECT_EQ(SoundPart(ConnectTick()), TLog{"wave C:\\WINDOWS\\Media\\Ding.wav"});
 }
 
 TEST_F(MonitorTest, DisconnectTickGoesOfflineHidesTheWarningAndSoundsThenOfflineTicksSendNothing) {
@@ -283,23 +274,10 @@ TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
 // connection sound.
 TEST_F(MonitorTest, AlertAlreadyDueSoundsInTheConnectTick) {
     options.OptTime[kLength] = 600;
-    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online"}, kConnectionBeeps,
-                                     {"time 0:10:00"}, kAlertBeeps,
-                                     {"icon 1", "tip Quorvel - 0:10:00 remaining",
-                                      "title 0:10:00 remaining", "tray modify"}}));
+    EXPECT_EQ(ConnectTick(), Concat({{"lamp 008000", "status Online", "time 0:10:00", "icon 1",
+                                      "tip Quorvel - 0:10:00 remaining", "title 0:10:00 remaining", "tray modify"},
+                                     kConnectionBeeps, kAlertBeeps}));
     EXPECT_EQ(SoundPart(TickAt(1)), TLog{});
-}
-
-// The flash compares the remaining time of the tick's start, not the clock after the alert.
-TEST_F(MonitorTest, AlertSoundDoesNotBringTheFlashForward) {
-    options.OptTime[kAlertTime] = 300;
-    options.OptTime[kFlashTime] = 300;
-    options.OptSounds[kAlertEvent] = 0;
-    ConnectTick();
-    sounds.WaveMs = 5000;
-    const TLog sent = TickAt(7200 - 300);
-    EXPECT_EQ(SoundPart(sent), TLog{"wave C:\\WINDOWS\\Media\\Chimes.wav"});
-    EXPECT_EQ(IconPart(sent), TLog{"icon 8"});
 }
 
 TEST_F(MonitorTest, WarningWindowThresholdsInOddOrders) {
@@ -485,13 +463,62 @@ TEST_F(MonitorTest, FailedKeepAliveIsDueAgainAtTheNextTick) {
     ConnectTick();
     const std::int32_t last = monitor.State().LastKeepAlive;
     browser.Fail = true;
-    ticks.Now = connectMs + 540000;
-    connection.Up = true;
-    EXPECT_THROW(monitor.Tick(), std::runtime_error);
+    EXPECT_EQ(CountdownPart(TickAt(540)), CountdownCalls("1:51:00")) << "the tick goes on";
     EXPECT_EQ(monitor.State().LastKeepAlive, last);
     browser.Fail = false;
     EXPECT_EQ(NavigatePart(TickAt(541)).size(), 1u);
     EXPECT_EQ(monitor.State().LastKeepAlive, last + 541);
+}
+
+// A part that fails at every tick is told once, and the countdown, the warning window, the
+// tray and the other parts go on; once it has worked again, a new failure is told again.
+TEST_F(MonitorTest, AFailingPartIsToldOnceAndTheTickGoesOn) {
+    const struct {
+        const char* name;
+        bool* fail;
+        const char* told;
+        const char* absent;  // the prefix of what the failing part would have logged
+        bool everyTick;      // asked at every tick
+    } cases[] = {
+        {"fetch", &browser.Fail, "fetch: navigation failed", "navigate ", true},
+        {"sound", &sounds.Fail, "sound: no sound", "beep ", false},
+        {"notification", &tray.Fail, "notification: no notification", "", false},
+        {"history", &history.Fail, "history: no history", "", false},
+        {"router", &router.Fail, "router: no router", "", true},
+    };
+    options.OptTime[kLength] = 65;  // the alert due at once, the warning window after 5 s
+    options.OptTime[kKeepAliveInterval] = 0;  // a fetch at every tick
+    options.WindowsNotifications = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.ConnectionSource = c.fail == &router.Fail ? kTheRouter : kThisComputer;
+        failures.Told.clear();
+        TMonitor fresh{options, clock, Ports()};
+        fresh.GoOffline();
+        *c.fail = true;
+        const std::uint32_t connect = ticks.Now;
+        TLog all;
+        for (std::uint32_t s = 0; s <= 6; ++s) {
+            ticks.Now = connect + s * 1000;
+            const TLog sent = TickOf(fresh, true);
+            EXPECT_EQ(CountdownPart(sent), CountdownCalls(DurationText(65 - static_cast<std::int32_t>(s)))) << s;
+            all.insert(all.end(), sent.begin(), sent.end());
+        }
+        EXPECT_EQ(WarnPart(all).front(), "warn show");
+        EXPECT_EQ(failures.Told, TLog{c.told});
+        const std::string other = std::string(c.absent) == "beep " ? "navigate " : "beep ";
+        EXPECT_FALSE(Only(all, {other}).empty()) << "the other parts go on";
+        if (*c.absent != '\0') {
+            EXPECT_TRUE(Only(all, {c.absent}).empty());
+        }
+        *c.fail = false;
+        if (!c.everyTick) continue;
+        TickOf(fresh, true);
+        *c.fail = true;
+        TickOf(fresh, true);
+        EXPECT_EQ(failures.Told, (TLog{c.told, c.told})) << "worked again, failed again";
+        *c.fail = false;
+    }
 }
 
 // The reconnect test is strict, counts the time left at the drop, and is its own switch.
@@ -568,7 +595,7 @@ TEST_F(MonitorTest, RouterUptimeGivesTheConnectionsStart) {
 }
 
 // The uptime going down between two answers is a reconnect: in one tick the disconnect
-// steps, then the connect steps, and the countdown starts over.
+// steps, then the connect steps, and the countdown starts over; the sounds of both after.
 TEST_F(MonitorTest, UptimeGoingDownIsAReconnect) {
     options.ConnectionSource = kTheRouter;
     Start();
@@ -581,8 +608,7 @@ TEST_F(MonitorTest, UptimeGoingDownIsAReconnect) {
     router.Up(2, ticks.Now);
     const TLog sent = TickWith(true);
     EXPECT_EQ(Only(sent, {"status ", "beep ", "warn hide"}),
-              Concat({{"status Offline", "warn hide"}, kDisconnectionBeeps, {"status Online"}, kConnectionBeeps}));
-    EXPECT_EQ(CountdownPart(sent).back(), "tray modify");
+              Concat({{"status Offline", "warn hide", "status Online"}, kDisconnectionBeeps, kConnectionBeeps}));
     EXPECT_EQ(Only(sent, {"time 1:"}), TLog{"time 1:59:58"}) << "up for two seconds";
 }
 
@@ -711,9 +737,9 @@ TEST_F(MonitorTest, ANewExternalAddressIsAReconnect) {
 }
 
 // An uptime that goes back to a start before the router's last answer is no reconnect but
-// nonsense: once, it is passed over; the second time, that router's uptime is not used
+// nonsense: once, it is passed over; twice in a row, that router's uptime is not used
 // again, and the countdown runs from the router's first answer.
-TEST_F(MonitorTest, AnUptimeThatJumpsBackAndForthIsNotUsed) {
+TEST_F(MonitorTest, AnUptimeThatJumpsBackTwiceInARowIsNotUsed) {
     options.ConnectionSource = kTheRouter;
     options.OptEnabled[kConnectSound] = 0;
     Start();
@@ -724,7 +750,7 @@ TEST_F(MonitorTest, AnUptimeThatJumpsBackAndForthIsNotUsed) {
     const struct {
         std::int64_t uptime;
         const char* shown;  // 5 s after the answer before
-    } steps[] = {{1800, "0:59:55"}, {3610, "0:59:50"}, {1810, "1:59:45"}};
+    } steps[] = {{1800, "0:59:55"}, {1805, "1:59:50"}};
     for (const auto& step : steps) {
         ticks.Advance(5000);
         router.Up(step.uptime, ticks.Now);
@@ -853,47 +879,24 @@ TEST_F(MonitorTest, TheHistoryHearsWhatTheRouterTellsOfEachConnection) {
                                   "gone 30 ago reconnect", "seen 30 ago router Box 2 at 5.5.5.9"}));
 }
 
-// A connection timed by the router's uptime whose uptime is found at the reconnect that
-// ends it to be the router's own: its line takes the start this program saw, as not known.
-// A router whose uptime is the connection's keeps the start it gave.
-TEST_F(MonitorTest, AnUptimeFoundToBeTheRoutersAtTheReconnectIsNotTheEndingConnectionsStart) {
-    const struct {
-        const char* name;
-        bool seenFirst;            // the computer's test saw the connection before the router answered
-        std::int64_t uptimeAfter;  // at the answers with the new address, 60 s and 65 s on
-        TLog told;
-    } cases[] = {
-        {"the router's own uptime", false, 3060,
-         {"seen 3000 ago router Box at 5.5.5.2", "seen 65 ago unknown router Box at 5.5.5.2", "gone 65 ago reconnect",
-          "seen 65 ago router Box at 5.5.5.9"}},
-        {"the router's own uptime, the router answering late", true, 3060,
-         {"seen 0 ago unknown", "seen 3000 ago router Box at 5.5.5.2", "seen 65 ago unknown router Box at 5.5.5.2",
-          "gone 65 ago reconnect", "seen 65 ago router Box at 5.5.5.9"}},
-        {"the connection's uptime", false, 1,
-         {"seen 3000 ago router Box at 5.5.5.2", "gone 1 ago reconnect", "seen 1 ago router Box at 5.5.5.9"}},
-    };
+// A connection timed by the router's uptime whose uptime is found, in the middle of it, to
+// be the router's own (it jumped back twice in a row): the history takes the start this
+// program saw, as not known, and no reconnect is told.
+TEST_F(MonitorTest, AnUptimeFoundToBeTheRoutersInTheMiddleOfAConnectionIsNotItsStart) {
     options.ConnectionSource = kTheRouter;
-    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        history.Told.clear();
-        TMonitor fresh{options, clock, Ports()};
-        fresh.GoOffline();
-        router.Status.Name = "Box";
-        if (c.seenFirst) {
-            router.Answer(TState::NoAnswer);
-            TickOf(fresh, true);
-        }
-        router.Up(3000, ticks.Now, "5.5.5.2");
-        TickOf(fresh, false);
-        ticks.Advance(60000);
-        router.Up(c.uptimeAfter, ticks.Now, "5.5.5.9");
-        TickOf(fresh, false);
+    options.OptEnabled[kConnectSound] = 0;
+    Start();
+    router.Status.Name = "Box";
+    router.Up(3000, ticks.Now, "5.5.5.2");
+    TickWith(false);
+    for (std::int64_t uptime : {1500, 1505}) {
         ticks.Advance(5000);
-        router.Up(c.uptimeAfter + 5, ticks.Now, "5.5.5.9");
-        TickOf(fresh, false);
-        EXPECT_EQ(history.Told, c.told);
+        router.Up(uptime, ticks.Now, "5.5.5.2");
+        TickWith(false);
     }
+    EXPECT_EQ(history.Told, (TLog{"seen 3000 ago router Box at 5.5.5.2", "seen 10 ago unknown router Box at 5.5.5.2"}));
+    EXPECT_EQ(memory.Kept.size(), 1u);
+    EXPECT_EQ(monitor.State().IsOnline, 1);
 }
 
 // Started in the middle of a connection whose start it cannot know, the countdown runs to
@@ -956,15 +959,15 @@ TEST_F(MonitorTest, ANoticeStandsInTheStatusLineForAWhile) {
     options.OptEnabled[kConnectSound] = 0;
     Start();
     router.Status.Name = "Box";
-    router.Up(0, ticks.Now);
+    router.Up(1, ticks.Now);
     TickWith(false);
     Log.clear();
     monitor.Notice("Cannot write the history file", 60);
     EXPECT_EQ(Log, TLog{"source Cannot write the history file"});
     ticks.Advance(59000);
-    EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), TLog{"time 1:59:01"});
+    EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), TLog{"time 1:59:00"});
     ticks.Advance(1000);
-    EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), (TLog{"source Timed by Box", "time 1:59:00"}));
+    EXPECT_EQ(Only(TickWith(false), {"source ", "time "}), (TLog{"source Timed by Box", "time 1:58:59"}));
 }
 
 // The Windows notifications near the end of a connection: each at the first tick that its
@@ -1047,6 +1050,37 @@ TEST_F(MonitorTest, AReconnectTheRouterSawIsNotifiedAsADrop) {
     router.Up(2, ticks.Now);
     TickWith(true);
     EXPECT_EQ(tray.Notices, TLog{"drop 1:23:22"});
+}
+
+// A connection that keeps dropping: the third drop within ten minutes says so, with the
+// count, and no drop after it is notified until a connection has held for ten minutes. The
+// history is told of every connection.
+TEST_F(MonitorTest, AConnectionThatKeepsDroppingIsNotifiedOnce) {
+    options.WindowsNotifications = 1;
+    options.OptEnabled[kConnectSound] = options.OptEnabled[kDisconnectSound] = 0;
+    Start();
+    for (int flap = 0; flap < 18; ++flap) {  // three minutes: up 5 s, down 5 s
+        TickWith(true);
+        ticks.Advance(5000);
+        TickWith(false);
+        ticks.Advance(5000);
+    }
+    EXPECT_EQ(tray.Notices, (TLog{"drop 0:00:05", "drop 0:00:05", "keeps dropping 3"}));
+    EXPECT_EQ(Only(history.Told, {"gone "}).size(), 18u) << "a line for each connection";
+
+    tray.Notices.clear();
+    TickWith(true);
+    ticks.Advance(9 * 60 * 1000);
+    TickWith(true);
+    ticks.Advance(1000);
+    TickWith(false);
+    EXPECT_EQ(tray.Notices, TLog{}) << "held nine minutes only";
+    TickWith(true);
+    ticks.Advance(10 * 60 * 1000);
+    TickWith(true);
+    ticks.Advance(1000);
+    TickWith(false);
+    EXPECT_EQ(tray.Notices, TLog{"drop 0:10:01"}) << "after one that held ten minutes";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -37,8 +38,24 @@ TAnswer Silent(std::int64_t after) { return {after, TState::NoAnswer}; }
 const char kByBox[] = "Timed by Box";
 const char kFromReconnect[] = "Timed from the reconnect seen";
 const char kFromStart[] = "Timed from Quorvel's start";
+const char kNoUptime[] = "The router gives no usable uptime";
+const char kUnsteady[] = "The router's address keeps changing";
 
-// Answer sequences, the first at second 0, and what the judge makes of them by the last.
+// Answers of an uptime that runs on with the clock: count of them, five seconds apart, from
+// the uptime of the one before.
+std::vector<TAnswer> Steady(int count, std::int64_t uptime, const char* address = "") {
+    std::vector<TAnswer> answers;
+    for (int i = 1; i <= count; ++i) answers.push_back(Up(5, uptime + 5 * i, address));
+    return answers;
+}
+
+std::vector<TAnswer> Join(std::initializer_list<std::vector<TAnswer>> parts) {
+    std::vector<TAnswer> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Answers sequences, the first at second 0, and what the judge makes of them by the last.
 struct TSequence {
     const char* name;
     std::vector<std::string> known;  // routers learned before
@@ -61,26 +78,55 @@ const TSequence kSequences[] = {
     {"nine years and back at each answer", {},
      {Up(0, 100), Up(5, kNineYears), Up(5, 110), Up(5, kNineYears), Up(5, 120)}, 0, false, kByBox, -100},
     {"an uptime grown faster than time", {}, {Up(0, 100), Up(5, 100000), Up(5, 110)}, 0, false, kByBox, -100},
-    {"nine years after a down", {}, {Up(0, 100), Down(1), Up(5, kNineYears)}, 0, false, kFromStart, std::nullopt},
+    {"an uptime that runs twice as fast", {}, {Up(0, 1000), Up(5, 1010), Up(5, 1020), Up(5, 1030)}, 0, false, kByBox,
+     -1000},
+    {"nine years after a down", {}, {Up(0, 100), Down(1), Up(5, kNineYears)}, 0, false, kNoUptime, 1},
     {"an uptime back before the last answer, once", {}, {Up(0, 3600), Up(5, 1800), Up(5, 3610)}, 0, false, kByBox,
      -3600},
-    {"an uptime back and forth twice", {}, {Up(0, 3600), Up(5, 1800), Up(5, 3610), Up(5, 1810)}, 0, true, kFromStart,
-     0},
+    {"back twice in a row", {}, {Up(0, 3600), Up(5, 1800), Up(5, 1805)}, 0, true, kFromStart, 0},
+    {"back and forth twice, an answer agreeing between", {}, {Up(0, 3600), Up(5, 1800), Up(5, 3610), Up(5, 1810)}, 0,
+     false, kByBox, -3600},
+    {"two glitches ten minutes apart", {},
+     Join({{Up(0, 3600), Up(5, 1800)}, Steady(120, 3605), {Up(5, 1800)}, Steady(1, 4210)}), 0, false, kByBox, -3600},
 
-    // A new external address: a reconnect where the uptime agrees, or once it holds.
+    // An uptime of 0, or one that stands still, says nothing: the connection is timed from
+    // what was seen, and real uptimes count again as soon as they come.
+    {"an uptime of 0 at every answer", {}, {Up(0, 0), Up(5, 0), Up(5, 0)}, 0, false, kNoUptime, 0},
+    {"0 between real uptimes", {}, {Up(0, 3600), Up(5, 0), Up(5, 0), Up(5, 3615)}, 0, false, kByBox, -3600},
+    {"0 at first, then real uptimes", {}, {Up(0, 0), Up(5, 0), Up(5, 20), Up(5, 25)}, 0, false, kByBox, -10},
+    {"0 after a down, then the connection's uptime", {}, {Up(0, 100), Down(1), Up(5, 0), Up(5, 5)}, 0, false,
+     kByBox, 6},
+    {"an uptime that stands still", {},
+     {Up(0, 3600), Up(5, 3600), Up(5, 3600), Up(5, 3600), Up(5, 3600), Up(5, 3600), Up(5, 3600), Up(5, 3600)}, 0,
+     false, kNoUptime, 0},
+    {"an uptime that stands still after it ran", {},
+     Join({{Up(0, 3600)}, Steady(1, 3600), {Up(5, 3605), Up(5, 3605), Up(5, 3605), Up(5, 3605), Up(5, 3605),
+                                            Up(5, 3605), Up(5, 3605)}}),
+     0, false, kByBox, -3600},
+
+    // A new external address is a reconnect only where something else says the connection
+    // went: alone it becomes the connection's once it holds, or keeps changing.
     {"a new address, the uptime gone back", {}, {Up(0, 1000, "5.5.5.2"), Up(5, 2, "5.5.5.9")}, 1, false, kByBox, 3},
     {"a new address not yet held", {}, {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9")}, 0, false, kByBox, -1000},
     {"a new address held, the uptime going on", {},
-     {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.9")}, 1, true, kFromReconnect, 0},
+     {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.9")}, 0, false, kByBox, -1000},
     {"an address new at every answer", {},
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.10"), Up(5, 1015, "5.5.5.11")}, 0, false,
-     "The router's address keeps changing", -1000},
+     kUnsteady, -1000},
     {"an address flapping between two", {},
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.2"), Up(5, 1015, "5.5.5.9")}, 0, false,
-     "The router's address keeps changing", -1000},
+     kUnsteady, -1000},
+    {"an address new at every second answer", {},
+     {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.2"), Up(5, 1010, "5.5.5.9"), Up(5, 1015, "5.5.5.9"),
+      Up(5, 1020, "5.5.5.2"), Up(5, 1025, "5.5.5.2"), Up(5, 1030, "5.5.5.9"), Up(5, 1035, "5.5.5.9")},
+     0, false, kUnsteady, -1000},
     {"flapping, then one address that holds", {},
      {Up(0, 1000, "5.5.5.2"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.2"), Up(5, 1015, "5.5.5.2")}, 0, false,
      kByBox, -1000},
+    {"three new addresses, ten minutes apart", {},
+     Join({{Up(0, 1000, "5.5.5.2")}, Steady(121, 1000, "5.5.5.9"), Steady(121, 1605, "5.5.5.2"),
+           Steady(2, 2210, "5.5.5.9")}),
+     0, false, kByBox, -1000},
     {"no address before", {}, {Up(0, 1000, "0.0.0.0"), Up(5, 1005, "5.5.5.9"), Up(5, 1010, "5.5.5.9")}, 0, false,
      kByBox, -1000},
     {"a minute unanswered, then a new address", {},
@@ -139,29 +185,57 @@ INSTANTIATE_TEST_SUITE_P(Answers, RouterJudgeSequences, ::testing::ValuesIn(kSeq
                          });
 
 // What is learned is kept with what was known, the new one last; the address said only
-// once it held.
+// once it held, or at once for a new connection.
 TEST(RouterJudgeTest, LearnedRoutersAreKeptWithThoseKnown) {
     test::FakeRouterMemory memory;
     memory.Stored = {"Hostile IGD"};
     TRouterJudge judge(memory);
     TRouterStatus status;
     status.Name = "Box";
-    status.State = TState::Connected;
-    status.Uptime = 70;
-    status.ExternalAddress = "5.5.5.2";
-    status.Answers = 1;
-    EXPECT_EQ(judge.Judge(status, 100).Address, "5.5.5.2");
-    status.Uptime = 75;
-    status.ExternalAddress = "5.5.5.9";
-    status.Answers = 2;
-    EXPECT_EQ(judge.Judge(status, 105).Address, "5.5.5.2") << "not held yet";
-    status.Uptime = 80;
-    status.Answers = 3;
-    const TRouterVerdict held = judge.Judge(status, 110);
+    const auto answer = [&](std::int64_t at, std::int64_t uptime, const char* address) {
+        status.State = TState::Connected;
+        status.Uptime = uptime;
+        status.ExternalAddress = address;
+        ++status.Answers;
+        return judge.Judge(status, at);
+    };
+    EXPECT_EQ(answer(100, 70, "5.5.5.2").Address, "5.5.5.2");
+    EXPECT_EQ(answer(105, 75, "5.5.5.9").Address, "5.5.5.2") << "not held yet";
+    const TRouterVerdict held = answer(110, 80, "5.5.5.9");
     EXPECT_EQ(held.Address, "5.5.5.9");
-    EXPECT_TRUE(held.Reconnected && held.Learned);
+    EXPECT_FALSE(held.Reconnected || held.Learned) << "a new address alone";
+    status.State = TState::Disconnected;
+    ++status.Answers;
+    judge.Judge(status, 115);
+    const TRouterVerdict back = answer(120, 100, "5.5.5.10");  // began at 20, before the down
+    EXPECT_EQ(back.Address, "5.5.5.10");
+    EXPECT_TRUE(back.Learned);
     EXPECT_EQ(memory.Kept, (std::vector<std::vector<std::string>>{{"Hostile IGD", "Box"}}));
-    EXPECT_EQ(held.Router, "Box: " + status.Detail + " (an uptime of its own, not the connection's)");
+    EXPECT_EQ(back.Router, "Box: " + status.Detail + " (an uptime of its own, not the connection's)");
+}
+
+// A device that takes a new identity for each reconnect it reports cannot grow the list:
+// the latest sixteen are kept.
+TEST(RouterJudgeTest, TheLatestSixteenAreKept) {
+    test::FakeRouterMemory memory;
+    TRouterJudge judge(memory);
+    TRouterStatus status;
+    std::int64_t at = 0;
+    for (int identity = 1; identity <= 20; ++identity) {
+        status.Udn = "uuid:" + std::to_string(identity);
+        for (const TAnswer& a : {Up(5, 70), Down(5), Up(5, 81)}) {
+            at += a.after;
+            status.State = a.state;
+            status.Uptime = a.uptime;
+            ++status.Answers;
+            judge.Judge(status, at);
+        }
+    }
+    ASSERT_EQ(memory.Kept.size(), 20u);
+    std::vector<std::string> latest;
+    for (int identity = 5; identity <= 20; ++identity) latest.push_back("uuid:" + std::to_string(identity));
+    EXPECT_EQ(memory.Kept.back(), latest);
+    EXPECT_EQ(judge.OwnUptimeRouters(), latest);
 }
 
 // The first answer is judged whatever its count, 0 too.

@@ -22,7 +22,7 @@ struct TMainWindowFakes {
     TLog log;
     FakeTicks ticks;
     FakeConnection connection;
-    FakeSounds sounds{log, ticks};
+    FakeSounds sounds{log};
     FakeBrowser browser{log};
     TMemoryRegistry registry;
     FakeHistoryFile history;

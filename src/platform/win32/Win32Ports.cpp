@@ -6,8 +6,12 @@
 
 #include <cstring>
 
+#include "base/Error.h"
+#include "base/Handles.h"
+#include "base/Lock.h"
 #include "base/SystemLibrary.h"
 #include "base/Text.h"
+#include "texts/Texts.h"
 
 namespace quorvel {
 
@@ -44,16 +48,127 @@ bool TWinConnectionTest::IsConnected() {
     return InternetGetConnectedState(nullptr, 0) != FALSE;
 }
 
-void TWinSounds::Beep(std::uint32_t frequency, std::uint32_t milliseconds) { ::Beep(frequency, milliseconds); }
+namespace {
 
-void TWinSounds::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+class TSystemSoundPlayer final : public ISoundPlayer {
+public:
+    void Beep(std::uint32_t frequency, std::uint32_t milliseconds) override { ::Beep(frequency, milliseconds); }
+    // Without SND_NODEFAULT a file that cannot be found plays the system's default sound
+    // in its place. winmm comes with the first wave file: many never play one.
+    void PlayFile(const std::wstring& path) override {
+        if (const auto play = Play()) play(path.c_str(), SND_SYNC);
+    }
+    // No sound named: the one playing, on whatever thread, ends.
+    void StopFile() override {
+        if (const auto play = Play()) play(nullptr, 0);
+    }
 
-// Synchronous; without SND_NODEFAULT a file that cannot be found plays the system's
-// default sound in its place. winmm comes with the first wave file, from the system folder
-// only: many never play one.
-void TWinSounds::PlayWave(const std::string& path) {
-    static const auto play = SystemFunction<decltype(&sndPlaySoundW)>(L"winmm.dll", "sndPlaySoundW");
-    if (play != nullptr) play(Widen(path).c_str(), SND_SYNC);
+private:
+    static decltype(&sndPlaySoundW) Play() {
+        static const auto play = SystemFunction<decltype(&sndPlaySoundW)>(L"winmm.dll", "sndPlaySoundW");
+        return play;
+    }
+};
+
+}  // namespace
+
+ISoundPlayer& SystemSoundPlayer() {
+    static TSystemSoundPlayer player;
+    return player;
+}
+
+// What the GUI thread and the sounds' thread share. wake tells the thread of a sound or of
+// the end; cut ends a pause at once, set by a stop and cleared as the next sound is taken.
+struct TWinSounds::TShared : TWorkerShared {
+    ISoundPlayer* Player = nullptr;
+    std::deque<TSound> Waiting;
+    bool Ending = false;
+    TKernelHandle Wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    TKernelHandle Cut{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+DWORD WINAPI TWinSounds::Worker(void* shared) {
+    auto* s = static_cast<TShared*>(shared);
+    for (;;) {
+        WaitForSingleObject(s->Wake.get(), INFINITE);
+        for (;;) {
+            TSound sound;
+            {
+                TLock lock(s->lock);
+                if (s->Ending || s->Waiting.empty()) break;
+                sound = std::move(s->Waiting.front());
+                s->Waiting.pop_front();
+                ResetEvent(s->Cut.get());
+            }
+            switch (sound.Kind) {
+                case TSound::TKind::Beep: s->Player->Beep(sound.Frequency, sound.Milliseconds); break;
+                case TSound::TKind::Pause: WaitForSingleObject(s->Cut.get(), sound.Milliseconds); break;
+                case TSound::TKind::File: s->Player->PlayFile(sound.Path); break;
+            }
+        }
+        TLock lock(s->lock);
+        if (s->Ending) break;
+    }
+    Release(s);
+    return 0;
+}
+
+TWinSounds::~TWinSounds() {
+    if (shared_ == nullptr) return;
+    {
+        TLock lock(shared_->lock);
+        shared_->Ending = true;
+        shared_->Waiting.clear();
+        SetEvent(shared_->Cut.get());
+    }
+    player_.StopFile();
+    SetEvent(shared_->Wake.get());
+    // A beep the system will not cut short is waited for; nothing longer.
+    WaitForSingleObject(thread_, 2000);
+    CloseHandle(thread_);
+    Release(shared_);
+}
+
+// The thread comes with the first sound; one that cannot be made is the sounds' failure.
+void TWinSounds::Queue(TSound sound) {
+    if (shared_ == nullptr) {
+        auto* s = new TShared;
+        s->Player = &player_;
+        HANDLE thread = s->Wake && s->Cut ? CreateThread(nullptr, 64 * 1024, Worker, s,
+                                                         STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
+                                          : nullptr;
+        if (thread == nullptr) {
+            const DWORD error = GetLastError();
+            delete s;
+            throw EError(Tr(TText::SoundsNotStarted, {std::to_string(error)}));
+        }
+        shared_ = s;
+        thread_ = thread;
+    }
+    {
+        TLock lock(shared_->lock);
+        shared_->Waiting.push_back(std::move(sound));
+    }
+    SetEvent(shared_->Wake.get());
+}
+
+void TWinSounds::Beep(std::uint32_t frequency, std::uint32_t milliseconds) {
+    Queue({TSound::TKind::Beep, frequency, milliseconds, {}});
+}
+
+void TWinSounds::Sleep(std::uint32_t milliseconds) { Queue({TSound::TKind::Pause, 0, milliseconds, {}}); }
+
+void TWinSounds::PlayWave(const std::string& path) { Queue({TSound::TKind::File, 0, 0, Widen(path)}); }
+
+// The file playing ends at once, a pause too; a beep plays out its fraction of a second.
+void TWinSounds::Stop() {
+    if (shared_ == nullptr) return;
+    {
+        TLock lock(shared_->lock);
+        shared_->Waiting.clear();
+        SetEvent(shared_->Cut.get());
+    }
+    player_.StopFile();
 }
 
 namespace {

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <string>
+
 #include "platform/Ports.h"
 
 namespace quorvel {
@@ -33,11 +36,49 @@ private:
     DWORD answeredAt_ = 0;
 };
 
+// What the sounds' thread plays with: the system's speaker and wave files; the tests give
+// their own.
+class ISoundPlayer {
+public:
+    virtual ~ISoundPlayer() = default;
+    virtual void Beep(std::uint32_t frequency, std::uint32_t milliseconds) = 0;
+    // Returns once the file has played, or was stopped.
+    virtual void PlayFile(const std::wstring& path) = 0;
+    // From another thread: the file playing ends now.
+    virtual void StopFile() = 0;
+};
+
+// Beep and sndPlaySoundW (SND_SYNC; winmm comes with the first file, from the system
+// folder only).
+ISoundPlayer& SystemSoundPlayer();
+
+// The sounds, played one after another on a thread of their own, made with the first.
+// Destruction stops what plays and waits for the thread only briefly.
 class TWinSounds final : public ISounds {
 public:
+    explicit TWinSounds(ISoundPlayer& player = SystemSoundPlayer()) : player_(player) {}
+    ~TWinSounds() override;
+    TWinSounds(const TWinSounds&) = delete;
+    TWinSounds& operator=(const TWinSounds&) = delete;
+
     void Beep(std::uint32_t frequency, std::uint32_t milliseconds) override;
     void Sleep(std::uint32_t milliseconds) override;
     void PlayWave(const std::string& path) override;
+    void Stop() override;
+
+private:
+    struct TSound {
+        enum class TKind { Beep, Pause, File } Kind;
+        std::uint32_t Frequency = 0, Milliseconds = 0;
+        std::wstring Path;
+    };
+    struct TShared;
+    static DWORD WINAPI Worker(void* shared);
+    void Queue(TSound sound);
+
+    ISoundPlayer& player_;
+    TShared* shared_ = nullptr;  // with the thread, from the first sound
+    HANDLE thread_ = nullptr;
 };
 
 // The system's clock, and its time zone's offset (daylight saving time included) at any
