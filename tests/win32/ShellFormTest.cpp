@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -140,9 +141,12 @@ TEST_F(ShellFormTest, EveryWayOutEndsTheProgramOnce) {
         session->Tick();
         ASSERT_TRUE(TrayHasIcon(session->Handle()));
 
+        fakes.log.clear();
         w.leave(*session);
         EXPECT_EQ(session->Ended(), w.ends);
         EXPECT_EQ(TrayHasIcon(session->Handle()), !w.ends);
+        // A long wave file playing ends with the program, not with the process.
+        EXPECT_EQ(std::count(fakes.log.begin(), fakes.log.end(), "sounds stop"), w.ends ? 1 : 0);
         const auto lines = ReadHistory(fakes.history.Text).Records;
         MSG quit;
         EXPECT_EQ(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, w.ends);
