@@ -37,11 +37,11 @@ constexpr DWORD kMinPollMs = 10;
 constexpr DWORD kMinTimeoutMs = 10;
 constexpr DWORD kMaxBackoffMs = 5 * 60 * 1000;
 
-// what: the router's description or its answer.
-enum class TPart { Description, Answer };
+// What failed to come: the router's description or its answer.
+enum class TDocument { Description, Answer };
 
-std::string FailureText(THttpOutcome outcome, TPart part, const std::string& host) {
-    const bool description = part == TPart::Description;
+std::string FailureText(THttpOutcome outcome, TDocument document, const std::string& host) {
+    const bool description = document == TDocument::Description;
     switch (outcome) {
         case THttpOutcome::NotInTime:
             return Tr(description ? TText::DescriptionNotInTime : TText::AnswerNotInTime);
@@ -155,7 +155,7 @@ private:
         const THttpResponse response = Exchange(request);
         if (response.Outcome == THttpOutcome::Stopped) return false;
         if (response.Outcome != THttpOutcome::Complete)
-            return Fail(FailureText(response.Outcome, TPart::Description, url->Host));
+            return Fail(FailureText(response.Outcome, TDocument::Description, url->Host));
         if (response.Status != 200) return Fail(StatusCodeText(response.Status));
 
         TDeviceDescription description;
@@ -254,7 +254,7 @@ private:
         const THttpResponse response = Post(control, "GetStatusInfo");
         if (response.Outcome == THttpOutcome::Stopped) return {TKind::Stopped, {}};
         if (response.Outcome != THttpOutcome::Complete)
-            return {TKind::Failed, FailureText(response.Outcome, TPart::Answer, control.Url.Host)};
+            return {TKind::Failed, FailureText(response.Outcome, TDocument::Answer, control.Url.Host)};
 
         const std::uint32_t tick = GetTickCount();
         if (response.Status != 200) return {TKind::Refused, StatusCodeText(response.Status), tick};
