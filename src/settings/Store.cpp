@@ -42,7 +42,7 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
     };
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
-    if (reg.OpenKey(kSettingsKey, false)) {
+    if (reg.OpenKeyReadOnly(kSettingsKey)) {
         for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
             read([&] { options.OptEnabled[i] = reg.ReadBool(Name("OptEnabled", i)) ? 1 : 0; });
         }
@@ -69,7 +69,7 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
-    reg.OpenKey(kRunKey, false);
+    reg.OpenKeyReadOnly(kRunKey);
     read([&] {
         const std::string command = reg.ReadString(kRunValue);
         // Byte for byte: another copy of the program, or this one's path in another case,
@@ -118,7 +118,7 @@ std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& backend) {
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
     try {
-        if (!reg.OpenKey(kSettingsKey, false)) return routers;
+        if (!reg.OpenKeyReadOnly(kSettingsKey)) return routers;
         if (reg.ValueType(kOwnUptimeValue) == kRegMultiSz) return reg.ReadStrings(kOwnUptimeValue);
         if (!reg.ValueExists(kOwnUptimeValue)) return routers;
         // Earlier versions kept them in one string, a blank between.

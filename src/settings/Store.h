@@ -12,7 +12,8 @@
 namespace quorvel {
 
 // Fills options from the registry, or with the defaults when the settings key cannot be
-// opened, and sets runAtStartup from the Run entry. Every value is read: one that a read
+// opened, and sets runAtStartup from the Run entry. The keys are opened for reading only,
+// so a key the user may only read loads as any other. Every value is read: one that a read
 // rejects (missing, too long, of another type) keeps its default, and the message of the
 // first rejection is returned for the caller to report. OptTime[0] is never 0.
 std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options, bool& runAtStartup,

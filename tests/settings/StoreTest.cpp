@@ -443,6 +443,24 @@ TEST(StoreTest, SaveFailures) {
     }
 }
 
+// Where policy makes a key read-only, what it holds still loads: the settings, the routers
+// learned, and the Run entry, which shows ticked.
+TEST(StoreTest, ReadOnlyKeysLoad) {
+    for (const char* readOnly : {kSettings, kRun}) {
+        SCOPED_TRACE(readOnly);
+        TMemoryRegistry backend;
+        PutStored(backend);
+        backend.Put(kSettings, "RouterOwnUptime", {kRegMultiSz, "uuid:1\0\0"s});
+        backend.Put(kRun, "Quorvel", Sz("\"" + kExe + "\""));
+        backend.ReadOnlyKey(readOnly);
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, "");
+        ExpectSame(loaded.options, Stored());
+        EXPECT_TRUE(loaded.runAtStartup);
+        EXPECT_EQ(LoadOwnUptimeRouters(backend), std::vector<std::string>{"uuid:1"});
+    }
+}
+
 // The routers learned to report an uptime of their own: kept beside the settings, read
 // back in order, and anything unreadable is none (nothing to report: it is learned again).
 TEST(OwnUptimeRoutersTest, AreKeptBesideTheSettings) {

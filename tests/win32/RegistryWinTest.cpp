@@ -69,8 +69,8 @@ class TRefusingBackend final : public IRegistryBackend {
 public:
     explicit TRefusingBackend(std::string refused) : refused_(std::move(refused)) {}
     TKeyHandle Root(TRootKey root) override { return real_.Root(root); }
-    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, bool create) override {
-        return real_.OpenKey(parent, path, create);
+    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) override {
+        return real_.OpenKey(parent, path, access);
     }
     void CloseKey(TKeyHandle key) override { real_.CloseKey(key); }
     std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) override {
