@@ -36,17 +36,24 @@ constexpr std::int64_t kHistoryRefresh = 30;
 // How long the status line says that the history's file refuses its lines (they are kept).
 constexpr std::int32_t kNoticeSeconds = 60;
 
-IHistoryFile& HistoryFileOf(IHistoryFile* given, std::wstring& path, std::unique_ptr<TWinHistoryFile>& own) {
+// Without a usable folder nothing is written anywhere: the history lives in memory alone.
+IHistoryFile& HistoryFileOf(IHistoryFile* given, const std::optional<THistoryPlace>& place,
+                            std::unique_ptr<IHistoryFile>& own) {
     if (given != nullptr) return *given;
-    path = HistoryFilePath();
-    own = std::make_unique<TWinHistoryFile>(path);
+    if (place->File.empty()) {
+        own = std::make_unique<TNoHistoryFile>();
+    } else {
+        own = std::make_unique<TWinHistoryFile>(place->File);
+    }
     return *own;
 }
 
 // Beside the real file; a file given has the pending file given with it, if any.
-IHistoryFile* PendingFileOf(const TSessionPorts& ports, std::unique_ptr<TWinHistoryFile>& own) {
+IHistoryFile* PendingFileOf(const TSessionPorts& ports, const std::optional<THistoryPlace>& place,
+                            std::unique_ptr<TWinHistoryFile>& own) {
     if (ports.HistoryFile != nullptr) return ports.HistoryPendingFile;
-    own = std::make_unique<TWinHistoryFile>(HistoryPendingPath(HistoryFilePath()));
+    if (place->File.empty()) return nullptr;
+    own = std::make_unique<TWinHistoryFile>(HistoryPendingPath(place->File));
     return own.get();
 }
 
@@ -81,8 +88,9 @@ TSession::TSession(const TSessionPorts& ports)
       sounds_(ports.Sounds),
       clock_(ports.Ticks),
       wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
-      history_(HistoryFileOf(ports.HistoryFile, historyPath_, ownHistoryFile_), wall_, Options,
-               PendingFileOf(ports, ownPendingFile_)),
+      historyPlace_(ports.HistoryFile != nullptr ? std::nullopt : std::optional(HistoryPlace())),
+      history_(HistoryFileOf(ports.HistoryFile, historyPlace_, ownHistoryFile_), wall_, Options,
+               PendingFileOf(ports, historyPlace_, ownPendingFile_)),
       main_(ports.App, Options, RunAtStartup, Tray, *this),
       monitor_(Options, clock_,
                {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
@@ -167,6 +175,7 @@ void TSession::Start() {
     // the program's own after the first tick, or that of a box before it, which waits for
     // the person.
     PostMessageA(window_.Handle(), kStartedMessage, 0, 0);
+    if (!HistoryKept()) monitor_.Notice(Tr(TText::HistoryNotKept), kNoticeSeconds);  // said once
     if (loadError) app_.ShowErrorBox(*loadError, startTitle);
     Tick();
 }
@@ -264,7 +273,7 @@ void TSession::ShowHistory() {
     picture.Bars = DayBars(history_.Records(), h.Running, now, h.Offset);
     for (int row = 0; row < kHistoryDays; ++row) picture.Days[static_cast<size_t>(row)] = DayLabel(row, now, h.Offset);
     picture.Words = std::move(h.Words);
-    picture.HasFile = history_.FileHasLines();
+    picture.HasFile = HistoryKept() && history_.FileHasLines();
     main_.ShowHistory(std::move(picture));
 }
 
@@ -274,18 +283,25 @@ TSession::THistoryNow TSession::HistoryNow(std::int64_t now) {
     h.Offset = wall_.OffsetAt(now);
     h.Running = history_.Running();
     h.Words = DescribeHistory(history_.Records(), h.Running, history_.Schedule(), Options.OptTime[kLength], now, h.Offset);
+    // In place of what was learned of the cuts, first on the page: without a history kept
+    // across starts there is little to learn, and the person must know why.
+    if (!HistoryKept())
+        h.Words.Interval = historyPlace_->Named.empty()
+                               ? Tr(TText::HistoryNoFolder)
+                               : Tr(TText::HistoryFolderUnusable, {Narrow(historyPlace_->Named)});
     return h;
 }
 
 // The file's path only, never anything read from it: the program Windows opens CSV files
 // with opens it.
 void TSession::OpenHistoryFile() {
-    if (historyPath_.empty()) return;
+    if (!historyPlace_ || historyPlace_->File.empty()) return;
+    const std::wstring& file = historyPlace_->File;
     app_.UseCom();  // some programs' shell extensions need it
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(main_.Handle(), L"open", historyPath_.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ShellExecuteW(main_.Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result > 32) return;
-    const std::string path = Narrow(historyPath_);
+    const std::string path = Narrow(file);
     if (result == SE_ERR_NOASSOC) throw EError(Tr(TText::NoCsvProgram, {path}));
     throw EError(Tr(TText::CannotOpen, {path}));
 }

@@ -38,7 +38,7 @@ struct TSessionPorts {
     // router ever answers.
     std::function<std::unique_ptr<IRouter>(const std::string& location)> MakeRouter;
     // The connection history's file and the wall clock; nullptr: the real ones, the file
-    // in %LOCALAPPDATA%\Quorvel.
+    // in %LOCALAPPDATA%\Quorvel (none, and the person told so, without a usable folder).
     IHistoryFile* HistoryFile = nullptr;
     IWallClock* Wall = nullptr;
     // Where the lines the file refused at the end wait for the next start: beside the real
@@ -153,6 +153,7 @@ private:
         THistoryWords Words;
     };
     THistoryNow HistoryNow(std::int64_t now);
+    bool HistoryKept() const { return !historyPlace_ || !historyPlace_->File.empty(); }
 
     TApplication& app_;
     // Before the main window: a copy whose main window exists takes requests already.
@@ -168,8 +169,10 @@ private:
     TRandom random_;
     TWinWallClock ownWall_;
     IWallClock& wall_;
-    std::wstring historyPath_;  // of the real file; empty when the file was given
-    std::unique_ptr<TWinHistoryFile> ownHistoryFile_;
+    // Of the real file; none when the file was given. Without a file in it, the history is
+    // not kept, and the History page and the status line say so.
+    const std::optional<THistoryPlace> historyPlace_;
+    std::unique_ptr<IHistoryFile> ownHistoryFile_;
     std::unique_ptr<TWinHistoryFile> ownPendingFile_;
     THistoryRecorder history_;
     // What the History page shows was made from: the history's changes, the set length, and

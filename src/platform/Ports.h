@@ -178,6 +178,14 @@ struct TRegValue {
     std::string Data;
 };
 
+// What a key is opened for. Asking no more than the work needs: where policy makes a key
+// read-only (the Run key, say), reading it still succeeds.
+enum class TKeyAccess {
+    Read,    // its values read (KEY_READ); a missing key stays missing
+    Write,   // its values read, set and deleted (KEY_QUERY_VALUE, KEY_SET_VALUE)
+    Create,  // as Write, the key and those above it made when missing
+};
+
 // The raw registry: no rules of its own beyond the registry's (settings/Registry.h adds
 // the accessor's). Key paths are relative to the parent and have no leading backslash.
 class IRegistryBackend {
@@ -185,9 +193,9 @@ public:
     virtual ~IRegistryBackend() = default;
     // The predefined key; it is never closed.
     virtual TKeyHandle Root(TRootKey root) = 0;
-    // Opens the key with full access, or with create also creates it when missing.
-    // kNoKey when it is missing (and not to be created) or access is refused.
-    virtual TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, bool create) = 0;
+    // Opens the key for what the access names: kNoKey when it is missing (and not to be
+    // created) or that access is refused.
+    virtual TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) = 0;
     virtual void CloseKey(TKeyHandle key) = 0;
     // The whole value; nullopt when the query fails (missing value, invalid key).
     virtual std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) = 0;

@@ -24,11 +24,18 @@ void TRegistry::SetRootKey(TRootKey root) {
 }
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
+    return Open(path, canCreate ? TKeyAccess::Create : TKeyAccess::Write);
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& path) { return Open(path, TKeyAccess::Read); }
+
+bool TRegistry::Open(const std::string& path, TKeyAccess access) {
     const bool relative = path.empty() || path.front() != '\\';
     const std::string subKey = relative ? path : path.substr(1);
     const TKeyHandle base = relative && current_ != kNoKey ? current_ : backend_.Root(root_);
     // An empty path names the base key itself: there is nothing to create.
-    const TKeyHandle key = backend_.OpenKey(base, subKey, canCreate && !subKey.empty());
+    if (subKey.empty() && access == TKeyAccess::Create) access = TKeyAccess::Write;
+    const TKeyHandle key = backend_.OpenKey(base, subKey, access);
     if (key == kNoKey) return false;
     CloseKey();
     current_ = key;

@@ -33,8 +33,10 @@ public:
 
     // A path with a leading backslash starts at the root key; one without at the current
     // key, or at the root key when none is open. On success the key becomes the current
-    // one; on failure the current key stays.
+    // one; on failure the current key stays. OpenKey opens it for writing its values too,
+    // and so fails on a key the user may only read; OpenKeyReadOnly opens it for reading.
     bool OpenKey(const std::string& path, bool canCreate);
+    bool OpenKeyReadOnly(const std::string& path);
     void CloseKey();
 
     bool ValueExists(const std::string& name);
@@ -54,6 +56,8 @@ public:
     bool DeleteValue(const std::string& name);
 
 private:
+    bool Open(const std::string& path, TKeyAccess access);
+
     IRegistryBackend& backend_;
     TRootKey root_ = TRootKey::CurrentUser;
     TKeyHandle current_ = kNoKey;

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "texts/Texts.h"
+
 namespace quorvel {
 
 namespace {
 
-// The leading backslash makes the settings path start at the root key.
+// The leading backslash makes a path start at the root key, whichever key is open.
 constexpr const char* kSettingsKey = "\\Software\\Quorvel";
-constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kRunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kRunValue = "Quorvel";
 // Beside the twenty values of the settings.
 constexpr const char* kSourceValue = "ConnectionSource";
@@ -23,6 +25,10 @@ std::string Name(const char* prefix, std::size_t index) { return prefix + std::t
 // The Run value is a command line: unquoted, a path with spaces could start another
 // program first (C:\Program.exe for C:\Program Files\...).
 std::string RunCommand(const std::string& exePath) { return "\"" + exePath + "\""; }
+
+// A key that cannot be opened for writing is told as the registry tells a refused write:
+// by the first value that could not be written.
+[[noreturn]] void FailedToSet(const std::string& name) { throw ERegistryError(Tr(TText::RegistrySetFailed, {name})); }
 
 }  // namespace
 
@@ -42,7 +48,7 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
     };
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
-    if (reg.OpenKey(kSettingsKey, false)) {
+    if (reg.OpenKeyReadOnly(kSettingsKey)) {
         for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
             read([&] { options.OptEnabled[i] = reg.ReadBool(Name("OptEnabled", i)) ? 1 : 0; });
         }
@@ -69,7 +75,7 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
     }
     reg.CloseKey();
     // With no key open, a Run key that failed to open reads as an empty string.
-    reg.OpenKey(kRunKey, false);
+    reg.OpenKeyReadOnly(kRunKey);
     read([&] {
         const std::string command = reg.ReadString(kRunValue);
         // Byte for byte: another copy of the program, or this one's path in another case,
@@ -84,33 +90,36 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
 void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAtStartup, const std::string& exePath) {
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
-    if (reg.OpenKey(kSettingsKey, true)) {
-        for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
-            reg.WriteBool(Name("OptEnabled", i), options.OptEnabled[i] != 0);
-        }
-        for (std::size_t i = 0; i < options.OptTime.size(); ++i) {
-            reg.WriteInteger(Name("OptTime", i), options.OptTime[i]);
-        }
-        for (std::size_t i = 0; i < options.OptSounds.size(); ++i) {
-            reg.WriteBool(Name("OptSounds", i), options.OptSounds[i] != 0);
-        }
-        for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
-            reg.WriteString(Name("OptFilenames", i), options.OptFilenames[i]);
-        }
-        reg.WriteInteger(kSourceValue, static_cast<std::int32_t>(options.ConnectionSource));
-        reg.WriteString(kLocationValue, options.RouterLocation);
-        reg.WriteString(kLanguageValue, options.Language);
-        reg.WriteBool(kNotificationsValue, options.WindowsNotifications != 0);
+    if (!reg.OpenKey(kSettingsKey, true)) FailedToSet(Name("OptEnabled", 0));
+    for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
+        reg.WriteBool(Name("OptEnabled", i), options.OptEnabled[i] != 0);
     }
+    for (std::size_t i = 0; i < options.OptTime.size(); ++i) {
+        reg.WriteInteger(Name("OptTime", i), options.OptTime[i]);
+    }
+    for (std::size_t i = 0; i < options.OptSounds.size(); ++i) {
+        reg.WriteBool(Name("OptSounds", i), options.OptSounds[i] != 0);
+    }
+    for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
+        reg.WriteString(Name("OptFilenames", i), options.OptFilenames[i]);
+    }
+    reg.WriteInteger(kSourceValue, static_cast<std::int32_t>(options.ConnectionSource));
+    reg.WriteString(kLocationValue, options.RouterLocation);
+    reg.WriteString(kLanguageValue, options.Language);
+    reg.WriteBool(kNotificationsValue, options.WindowsNotifications != 0);
     reg.CloseKey();
     if (reg.OpenKey(kRunKey, true)) {
         if (runAtStartup) {
             reg.WriteString(kRunValue, RunCommand(exePath));
-        } else {
-            reg.DeleteValue(kRunValue);
+        } else if (reg.ValueExists(kRunValue) && !reg.DeleteValue(kRunValue)) {
+            FailedToSet(kRunValue);
         }
-        reg.CloseKey();
+    } else if (runAtStartup || (reg.OpenKeyReadOnly(kRunKey) && reg.ValueExists(kRunValue))) {
+        // Policy may make the Run key read-only: an entry that cannot be made, or one that
+        // is there and cannot be removed, is refused; a key without our entry needs nothing.
+        FailedToSet(kRunValue);
     }
+    reg.CloseKey();
 }
 
 std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& backend) {
@@ -118,7 +127,7 @@ std::vector<std::string> LoadOwnUptimeRouters(IRegistryBackend& backend) {
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
     try {
-        if (!reg.OpenKey(kSettingsKey, false)) return routers;
+        if (!reg.OpenKeyReadOnly(kSettingsKey)) return routers;
         if (reg.ValueType(kOwnUptimeValue) == kRegMultiSz) return reg.ReadStrings(kOwnUptimeValue);
         if (!reg.ValueExists(kOwnUptimeValue)) return routers;
         // Earlier versions kept them in one string, a blank between.

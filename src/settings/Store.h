@@ -12,7 +12,8 @@
 namespace quorvel {
 
 // Fills options from the registry, or with the defaults when the settings key cannot be
-// opened, and sets runAtStartup from the Run entry. Every value is read: one that a read
+// opened, and sets runAtStartup from the Run entry. The keys are opened for reading only,
+// so a key the user may only read loads as any other. Every value is read: one that a read
 // rejects (missing, too long, of another type) keeps its default, and the message of the
 // first rejection is returned for the caller to report. OptTime[0] is never 0.
 std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options, bool& runAtStartup,
@@ -20,8 +21,10 @@ std::optional<std::string> LoadSettings(IRegistryBackend& reg, TOptions& options
 
 // Writes the twenty values, the connection source, the router's location and the Windows
 // notifications' switch, and the Run entry. A refused write throws ERegistryError and
-// nothing after it is written. A key that cannot be opened or created is passed over
-// without a word.
+// nothing after it is written. A key that cannot be opened or created for writing refuses
+// the first value it should hold ("Failed to set data for 'OptEnabled0'", or 'Quorvel' for
+// the Run key); a Run key that cannot be written refuses only where the entry must change
+// (ticked, or unticked with our entry in it).
 void SaveSettings(IRegistryBackend& reg, const TOptions& options, bool runAtStartup, const std::string& exePath);
 
 // The routers whose uptime is their own and not the connection's, by their device UDN (or

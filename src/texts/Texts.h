@@ -42,7 +42,8 @@ enum class TText : std::uint16_t {
     // The status and the title.
     Online, Offline, TitleRemaining, TimedBySchedule,
     // The session's and the program's messages.
-    HistoryNotWritten, NoCsvProgram, CannotOpen, ClipboardBusy, StillRunning,
+    HistoryNotWritten, HistoryNotKept, HistoryFolderUnusable, HistoryNoFolder, NoCsvProgram, CannotOpen, ClipboardBusy,
+    StillRunning,
     // The History page's words and the summary copied from it.
     Seconds1, MinutesN, HoursN, HoursMinutes, DailyAt, CutsEvery, CutsEveryDaily, CutsEveryIrregular,
     CutsEveryDailyIrregular, CutsDaily, NoRegularInterval, OneCutSeen, CutsSeen, NoCutYet, CountsNone, CountsLine,

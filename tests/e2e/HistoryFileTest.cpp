@@ -1,16 +1,21 @@
 // Whole-process tests of the history file: Quorvel.exe under Wine with a file the test
-// made, large and hostile, and with the file held shut by another program when it ends.
-// Judged by the window title's countdown and by the files on the disk.
+// made, large and hostile, with the file held shut by another program when it ends, and
+// with the folder for local application data moved where it can or cannot be used.
+// Judged by the window title's countdown, the window's words and the files on the disk.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "../support/LocalAppData.h"
 #include "../support/Program.h"
 #include "../support/SettingsKey.h"
 #include "../support/WaitFor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,9 +37,9 @@ std::string LocalFolder() {
 }
 
 // Straight from the disk; empty when there is no file.
-std::string Bytes(const std::string& path) {
+std::string Bytes(const std::wstring& path) {
     std::string text;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return text;
     std::string piece(1 << 20, '\0');
@@ -43,6 +48,7 @@ std::string Bytes(const std::string& path) {
     CloseHandle(f);
     return text;
 }
+std::string Bytes(const std::string& path) { return Bytes(Wide(path)); }
 
 void Put(const std::string& path, const std::string& bytes) {
     CreateDirectoryA(LocalFolder().c_str(), nullptr);
@@ -152,6 +158,76 @@ TEST_F(HistoryFileTest, TheLineOfAFileHeldShutAtExitGoesIntoItAtTheNextStart) {
     EXPECT_FALSE(Exists(pending_));
     ExitAndWait(program);
     EXPECT_EQ(Count(Bytes(log_), kStillRunning), 2) << "and this run's at its end";
+}
+
+// The texts of the main window's labels, on the pages shown so far.
+std::vector<std::string> Lines(HWND main) {
+    std::vector<std::string> lines;
+    for (HWND c = FindWindowExA(main, nullptr, "Static", nullptr); c != nullptr;
+         c = FindWindowExA(main, c, "Static", nullptr))
+        lines.push_back(TextOf(c));
+    return lines;
+}
+
+bool Shows(HWND main, const std::string& text) {
+    const std::vector<std::string> lines = Lines(main);
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+// The folder for local application data moved as Windows moves it (the program started
+// with LOCALAPPDATA the same): to one that is missing, which is made and takes the
+// history; and to ones that cannot be used, where nothing is written anywhere, the
+// working directory least of all, and the status line and the History page say so.
+TEST_F(HistoryFileTest, TheHistoryGoesToTheKnownFolderOrNowhere) {
+    const std::wstring moved = TempFolder(L"qv-moved-local");
+    const std::wstring work = TempFolder(L"qv-work");
+    const struct {
+        const char* what;
+        std::wstring folder;
+        const char* page;  // the History page's first line when the history is not kept
+    } cases[] = {
+        {"a folder that is missing", moved + L"\\AppData\\Local", nullptr},
+        {"relative", L"rel", "The history cannot be kept: no usable folder (rel)"},
+        {"the working directory", L".", "The history cannot be kept: no usable folder (.)"},
+        {"on a drive that is not", L"Q:\\nowhere", "The history cannot be kept: no usable folder (Q:\\nowhere)"},
+    };
+    ASSERT_EQ(GetDriveTypeW(L"Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR)) << "the test needs a drive Q: that is not";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(moved);
+        RemoveTree(work);
+        ASSERT_TRUE(CreateDirectoryW(work.c_str(), nullptr));
+        {
+            TLocalAppDataRedirect redirect(c.folder);
+            wchar_t before[MAX_PATH] = {};
+            GetCurrentDirectoryW(MAX_PATH, before);
+            SetCurrentDirectoryW(work.c_str());
+            TProgram program;
+            SetCurrentDirectoryW(before);
+            ASSERT_TRUE(CountingDown(program)) << "no countdown";
+            if (c.page != nullptr) {
+                HWND main = program.MainWindow();
+                ASSERT_NE(main, nullptr);
+                PostMessageA(program.TrayWindow(), kTrayMessage, 100, WM_LBUTTONDBLCLK);
+                EXPECT_TRUE(WaitFor([&] { return Shows(main, "The history cannot be kept"); }))
+                    << "the status line does not say so";
+                HWND tabs = nullptr;
+                ASSERT_TRUE(WaitFor([&] { return (tabs = FindWindowExA(main, nullptr, "SysTabControl32", nullptr)); }));
+                for (int page = 1; page < 5; ++page) PostMessageA(tabs, WM_KEYDOWN, VK_RIGHT, 0);
+                EXPECT_TRUE(WaitFor([&] { return Shows(main, c.page); })) << "the History page does not say so";
+            }
+            ExitAndWait(program);
+        }
+        const std::wstring kept = c.folder + L"\\Quorvel\\history.csv";
+        if (c.page == nullptr) {
+            EXPECT_EQ(Count(Bytes(kept), kStillRunning), 1) << "the history is not in the folder moved to";
+        }
+        EXPECT_TRUE(FolderEntries(work).empty()) << "something was written in the working directory";
+        EXPECT_FALSE(Exists(log_)) << "the history went where the folder was before";
+        EXPECT_FALSE(Exists(pending_));
+    }
+    RemoveTree(moved);
+    RemoveTree(work);
 }
 
 }  // namespace

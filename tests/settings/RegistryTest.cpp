@@ -88,6 +88,27 @@ TEST(RegistryOpenKey, ClosesThePreviousKeyOnlyWhenTheNewOneOpened) {
     EXPECT_EQ(backend.OpenKeys(), 0u);
 }
 
+// A key that policy makes read-only opens for reading alone; a key opened for reading takes
+// no write, whatever the key allows.
+TEST(RegistryOpenKey, ReadOnly) {
+    TMemoryRegistry backend;
+    backend.Put("Software\\Policy", "V", Dword(1));
+    backend.Put("Software\\Quorvel", "V", Dword(2));
+    backend.ReadOnlyKey("Software\\Policy");
+    TRegistry reg(backend);
+    EXPECT_FALSE(reg.OpenKey("\\Software\\Policy", false));
+    EXPECT_FALSE(reg.OpenKey("\\Software\\Policy", true));
+    for (const char* key : {"\\Software\\Policy", "\\Software\\Quorvel"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+        EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("V", 3); }), "Failed to set data for 'V'");
+        EXPECT_FALSE(reg.DeleteValue("V"));
+        EXPECT_NE(reg.ReadInteger("V"), 3);
+    }
+    EXPECT_FALSE(reg.OpenKeyReadOnly("\\Software\\Missing"));
+    EXPECT_FALSE(backend.KeyExists("Software\\Missing")) << "a read makes no key";
+}
+
 struct ReadCase {
     const char* what;
     std::optional<TRegValue> stored;

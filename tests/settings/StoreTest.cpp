@@ -401,45 +401,85 @@ TEST(StoreTest, RunEntry) {
     }
 }
 
+// A refused write ends the save with the registry's message, naming the value; so does a
+// key that cannot be opened for writing (refused, or read-only by policy), naming the first
+// value it should hold. A Run key that cannot be written refuses only where the entry must
+// change.
 TEST(StoreTest, SaveFailures) {
     struct Case {
         const char* what;
         const char* refusedKey;
+        const char* readOnlyKey;
         const char* refusedWrite;
         bool runAtStartup;
+        const char* runBefore;  // the Run value before, nullptr for none
         const char* error;
         std::size_t written;  // settings values stored, in order
-        const char* runValue;  // the Run value afterwards
+        const char* runAfter;  // the Run value afterwards, nullptr for none
     };
     const std::string quoted = "\"" + kExe + "\"";
+    const char* const old = "D:\\old.exe";
     const Case cases[] = {
-        {"refused OptTime3", nullptr, "OptTime3", true, "Failed to set data for 'OptTime3'", 10, "D:\\old.exe"},
-        {"refused OptEnabled0", nullptr, "OptEnabled0", false, "Failed to set data for 'OptEnabled0'", 0,
-         "D:\\old.exe"},
-        {"refused OptFilenames2", nullptr, "OptFilenames2", false, "Failed to set data for 'OptFilenames2'", 19,
-         "D:\\old.exe"},
-        {"refused RouterLocation", nullptr, "RouterLocation", false, "Failed to set data for 'RouterLocation'", 21,
-         "D:\\old.exe"},
-        {"refused Language", nullptr, "Language", false, "Failed to set data for 'Language'", 22, "D:\\old.exe"},
-        {"refused WindowsNotifications", nullptr, "WindowsNotifications", false,
-         "Failed to set data for 'WindowsNotifications'", 23, "D:\\old.exe"},
-        {"refused Run value", nullptr, "Quorvel", true, "Failed to set data for 'Quorvel'", 24, "D:\\old.exe"},
-        {"refused settings key", kSettings, nullptr, true, "", 0, quoted.c_str()},
-        {"refused Run key", kRun, nullptr, false, "", 24, "D:\\old.exe"},
+        {"refused OptTime3", nullptr, nullptr, "OptTime3", true, old, "Failed to set data for 'OptTime3'", 10, old},
+        {"refused OptEnabled0", nullptr, nullptr, "OptEnabled0", false, old, "Failed to set data for 'OptEnabled0'", 0,
+         old},
+        {"refused OptFilenames2", nullptr, nullptr, "OptFilenames2", false, old,
+         "Failed to set data for 'OptFilenames2'", 19, old},
+        {"refused RouterLocation", nullptr, nullptr, "RouterLocation", false, old,
+         "Failed to set data for 'RouterLocation'", 21, old},
+        {"refused Language", nullptr, nullptr, "Language", false, old, "Failed to set data for 'Language'", 22, old},
+        {"refused WindowsNotifications", nullptr, nullptr, "WindowsNotifications", false, old,
+         "Failed to set data for 'WindowsNotifications'", 23, old},
+        {"refused Run value", nullptr, nullptr, "Quorvel", true, old, "Failed to set data for 'Quorvel'", 24, old},
+        {"refused settings key", kSettings, nullptr, nullptr, true, old, "Failed to set data for 'OptEnabled0'", 0, old},
+        {"read-only settings key", nullptr, kSettings, nullptr, true, old, "Failed to set data for 'OptEnabled0'", 0,
+         old},
+        {"refused Run key, ticked", kRun, nullptr, nullptr, true, old, "Failed to set data for 'Quorvel'", 24, old},
+        {"read-only Run key, ticked", nullptr, kRun, nullptr, true, old, "Failed to set data for 'Quorvel'", 24, old},
+        {"read-only Run key, ticked, no entry", nullptr, kRun, nullptr, true, nullptr,
+         "Failed to set data for 'Quorvel'", 24, nullptr},
+        {"read-only Run key, unticked, the entry in it", nullptr, kRun, nullptr, false, old,
+         "Failed to set data for 'Quorvel'", 24, old},
+        {"read-only Run key, unticked, no entry", nullptr, kRun, nullptr, false, nullptr, "", 24, nullptr},
+        {"read-only Run key, ticked, our entry in it", nullptr, kRun, nullptr, true, quoted.c_str(),
+         "Failed to set data for 'Quorvel'", 24, quoted.c_str()},
+        // Nothing shows an entry there: nothing to say.
+        {"refused Run key, unticked", kRun, nullptr, nullptr, false, old, "", 24, old},
     };
     const auto names = ValueNames();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TMemoryRegistry backend;
-        backend.Put(kRun, "Quorvel", Sz("D:\\old.exe"));
+        backend.Put(kRun, "Other", Sz("C:\\other.exe"));
+        if (c.runBefore) backend.Put(kRun, "Quorvel", Sz(c.runBefore));
         if (c.refusedKey) backend.RefuseKey(c.refusedKey);
+        if (c.readOnlyKey) backend.ReadOnlyKey(c.readOnlyKey);
         if (c.refusedWrite) backend.RefuseWrite(c.refusedWrite);
         EXPECT_EQ(Save(backend, Stored(), c.runAtStartup), c.error);
         EXPECT_EQ(backend.OpenKeys(), 0u);
         for (std::size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(backend.Get(kSettings, names[i]).has_value(), i < c.written) << names[i];
         }
-        EXPECT_EQ(backend.Get(kRun, "Quorvel").value_or(TRegValue{}).Data, c.runValue + "\0"s);
+        const auto run = backend.Get(kRun, "Quorvel");
+        EXPECT_EQ(run.value_or(TRegValue{}).Data, c.runAfter ? c.runAfter + "\0"s : "");
+    }
+}
+
+// Where policy makes a key read-only, what it holds still loads: the settings, the routers
+// learned, and the Run entry, which shows ticked.
+TEST(StoreTest, ReadOnlyKeysLoad) {
+    for (const char* readOnly : {kSettings, kRun}) {
+        SCOPED_TRACE(readOnly);
+        TMemoryRegistry backend;
+        PutStored(backend);
+        backend.Put(kSettings, "RouterOwnUptime", {kRegMultiSz, "uuid:1\0\0"s});
+        backend.Put(kRun, "Quorvel", Sz("\"" + kExe + "\""));
+        backend.ReadOnlyKey(readOnly);
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, "");
+        ExpectSame(loaded.options, Stored());
+        EXPECT_TRUE(loaded.runAtStartup);
+        EXPECT_EQ(LoadOwnUptimeRouters(backend), std::vector<std::string>{"uuid:1"});
     }
 }
 

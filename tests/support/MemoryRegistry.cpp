@@ -38,21 +38,22 @@ bool TMemoryRegistry::TNoCase::operator()(const std::string& a, const std::strin
 }
 
 TMemoryRegistry::TMemoryRegistry() : nextHandle_(kRootHandle + 1) {
-    handles_[kRootHandle] = {&root_, ""};
+    handles_[kRootHandle] = {&root_, "", true};
 }
 
 TMemoryRegistry::~TMemoryRegistry() = default;
 
 TKeyHandle TMemoryRegistry::Root(TRootKey) { return kRootHandle; }
 
-TKeyHandle TMemoryRegistry::OpenKey(TKeyHandle parent, const std::string& path, bool create) {
+TKeyHandle TMemoryRegistry::OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) {
     TOpenKey* base = Lookup(parent);
     const std::string fullPath = Join(base ? base->Path : "?", path);
-    if (!base || refusedKeys_.count(fullPath) != 0) return kNoKey;
-    TNode* node = Walk(base->Node, path, create);
+    const bool writable = access != TKeyAccess::Read;
+    if (!base || refusedKeys_.count(fullPath) != 0 || (writable && readOnlyKeys_.count(fullPath) != 0)) return kNoKey;
+    TNode* node = Walk(base->Node, path, access == TKeyAccess::Create);
     if (!node) return kNoKey;
     const TKeyHandle key = nextHandle_++;
-    handles_[key] = {node, fullPath};
+    handles_[key] = {node, fullPath, writable};
     return key;
 }
 
@@ -70,14 +71,14 @@ std::optional<TRegValue> TMemoryRegistry::QueryValue(TKeyHandle key, const std::
 
 bool TMemoryRegistry::SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) {
     TOpenKey* open = Lookup(key);
-    if (!open || refusedWrites_.count(name) != 0) return false;
+    if (!open || !open->Writable || refusedWrites_.count(name) != 0) return false;
     open->Node->Values[name] = value;
     return true;
 }
 
 bool TMemoryRegistry::DeleteValue(TKeyHandle key, const std::string& name) {
     TOpenKey* open = Lookup(key);
-    return open && open->Node->Values.erase(name) != 0;
+    return open && open->Writable && open->Node->Values.erase(name) != 0;
 }
 
 void TMemoryRegistry::Put(const std::string& keyPath, const std::string& name, TRegValue value) {
@@ -95,6 +96,8 @@ std::optional<TRegValue> TMemoryRegistry::Get(const std::string& keyPath, const 
 bool TMemoryRegistry::KeyExists(const std::string& keyPath) const { return Find(keyPath) != nullptr; }
 
 void TMemoryRegistry::RefuseKey(const std::string& keyPath) { refusedKeys_.insert(keyPath); }
+
+void TMemoryRegistry::ReadOnlyKey(const std::string& keyPath) { readOnlyKeys_.insert(keyPath); }
 
 void TMemoryRegistry::RefuseWrite(const std::string& name) { refusedWrites_.insert(name); }
 

@@ -1,5 +1,7 @@
 // A registry in memory, for tests: keys and value names compare without regard to case,
-// as in the Windows registry. Opening a key or writing a value can be made to fail.
+// as in the Windows registry. Opening a key or writing a value can be made to fail, and a
+// key can be made read-only; a key opened for reading takes no writes, as a handle without
+// KEY_SET_VALUE.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,7 @@ public:
     ~TMemoryRegistry() override;
 
     TKeyHandle Root(TRootKey root) override;
-    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, bool create) override;
+    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) override;
     void CloseKey(TKeyHandle key) override;
     std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) override;
     bool SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) override;
@@ -32,8 +34,10 @@ public:
     std::optional<TRegValue> Get(const std::string& keyPath, const std::string& name) const;
     bool KeyExists(const std::string& keyPath) const;
 
-    // Opening or creating this key is refused, as for a key without full access.
+    // Opening or creating this key is refused, as for a key the user has no access to.
     void RefuseKey(const std::string& keyPath);
+    // Only opening this key for reading succeeds, as where policy grants no more.
+    void ReadOnlyKey(const std::string& keyPath);
     // Writing a value of this name is refused, in any key.
     void RefuseWrite(const std::string& name);
 
@@ -52,6 +56,7 @@ private:
     struct TOpenKey {
         TNode* Node;
         std::string Path;
+        bool Writable;
     };
 
     // The key at the path below from; nullptr when it is missing and not to be created.
@@ -63,6 +68,7 @@ private:
     std::map<TKeyHandle, TOpenKey> handles_;
     TKeyHandle nextHandle_;
     std::set<std::string, TNoCase> refusedKeys_;
+    std::set<std::string, TNoCase> readOnlyKeys_;
     std::set<std::string, TNoCase> refusedWrites_;
 };
 

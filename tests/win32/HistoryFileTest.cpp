@@ -1,10 +1,12 @@
 // The history file on a real disk (the Wine prefix's), through the log as the program
 // uses it, and beside other programs that hold it open.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "base/Text.h"
 #include "history/Log.h"
 #include "platform/win32/HistoryFile.h"
+
+#include "../support/LocalAppData.h"
 
 namespace quorvel {
 namespace {
@@ -196,18 +200,56 @@ TEST_F(HistoryFileTest, ALineTheFileRefusedAtTheEndWaitsBesideIt) {
     EXPECT_FALSE(Exists(pendingPath + L".tmp"));
 }
 
-TEST_F(HistoryFileTest, TheFileLivesInTheLocalApplicationData) {
-    wchar_t local[MAX_PATH] = {};
-    ASSERT_NE(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
-    std::wstring expected = local;
-    if (expected.back() != L'\\') expected += L'\\';
-    expected += L"Quorvel\\history.csv";
-    EXPECT_EQ(HistoryFilePath(), expected);
-    // Without the variable: the shell's known folder, the same one.
-    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr));
-    const std::wstring known = HistoryFilePath();
-    SetEnvironmentVariableW(L"LOCALAPPDATA", local);
-    EXPECT_EQ(known, expected);
+// The file lives in our folder in the known folder for local application data, wherever
+// Windows redirects it, and not where LOCALAPPDATA says; a folder that is missing is made.
+// A folder that is not absolute, or cannot be made, gives no file, and nothing is made: in
+// the working directory or anywhere.
+TEST_F(HistoryFileTest, TheFileLivesInTheKnownFolderForLocalApplicationData) {
+    wchar_t known[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, known), S_OK);
+    ASSERT_EQ(GetDriveTypeW(L"Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR)) << "the test needs a drive Q: that is not";
+    const std::wstring missing = folder_ + L"\\Local\\AppData";
+    const struct {
+        const char* what;
+        std::optional<std::wstring> redirected;  // the known folder moved there, or left
+        std::wstring file;                       // the history's file, or none
+    } cases[] = {
+        {"as it is", std::nullopt, std::wstring(known) + L"\\Quorvel\\history.csv"},
+        {"moved to a folder that is missing", missing, missing + L"\\Quorvel\\history.csv"},
+        {"moved to a drive's root", L"C:\\", L"C:\\Quorvel\\history.csv"},
+        {"relative", L"rel", L""},
+        {"the working directory", L".", L""},
+        {"relative to a drive's working directory", L"C:rel", L""},
+        {"relative to the working directory's drive", L"\\rel", L""},
+        {"on a drive that is not", L"Q:\\nowhere", L""},
+    };
+    const std::wstring work = folder_ + L"\\work";
+    ASSERT_TRUE(CreateDirectoryW(work.c_str(), nullptr));
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(work.c_str()));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        THistoryPlace place;
+        {
+            std::optional<test::TLocalAppDataRedirect> redirect;
+            if (row.redirected) redirect.emplace(*row.redirected);
+            SetEnvironmentVariableW(L"LOCALAPPDATA", L"Q:\\elsewhere");
+            place = HistoryPlace();
+        }
+        EXPECT_EQ(Narrow(place.File), Narrow(row.file));
+        EXPECT_EQ(Narrow(place.Named), Narrow(row.redirected.value_or(known)));
+        if (!row.file.empty()) {
+            const std::wstring quorvel = row.file.substr(0, row.file.rfind(L'\\'));
+            EXPECT_NE(GetFileAttributesW(quorvel.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the folder is made";
+        }
+        EXPECT_TRUE(test::FolderEntries(work).empty()) << "something was made in the working directory";
+        EXPECT_EQ(GetFileAttributesW(L"C:\\rel"), INVALID_FILE_ATTRIBUTES) << "made on C:";
+        if (row.redirected == L"C:\\") RemoveDirectoryW(L"C:\\Quorvel");
+    }
+    SetCurrentDirectoryW(before);
+    test::RemoveTree(folder_ + L"\\Local");
+    RemoveDirectoryW(work.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The settings store on the Win32 registry (the Wine prefix's), checked through the API.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ class TRefusingBackend final : public IRegistryBackend {
 public:
     explicit TRefusingBackend(std::string refused) : refused_(std::move(refused)) {}
     TKeyHandle Root(TRootKey root) override { return real_.Root(root); }
-    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, bool create) override {
-        return real_.OpenKey(parent, path, create);
+    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) override {
+        return real_.OpenKey(parent, path, access);
     }
     void CloseKey(TKeyHandle key) override { real_.CloseKey(key); }
     std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) override {
@@ -84,6 +85,62 @@ public:
 private:
     TWinRegistryBackend real_;
     std::string refused_;
+};
+
+// While it lives, the current user may only read the key, as where policy makes it so (a
+// DACL that grants the user KEY_READ and nobody anything else); its own security comes back
+// when it goes. The key is made when missing.
+class TReadOnlyKey {
+public:
+    explicit TReadOnlyKey(const char* path) {
+        HKEY made = nullptr;
+        RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_READ, nullptr, &made, nullptr);
+        RegCloseKey(made);
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC, &key_) != ERROR_SUCCESS) {
+            ADD_FAILURE() << "cannot change the security of " << path;
+            return;
+        }
+        DWORD size = 0;
+        RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+        own_.resize(size);
+        if (size == 0 || RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, own_.data(), &size) != ERROR_SUCCESS) {
+            own_.clear();
+            ADD_FAILURE() << "cannot read the security of " << path;
+            return;
+        }
+        const std::string sddl = "D:P(A;;KR;;;" + UserSid() + ")";
+        PSECURITY_DESCRIPTOR readOnly = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &readOnly, nullptr) ||
+            RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, readOnly) != ERROR_SUCCESS)
+            ADD_FAILURE() << "cannot make " << path << " read-only";
+        LocalFree(readOnly);
+    }
+    ~TReadOnlyKey() {
+        if (!own_.empty()) {
+            EXPECT_EQ(RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, own_.data()), ERROR_SUCCESS);
+        }
+        if (key_ != nullptr) RegCloseKey(key_);
+    }
+    TReadOnlyKey(const TReadOnlyKey&) = delete;
+    TReadOnlyKey& operator=(const TReadOnlyKey&) = delete;
+
+private:
+    static std::string UserSid() {
+        HANDLE token = nullptr;
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+        alignas(TOKEN_USER) BYTE user[256] = {};
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+        CloseHandle(token);
+        LPSTR text = nullptr;
+        if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &text)) return "";
+        const std::string sid = text;
+        LocalFree(text);
+        return sid;
+    }
+
+    HKEY key_ = nullptr;
+    std::vector<BYTE> own_;
 };
 
 class RegistryWinTest : public ::testing::Test {
@@ -176,6 +233,51 @@ TEST_F(RegistryWinTest, ARefusedWriteEndsTheSave) {
         EXPECT_FALSE(Query(kSettings, Name("OptFilenames", i).c_str())) << i;
     }
     EXPECT_EQ(Query(kRun, "Quorvel").value_or(TRegValue{}).Data, "D:\\old.exe"s + '\0');
+}
+
+// Where policy lets the user only read the Run key (and the settings' key), what they hold
+// loads, the entry ticked; a save that would change them refuses, by the value it could not
+// write, and leaves them as they were.
+TEST_F(RegistryWinTest, KeysTheUserMayOnlyReadLoadAndRefuseTheSave) {
+    const TOptions saved = Sample();
+    {
+        TWinRegistryBackend backend;
+        SaveSettings(backend, saved, true, kExe);
+    }
+    const auto save = [](bool runAtStartup) -> std::string {
+        TWinRegistryBackend backend;
+        try {
+            SaveSettings(backend, Sample(), runAtStartup, kExe);
+        } catch (const ERegistryError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    {
+        TReadOnlyKey run(kRun);
+        {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kRun, 0, KEY_SET_VALUE, &key), ERROR_ACCESS_DENIED)
+                << "the key is not read-only";
+        }
+        TOptions loaded;
+        bool runAtStartup = false;
+        TWinRegistryBackend backend;
+        EXPECT_FALSE(LoadSettings(backend, loaded, runAtStartup, kExe, "C:\\windows"));
+        EXPECT_TRUE(runAtStartup) << "the entry is there";
+        EXPECT_EQ(save(false), "Failed to set data for 'Quorvel'");
+        EXPECT_EQ(save(true), "Failed to set data for 'Quorvel'") << "the key cannot be opened for writing";
+        EXPECT_EQ(Query(kRun, "Quorvel").value_or(TRegValue{}).Data, "\"" + kExe + "\"\0"s);
+
+        TReadOnlyKey settings(kSettings);
+        EXPECT_FALSE(LoadSettings(backend, loaded, runAtStartup, kExe, "C:\\windows"));
+        EXPECT_EQ(loaded.OptTime, saved.OptTime);
+        EXPECT_EQ(loaded.OptFilenames, saved.OptFilenames);
+        EXPECT_TRUE(runAtStartup);
+        EXPECT_EQ(save(true), "Failed to set data for 'OptEnabled0'");
+    }
+    EXPECT_EQ(save(false), "") << "writable again";
+    EXPECT_FALSE(Query(kRun, "Quorvel"));
 }
 
 // What the backend hands the accessor for data as other programs may store it.

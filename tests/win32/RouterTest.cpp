@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
 #include "platform/win32/Router.h"
+#include "platform/win32/Ssdp.h"
 
 namespace quorvel {
 namespace {
@@ -662,6 +665,56 @@ TEST(RouterTest, DestructionDoesNotWaitForTheNetwork) {
         if (c.holdsConnection) {
             EXPECT_TRUE(WaitFor([&] { return gateway.Hangups() == 1; }, kWaitLimit, 10));
         }
+    }
+}
+
+// The search's receive, put in its place: a reset (as an ICMP "port unreachable" gives) for
+// the first tries, recvfrom's own after them; it counts its tries and sets the stop event
+// at one of them.
+struct TResettingReceive {
+    static inline int Tries = 0;
+    static inline int Resets = 0;
+    static inline int StopAt = 0;
+    static inline HANDLE Stop = nullptr;
+    static int WSAAPI Receive(SOCKET s, char* buffer, int size, int flags, sockaddr* from, int* fromSize) {
+        if (++Tries == StopAt) SetEvent(Stop);
+        if (Tries > Resets) return recvfrom(s, buffer, size, flags, from, fromSize);
+        WSASetLastError(WSAECONNRESET);
+        return SOCKET_ERROR;
+    }
+};
+
+// A receive error is tried again after a pause, not at once: an error that persists costs a
+// few tries a second (it cost thousands), the stop event ends the search at once, and a
+// single reset does not keep the reply after it from being taken.
+TEST(SearchGatewayTest, AReceiveErrorIsTriedAgainAfterAPause) {
+    const struct {
+        const char* what;
+        int resets;
+        int stopAt;
+        DWORD windowMs;
+        TSearchOutcome outcome;
+        int minTries, maxTries;
+    } cases[] = {
+        {"the error persists", INT_MAX, 0, 1000, TSearchOutcome::NothingFound, 2, 30},
+        {"stopped in the errors", INT_MAX, 3, kPatientTimeoutMs, TSearchOutcome::Stopped, 3, 3},
+        {"one reset, then the reply", 1, 0, kPatientTimeoutMs, TSearchOutcome::Found, 2, 100},
+    };
+    TFakeGateway gateway;
+    const TKernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetEvent(stop.get());
+        TResettingReceive::Tries = 0;
+        TResettingReceive::Resets = c.resets;
+        TResettingReceive::StopAt = c.stopAt;
+        TResettingReceive::Stop = stop.get();
+        const TSearchResult result =
+            SearchGateway("127.0.0.1", gateway.SsdpPort(), c.windowMs, stop.get(), &TResettingReceive::Receive);
+        EXPECT_EQ(result.Outcome, c.outcome);
+        EXPECT_GE(TResettingReceive::Tries, c.minTries);
+        EXPECT_LE(TResettingReceive::Tries, c.maxTries);
+        EXPECT_EQ(result.Location, c.outcome == TSearchOutcome::Found ? gateway.DescriptionUrl() : "");
     }
 }
 

@@ -1,18 +1,14 @@
 #include "platform/win32/HistoryFile.h"
 
 #include <windows.h>
-// The known folder's GUID defined here, alone kept by the linker: libuuid would bring
-// every GUID it has.
-#include <initguid.h>
-#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "base/Handles.h"
-#include "base/SystemLibrary.h"
 
 namespace quorvel {
 
@@ -159,28 +155,56 @@ bool TWinHistoryFile::MakeFolder() {
     return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-// LOCALAPPDATA is what Windows sets at logon from the known folder; asking the shell for
-// the folder itself stands in where it is missing (and brings ole32 to free the answer,
-// which a start of the program otherwise does without).
-std::wstring HistoryFilePath() {
-    std::wstring folder(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), static_cast<DWORD>(folder.size()));
-        if (n < folder.size()) {
-            folder.resize(n);
-            break;
-        }
-        folder.resize(n);
+namespace {
+
+// How much of an absolute path is its root: C:\ or \\server\share; 0 for a path that is
+// not absolute (rel, ., C:rel, \rel), which would be taken from the working directory.
+std::size_t RootLength(std::wstring_view path) {
+    if (path.size() >= 3 && ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z') && path[1] == L':' &&
+        path[2] == L'\\')
+        return 3;
+    if (path.size() < 5 || path[0] != L'\\' || path[1] != L'\\') return 0;
+    const std::size_t server = path.find(L'\\', 2);
+    if (server == std::wstring_view::npos || server == 2 || server + 1 == path.size()) return 0;
+    const std::size_t share = path.find(L'\\', server + 1);
+    return share == std::wstring_view::npos ? path.size() : share;
+}
+
+// The folder and those above it that are missing, below the root.
+bool MakeFolders(const std::wstring& folder, std::size_t root) {
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
+    DWORD error = GetLastError();
+    if (error == ERROR_PATH_NOT_FOUND) {
+        const std::size_t slash = folder.find_last_of(L'\\');
+        if (slash == std::wstring::npos || slash <= root || !MakeFolders(folder.substr(0, slash), root)) return false;
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
+        error = GetLastError();
     }
-    if (folder.empty()) {
-        PWSTR known = nullptr;
-        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known))) folder = known;
-        static const auto free = SystemFunction<decltype(&CoTaskMemFree)>(L"ole32.dll", "CoTaskMemFree");
-        if (known != nullptr && free != nullptr) free(known);
-    }
-    if (folder.empty()) return {};
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+// The folder as it is named now, neither verified nor made by the shell: its making would
+// make a relative one (C:rel) before it could be refused, and brings ole32 along; the
+// folder that exists, as always but the first time, costs one call here.
+THistoryPlace HistoryPlace() {
+    THistoryPlace place;
+    wchar_t named[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT,
+                                named)))
+        return place;
+    place.Named = named;
+    const std::size_t root = RootLength(place.Named);
+    if (root == 0) return place;
+    std::wstring folder = place.Named;
     if (folder.back() != L'\\') folder += L'\\';
-    return folder + L"Quorvel\\history.csv";
+    folder += L"Quorvel";
+    if (!MakeFolders(folder, root)) return place;
+    place.File = folder + L"\\history.csv";
+    return place;
 }
 
 std::wstring HistoryPendingPath(const std::wstring& historyPath) {

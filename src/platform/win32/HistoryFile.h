@@ -1,4 +1,5 @@
-// The connection history's file on the disk, %LOCALAPPDATA%\Quorvel\history.csv.
+// The connection history's file on the disk, %LOCALAPPDATA%\Quorvel\history.csv, and the
+// place it has.
 #pragma once
 
 #include <windows.h>
@@ -37,8 +38,28 @@ private:
     std::wstring path_;
 };
 
-// %LOCALAPPDATA%\Quorvel\history.csv; empty when the system names no such folder.
-std::wstring HistoryFilePath();
+// Where the history has no folder: it reads as empty, takes every line and keeps none.
+class TNoHistoryFile final : public IHistoryFile {
+public:
+    bool Read(const std::function<void(std::string_view)>&) override { return true; }
+    std::optional<std::string> Tail() override { return std::string(); }
+    bool Append(std::string_view) override { return true; }
+    bool Replace(std::string_view) override { return true; }
+    bool Drop(const std::vector<TByteRange>&) override { return true; }
+    bool Remove() override { return true; }
+};
+
+// The history's place: our folder in the one Windows names for the user's local application
+// data (the known folder, wherever it is redirected; not the LOCALAPPDATA variable), both
+// made when missing.
+struct THistoryPlace {
+    // ...\Quorvel\history.csv; empty when there is no usable folder: Windows names none, or
+    // one that is not absolute (a drive's C:\... or a share's \\server\share...), or one
+    // that cannot be made.
+    std::wstring File;
+    std::wstring Named;  // the folder as Windows named it; empty when it named none
+};
+THistoryPlace HistoryPlace();
 // Beside it, the lines that it refused when the program ended, for the next start.
 std::wstring HistoryPendingPath(const std::wstring& historyPath);
 

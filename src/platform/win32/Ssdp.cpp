@@ -2,13 +2,24 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
+
 #include "platform/win32/Sockets.h"
 #include "upnp/SsdpReply.h"
 #include "upnp/Url.h"
 
 namespace quorvel {
 
-TSearchResult SearchGateway(const std::string& address, unsigned short port, DWORD windowMs, HANDLE stop) {
+namespace {
+
+// After a receive error, as long as one slice of a wait on the socket: an error that
+// persists (one the socket reports again at once) costs a try every so often, not a core.
+constexpr ULONGLONG kErrorPauseMs = 50;
+
+}  // namespace
+
+TSearchResult SearchGateway(const std::string& address, unsigned short port, DWORD windowMs, HANDLE stop,
+                            TReceiveFrom receive) {
     TSearchResult result;
     const auto target = ParseIpv4(address);
     if (!target) return result;
@@ -41,8 +52,7 @@ TSearchResult SearchGateway(const std::string& address, unsigned short port, DWO
         char buffer[2048];
         sockaddr_in from{};
         int fromSize = sizeof from;
-        const int n =
-            recvfrom(socket.Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+        const int n = receive(socket.Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (n > 0) {
             const auto location = ReplyLocation(std::string(buffer, static_cast<std::size_t>(n)));
             if (location && IsAcceptableLocation(*location, FormatIpv4(ntohl(from.sin_addr.s_addr)))) {
@@ -52,9 +62,22 @@ TSearchResult SearchGateway(const std::string& address, unsigned short port, DWO
             }
             continue;
         }
+        if (n == 0) continue;  // an empty datagram: no reply
         // Other errors (an ICMP "port unreachable" shows as a reset, a datagram too long
-        // for the buffer) end one reply, not the search.
-        if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) continue;
+        // for the buffer) end one reply, not the search; the next try comes after a pause
+        // that gives way to the stop event.
+        if (WSAGetLastError() != WSAEWOULDBLOCK) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline) break;
+            const auto pause = static_cast<DWORD>(std::min(deadline - now, kErrorPauseMs));
+            if (stop == nullptr) {
+                Sleep(pause);
+            } else if (WaitForSingleObject(stop, pause) == WAIT_OBJECT_0) {
+                result.Outcome = TSearchOutcome::Stopped;
+                return result;
+            }
+            continue;
+        }
         switch (WaitSocket(socket.Get(), false, deadline, stop)) {
             case TWait::Ready:
                 break;

@@ -28,12 +28,14 @@ TWinRegistryBackend::~TWinRegistryBackend() {
 
 TKeyHandle TWinRegistryBackend::Root(TRootKey) { return Handle(HKEY_CURRENT_USER); }
 
-TKeyHandle TWinRegistryBackend::OpenKey(TKeyHandle parent, const std::string& path, bool create) {
+TKeyHandle TWinRegistryBackend::OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) {
     HKEY key = nullptr;
+    const REGSAM rights = access == TKeyAccess::Read ? KEY_READ : KEY_QUERY_VALUE | KEY_SET_VALUE;
     const LSTATUS status =
-        create ? RegCreateKeyExW(Key(parent), Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_ALL_ACCESS, nullptr, &key, nullptr)
-               : RegOpenKeyExW(Key(parent), Widen(path).c_str(), 0, KEY_ALL_ACCESS, &key);
+        access == TKeyAccess::Create
+            ? RegCreateKeyExW(Key(parent), Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, rights, nullptr,
+                              &key, nullptr)
+            : RegOpenKeyExW(Key(parent), Widen(path).c_str(), 0, rights, &key);
     if (status != ERROR_SUCCESS) return kNoKey;
     open_.insert(Handle(key));
     return Handle(key);

@@ -17,7 +17,7 @@ public:
     TWinRegistryBackend& operator=(const TWinRegistryBackend&) = delete;
 
     TKeyHandle Root(TRootKey root) override;
-    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, bool create) override;
+    TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) override;
     void CloseKey(TKeyHandle key) override;
     std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) override;
     bool SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) override;
