@@ -61,22 +61,21 @@ IHistoryFile* PendingFileOf(const TSessionPorts& ports, const std::optional<THis
 
 // What the session's window hears: its tick, the tray icon, the hidden browser, the
 // requests of a second start and of "Quorvel.exe /exit" (the installer's too), the shell's
-// restart, the end of the Windows session, and the system's changes of look: the taskbar's
-// theme ("ImmersiveColorSet" among the settings), high contrast, the system's colours, the
-// DPI and the screens.
-constinit const TMessageWindow::TRoute TSession::Messages[] = {
-    {WM_TIMER, nullptr, WindowRouted<&TSession::OnTimer>},
-    {kBrowserMessage, nullptr, WindowRouted<&TSession::OnFetchDone>},
-    {0, kShowMainMessage, WindowRouted<&TSession::OnShowRequest>},
-    {0, kExitMessage, WindowRouted<&TSession::OnExitRequest>},
-    {0, kTaskbarCreated, WindowRouted<&TSession::OnTaskbarCreated>},
-    {WM_SETTINGCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
-    {WM_SYSCOLORCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
-    {WM_DPICHANGED, nullptr, WindowRouted<&TSession::OnSystemLook>},
-    {WM_DISPLAYCHANGE, nullptr, WindowRouted<&TSession::OnSystemLook>},
-    {WM_ENDSESSION, nullptr, WindowRouted<&TSession::OnEndSession>},
-    {kTrayMessage, nullptr, WindowRouted<&TSession::OnTrayIcon>},
-    {kStartedMessage, nullptr, WindowRouted<&TSession::OnStarted>},
+// restart, and the system's changes of look: the taskbar's theme ("ImmersiveColorSet" among
+// the settings), high contrast, the system's colours, the DPI and the screens. The end of
+// the Windows session, which every window of the program hears, comes to EndOfSession.
+constinit const TRoute TSession::Messages[] = {
+    {WM_TIMER, nullptr, Routed<&TSession::OnTimer>},
+    {kBrowserMessage, nullptr, Routed<&TSession::OnFetchDone>},
+    {0, kShowMainMessage, Routed<&TSession::OnShowRequest>},
+    {0, kExitMessage, Routed<&TSession::Exit>},
+    {0, kTaskbarCreated, Routed<&TSession::OnTaskbarCreated>},
+    {WM_SETTINGCHANGE, nullptr, Routed<&TSession::OnSystemLook>},
+    {WM_SYSCOLORCHANGE, nullptr, Routed<&TSession::OnSystemLook>},
+    {WM_DPICHANGED, nullptr, Routed<&TSession::OnSystemLook>},
+    {WM_DISPLAYCHANGE, nullptr, Routed<&TSession::OnSystemLook>},
+    {kTrayMessage, nullptr, Routed<&TSession::OnTrayIcon>},
+    {kStartedMessage, nullptr, Routed<&TSession::OnStarted>},
 };
 
 TSession::TSession(const TSessionPorts& ports)
@@ -103,14 +102,13 @@ TSession::TSession(const TSessionPorts& ports)
         browser_->DoneContext = browser_.get();
         browserLink_.Target = browser_.get();
     }
-    // Whichever of the program's windows Windows tells first that its session ends.
-    app_.OnEndSession = [this] { End(); };
+    app_.SetEndOfSession(this);
     SetTimer(window_.Handle(), kTickTimer, kTickMs, nullptr);
 }
 
 TSession::~TSession() {
     KillTimer(window_.Handle(), kTickTimer);
-    app_.OnEndSession = nullptr;
+    app_.SetEndOfSession(nullptr);
 }
 
 // The language the options name; without one, or one this version does not know, the
@@ -248,16 +246,11 @@ void TSession::OnFetchDone(WPARAM generation, LPARAM) {
     if (browser_ != nullptr) browser_->HandleMessage(kBrowserMessage, generation, 0);
 }
 
-// As the tray menu's Exit. An open menu ends first, or its own loop would keep the program
-// going.
-void TSession::OnExitRequest() {
+// An open menu ends first (the tray's, when the request comes from elsewhere), or its own
+// loop would keep the program going.
+void TSession::Exit() {
     EndMenu();
     End();
-}
-
-// Windows may end the process as soon as this returns: End() has written everything by then.
-void TSession::OnEndSession(WPARAM ending, LPARAM) {
-    if (ending != FALSE) End();
 }
 
 void TSession::ShowHistory() {

@@ -46,7 +46,7 @@ struct TSessionPorts {
     IHistoryFile* HistoryPendingFile = nullptr;
 };
 
-class TSession final : private IMainActions, private IFailures {
+class TSession final : private IMainActions, private IFailures, private IEndOfSession {
 public:
     explicit TSession(const TSessionPorts& ports);
     TSession(const TSession&) = delete;
@@ -125,25 +125,28 @@ private:
 
     // IMainActions
     void Save() override;
-    void Exit() override { End(); }
+    // The tray menu's Exit, the request of "/exit" (an earlier build's too, at the main
+    // window), the installer's.
+    void Exit() override;
     void OpenHistoryFile() override;
     void CopyHistorySummary() override;
     void LanguageChosen() override;
     void UseChosenLanguage();
     void ShowLanguage();  // ApplyLanguage for the windows alone
 
+    // IEndOfSession: whichever window of the program Windows tells first.
+    void EndOfSession() override { End(); }
+
     // The session window's messages (Session.cpp).
-    static const TMessageWindow::TRoute Messages[];
+    static const TRoute Messages[];
     void OnTimer(WPARAM id, LPARAM);
     void OnFetchDone(WPARAM generation, LPARAM);
     void OnShowRequest() { main_.ShowMain(); }
-    void OnExitRequest();
     void OnTaskbarCreated() { Tray.AddAgain(); }
     void OnTrayIcon(WPARAM id, LPARAM mouse) { main_.OnTrayIcon(id, mouse); }
     void OnStarted();
     // The tray's pictures and the main window's own colours follow the system's look.
     void OnSystemLook();
-    void OnEndSession(WPARAM ending, LPARAM);
 
     void SyncRouter();
     void ShowHistory();

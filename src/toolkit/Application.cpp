@@ -118,10 +118,6 @@ void TApplication::ShowErrorBox(const std::string& text, const std::string& capt
     errorBoxOpen_ = false;
 }
 
-void TApplication::SessionEnding(WPARAM ending) {
-    if (ending != FALSE && OnEndSession) Guarded(OnEndSession);
-}
-
 void TApplication::RegisterForm(TForm* form) { forms_.push_back(form); }
 
 void TApplication::UnregisterForm(TForm* form) {
@@ -153,45 +149,67 @@ void TApplication::FormVisibilityChanged() {
         ShowWindow(handle_, SW_HIDE);
 }
 
+// The application window's own messages.
+constinit const TRoute TApplication::Messages[] = {
+    {WM_ACTIVATE, nullptr, Routed<&TApplication::OnActivate>},
+    {WM_CLOSE, nullptr, Routed<&TApplication::OnClose>},
+    {WM_SYSCOMMAND, nullptr, Routed<&TApplication::OnSysCommand>},
+    {WM_SIZE, nullptr, Routed<&TApplication::OnSize>},
+    {WM_ENDSESSION, nullptr, Routed<&TApplication::OnEndSession>},
+};
+
+// What every window of the program hears alike: the forms' and the message windows' tables
+// end here.
+constinit const TRoute TApplication::SharedMessages[] = {
+    {WM_ENDSESSION, nullptr, Routed<&TApplication::OnEndSession>},
+};
+
+TApplication::TApplication() : map_(Messages, this), shared_(SharedMessages, this) {}
+
 LRESULT CALLBACK TApplication::AppWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE)
-        SetWindowLongPtrW(wnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    if (msg == WM_NCCREATE) {
+        auto* created = static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->handle_ = wnd;  // before CreateWindowExW returns: its first messages need it
+        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
     auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (app == nullptr) return DefWindowProcW(wnd, msg, wParam, lParam);
-    switch (msg) {
-        case WM_ACTIVATE:
-            // The taskbar button activates this window: hand the activation on to the
-            // top visible form.
-            if (LOWORD(wParam) != WA_INACTIVE) {
-                for (TForm* form : app->forms_)
-                    if (form->Visible()) {
-                        SetActiveWindow(form->Handle());
-                        break;
-                    }
-            }
-            return 0;
-        case WM_CLOSE:
-            return 0;
-        case WM_SYSCOMMAND:
-            // The taskbar button minimizes the application as a form's own button does.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                app->Minimize();
-                return 0;
-            }
-            return DefWindowProcW(wnd, msg, wParam, lParam);
-        case WM_SIZE:
-            if (wParam == SIZE_RESTORED) {
-                for (TForm* form : app->forms_)
-                    if (form->Visible() && !IsWindowVisible(form->Handle())) ShowWindow(form->Handle(), SW_SHOW);
-            }
-            return DefWindowProcW(wnd, msg, wParam, lParam);
-        case WM_ENDSESSION:
-            app->SessionEnding(wParam);
-            return 0;
-        default:
-            return DefWindowProcW(wnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    bool answered = false;
+    app->Guarded([&] { answered = app->map_.Answer(msg, wParam, lParam, result); });
+    return answered ? result : DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+// The taskbar button activates this window: the activation goes on to the top visible form.
+void TApplication::OnActivate(WPARAM state, LPARAM) {
+    if (LOWORD(state) == WA_INACTIVE) return;
+    for (TForm* form : forms_)
+        if (form->Visible()) {
+            SetActiveWindow(form->Handle());
+            return;
+        }
+}
+
+// The taskbar button minimizes the application as a form's own button does.
+LRESULT TApplication::OnSysCommand(WPARAM command, LPARAM lParam) {
+    if ((command & 0xFFF0) != SC_MINIMIZE) return DefWindowProcW(handle_, WM_SYSCOMMAND, command, lParam);
+    Minimize();
+    return 0;
+}
+
+// Restored from the taskbar: the forms meant to be visible come back.
+LRESULT TApplication::OnSize(WPARAM kind, LPARAM lParam) {
+    if (kind == SIZE_RESTORED) {
+        for (TForm* form : forms_)
+            if (form->Visible() && !IsWindowVisible(form->Handle())) ShowWindow(form->Handle(), SW_SHOW);
     }
+    return DefWindowProcW(handle_, WM_SIZE, kind, lParam);
+}
+
+// The program's end, before Windows may end the process; a session end called off ends
+// nothing.
+void TApplication::OnEndSession(WPARAM ending, LPARAM) {
+    if (ending != FALSE && endOfSession_ != nullptr) endOfSession_->EndOfSession();
 }
 
 }  // namespace quorvel

@@ -11,14 +11,25 @@
 #include <vector>
 
 #include "texts/Texts.h"
+#include "toolkit/MessageMap.h"
 
 namespace quorvel {
 
 class TForm;
 
+// What the program does when Windows ends its session: done before the window Windows told
+// first answers, as the process may be ended right after.
+class IEndOfSession {
+public:
+    virtual void EndOfSession() = 0;
+
+protected:
+    ~IEndOfSession() = default;
+};
+
 class TApplication {
 public:
-    TApplication() = default;
+    TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
     ~TApplication();
@@ -74,12 +85,13 @@ public:
     // When set, errors go here (text, caption) instead of the box: tests look at them.
     std::function<void(const std::string&, const std::string&)> OnError;
 
-    // Windows ends its session (WM_ENDSESSION, ending): whichever window of the program it
-    // tells first, the application's or a form's, runs OnEndSession before it answers, as
-    // the process may be ended right after. The program's end is the program's, not the
-    // toolkit's: without OnEndSession nothing happens here.
-    void SessionEnding(WPARAM ending);
-    std::function<void()> OnEndSession;
+    // The program's end at the end of the Windows session; none: nothing happens then.
+    void SetEndOfSession(IEndOfSession* program) { endOfSession_ = program; }
+    // What every top-level window of the program answers alike, after its own table: the end
+    // of the Windows session (OnEndSession), whichever window Windows tells first.
+    bool AnswerShared(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        return shared_.Answer(msg, wParam, lParam, result);
+    }
 
     // Forms tell the application when they appear or disappear, so that the taskbar
     // button is there exactly while one of them is visible.
@@ -100,6 +112,15 @@ private:
     bool IsFormMessage(MSG& msg);
     void Dispatch(MSG& msg);
 
+    // The application window's messages (Application.cpp), and those every window answers.
+    static const TRoute Messages[];
+    static const TRoute SharedMessages[];
+    void OnActivate(WPARAM state, LPARAM);
+    void OnClose() {}  // the taskbar button's Close: the program ends from its tray menu only
+    LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
+    LRESULT OnSize(WPARAM kind, LPARAM lParam);
+    void OnEndSession(WPARAM ending, LPARAM);
+
     std::string title_;
     HWND handle_ = nullptr;
     HICON icon_ = nullptr;
@@ -109,6 +130,9 @@ private:
     bool errorBoxOpen_ = false;
     bool terminated_ = false;
     HWND lastFocus_ = nullptr;
+    IEndOfSession* endOfSession_ = nullptr;
+    TMessageMap map_;
+    TMessageMap shared_;
 };
 
 // Asks the system to take as many pages as it can out of the process's working set: the

@@ -67,8 +67,8 @@ bool ParseNumber(const std::string& text, long& value) {
 }
 
 TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef> controls,
-             std::span<const TMessageRoute> messages)
-    : app_(app), def_(def), defs_(controls), routes_(messages) {
+             std::span<const TRoute> messages, void* owner)
+    : app_(app), def_(def), defs_(controls), map_(messages, owner), toolkit_(ToolkitRoutes(), this) {
     for (const TControlDef& c : defs_) {
         texts_.emplace_back(c.Kind == TKind::SpinEdit ? "0" : Tr(c.Text));
         checked_.push_back((c.Flags & kChecked) != 0);
@@ -92,9 +92,6 @@ TForm::~TForm() {
 
 HWND TForm::Handle() {
     if (handle_ != nullptr) return handle_;
-    // The map's registered messages are known before the window can receive one.
-    for (const TMessageRoute& route : routes_)
-        routeIds_.push_back(route.Registered != nullptr ? RegisterWindowMessageA(route.Registered) : route.Message);
     // A Unicode window, as its controls: a person's text passes through whole.
     HINSTANCE inst = GetModuleHandleW(nullptr);
     const std::wstring className = Widen(def_.ClassName);
@@ -478,7 +475,7 @@ void TForm::SetSpinValue(int index, int value) {
 }
 
 void TForm::RunHandler(size_t index) {
-    if (const THandler handler = defs_[index].Handler) handler(*this, static_cast<int>(index));
+    if (const TEventHandler handler = defs_[index].Handler) handler(*this, static_cast<int>(index));
 }
 
 int TForm::ButtonIndex(unsigned flag) const {

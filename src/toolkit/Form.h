@@ -15,7 +15,7 @@
 #include "base/Handles.h"
 #include "toolkit/Application.h"
 #include "toolkit/CommonControls.h"
-#include "toolkit/MemberCall.h"
+#include "toolkit/MessageMap.h"
 #include "texts/Texts.h"
 
 namespace quorvel {
@@ -57,7 +57,7 @@ class TForm;
 // table. In a form's table it is written On<&TFormSome::OkClick>: a plain function that
 // calls the member, so that the table stays a constant. A member that needs no index
 // takes none.
-using THandler = void (*)(TForm& form, int control);
+using TEventHandler = void (*)(TForm& form, int control);
 
 namespace detail {
 template <class Member>
@@ -81,29 +81,7 @@ void Call(TForm& form, int control) {
 }  // namespace detail
 
 template <auto Handler>
-inline constexpr THandler On = &detail::Call<Handler>;
-
-// A message of the form's own (a timer, a notification icon's callback, a registered
-// message from another copy or the shell) and its handler, a member that takes the
-// message's parameters or none. A form's messages are one table, its message map; every
-// other message gets the toolkit's handling.
-using TMessageHandler = LRESULT (*)(TForm& form, WPARAM wParam, LPARAM lParam);
-
-struct TMessageRoute {
-    UINT Message;            // 0 for a registered message
-    const char* Registered;  // the registered message's name, its number looked up once
-    TMessageHandler Handler;
-};
-
-namespace detail {
-template <auto Handler>
-LRESULT Route(TForm& form, WPARAM wParam, LPARAM lParam) {
-    return CallMember<Handler>(static_cast<TOwner<Handler>&>(form), wParam, lParam);
-}
-}  // namespace detail
-
-template <auto Handler>
-inline constexpr TMessageHandler Routed = &detail::Route<Handler>;
+inline constexpr TEventHandler On = &detail::Call<Handler>;
 
 struct TControlDef {
     const char* Name;
@@ -112,7 +90,7 @@ struct TControlDef {
     int Left, Top, Width, Height;
     TText Text;  // in the language of the moment
     unsigned Flags;
-    THandler Handler = nullptr;
+    TEventHandler Handler = nullptr;
     const TFontDef* Font = nullptr;  // nullptr: the container's font
     TText Hint = TText::None;        // shown as a tooltip
     const TGlyph* Glyph = nullptr;   // of a bitmap button
@@ -141,8 +119,11 @@ enum class TCloseAction { caNone, caHide };
 // start from the state of the moment.
 class TForm {
 public:
+    // A form's own messages (a timer, a registered message from another copy) are a table
+    // of its own, given with the form itself as owner (its most derived type): every other
+    // message gets the toolkit's handling.
     TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef> controls,
-          std::span<const TMessageRoute> messages = {});
+          std::span<const TRoute> messages = {}, void* owner = nullptr);
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
     virtual ~TForm();
@@ -263,13 +244,19 @@ private:
     static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
     // The toolkit's handling, one member a message.
-    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
-    LRESULT OnNotify(LPARAM lParam);
-    LRESULT OnDrawItem(LPARAM lParam);
-    LRESULT OnControlColor(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT OnDefaultId();
+    static const TRoute ToolkitMessages[];
+    static std::span<const TRoute> ToolkitRoutes();
     void OnCloseMessage();
-    void OnActivate(WPARAM wParam);
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNotify(WPARAM, LPARAM lParam);
+    LRESULT OnDefaultId();
+    void OnActivate(WPARAM state, LPARAM);
+    LRESULT OnDrawItem(WPARAM, LPARAM lParam);
+    LRESULT OnStaticColor(WPARAM dc, LPARAM control);
+    LRESULT OnButtonColor(WPARAM dc, LPARAM control);
+    LRESULT ControlColor(UINT msg, WPARAM dc, LPARAM control);
+    LRESULT OnEraseBackground(WPARAM dc, LPARAM);
+    void OnPrintClient(WPARAM dc, LPARAM what);
     void OnThemeChanged();
     void Command(int index, WORD code);
     LRESULT Notify(const NMHDR& header, LPARAM lParam);
@@ -301,8 +288,8 @@ private:
     TApplication& app_;
     const TFormDef& def_;
     std::span<const TControlDef> defs_;
-    std::span<const TMessageRoute> routes_;
-    std::vector<UINT> routeIds_;  // of each route, its message's number
+    TMessageMap map_;      // the form's own messages
+    TMessageMap toolkit_;  // the toolkit's handling of them
     HWND handle_ = nullptr;
     int dpi_ = 96;
     std::vector<HWND> controls_;
@@ -323,8 +310,9 @@ private:
     };
     std::vector<TPicture> pictures_;  // of a paint box: its picture, drawn once a change
     bool drawingPage_ = false;  // a page control is being drawn into its brush
+    // The dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape.
     bool inDialogKey_ = false;
-    bool settingText_ = false;  // the program is setting a control's text  // the dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape
+    bool settingText_ = false;  // the program is setting a control's text
     struct TFontEntry {
         const TFontDef* Def;
         TFontHandle Handle;

@@ -26,34 +26,39 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM 
     return result;
 }
 
-// The form's own message map first, then the toolkit.
+// What the toolkit answers of a form's messages, after the form's own table.
+constinit const TRoute TForm::ToolkitMessages[] = {
+    {WM_CLOSE, nullptr, Routed<&TForm::OnCloseMessage>},
+    {WM_COMMAND, nullptr, Routed<&TForm::OnCommand>},
+    {WM_NOTIFY, nullptr, Routed<&TForm::OnNotify>},
+    {DM_GETDEFID, nullptr, Routed<&TForm::OnDefaultId>},
+    {WM_ACTIVATE, nullptr, Routed<&TForm::OnActivate>},
+    {WM_SETFOCUS, nullptr, Routed<&TForm::RestoreFocus>},
+    {WM_DRAWITEM, nullptr, Routed<&TForm::OnDrawItem>},
+    {WM_CTLCOLORSTATIC, nullptr, Routed<&TForm::OnStaticColor>},
+    {WM_CTLCOLORBTN, nullptr, Routed<&TForm::OnButtonColor>},
+    {WM_ERASEBKGND, nullptr, Routed<&TForm::OnEraseBackground>},
+    {WM_PRINTCLIENT, nullptr, Routed<&TForm::OnPrintClient>},
+    {WM_THEMECHANGED, nullptr, Routed<&TForm::OnThemeChanged>},
+    {WM_SYSCOLORCHANGE, nullptr, Routed<&TForm::OnThemeChanged>},
+    {WM_DPICHANGED, nullptr, Routed<&TForm::DpiChanged>},
+};
+
+std::span<const TRoute> TForm::ToolkitRoutes() { return ToolkitMessages; }
+
+// The form's own table first, then the toolkit's.
 LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
-    for (size_t i = 0; i < routeIds_.size(); ++i)
-        if (routeIds_[i] == msg && msg != 0) return routes_[i].Handler(*this, wParam, lParam);
+    LRESULT result = 0;
+    if (map_.Answer(msg, wParam, lParam, result)) return result;
     return Inherited(msg, wParam, lParam);
 }
 
-// The toolkit's own handling of a form's messages.
+// The toolkit's table, then what every window of the program answers alike, then the
+// system's handling.
 LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-        case WM_CLOSE: OnCloseMessage(); return 0;
-        case WM_COMMAND: return OnCommand(wParam, lParam);
-        case WM_NOTIFY: return OnNotify(lParam);
-        case DM_GETDEFID: return OnDefaultId();
-        case WM_ACTIVATE: OnActivate(wParam); return 0;
-        case WM_SETFOCUS: RestoreFocus(); return 0;
-        case WM_DRAWITEM: return OnDrawItem(lParam);
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: return OnControlColor(msg, wParam, lParam);
-        case WM_ERASEBKGND: PaintBackground(reinterpret_cast<HDC>(wParam)); return TRUE;
-        // Themed controls ask for what lies behind them this way.
-        case WM_PRINTCLIENT: if (lParam & PRF_ERASEBKGND) PaintBackground(reinterpret_cast<HDC>(wParam)); return 0;
-        case WM_THEMECHANGED:
-        case WM_SYSCOLORCHANGE: OnThemeChanged(); return DefWindowProcW(handle_, msg, wParam, lParam);
-        case WM_DPICHANGED: DpiChanged(wParam, lParam); return 0;
-        case WM_ENDSESSION: app_.SessionEnding(wParam); return 0;
-        default: return DefWindowProcW(handle_, msg, wParam, lParam);
-    }
+    LRESULT result = 0;
+    if (toolkit_.Answer(msg, wParam, lParam, result) || app_.AnswerShared(msg, wParam, lParam, result)) return result;
+    return DefWindowProcW(handle_, msg, wParam, lParam);
 }
 
 void TForm::OnCloseMessage() {
@@ -82,7 +87,7 @@ LRESULT TForm::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // Notifications come from the form's own controls, sent on this thread; the same message
 // from anywhere else carries a pointer that means nothing here.
-LRESULT TForm::OnNotify(LPARAM lParam) {
+LRESULT TForm::OnNotify(WPARAM, LPARAM lParam) {
     if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return 0;
     return Notify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
 }
@@ -98,8 +103,8 @@ LRESULT TForm::OnDefaultId() {
 
 // As a dialog box does: the focus goes back where it was when the form was left, or to
 // the first control that takes it.
-void TForm::OnActivate(WPARAM wParam) {
-    if (LOWORD(wParam) == WA_INACTIVE) {
+void TForm::OnActivate(WPARAM state, LPARAM) {
+    if (LOWORD(state) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus != nullptr && IsChild(handle_, focus)) focus_ = focus;
     } else {
@@ -108,7 +113,7 @@ void TForm::OnActivate(WPARAM wParam) {
 }
 
 // Only the form's own owner-drawn controls, on this thread, are drawn.
-LRESULT TForm::OnDrawItem(LPARAM lParam) {
+LRESULT TForm::OnDrawItem(WPARAM, LPARAM lParam) {
     if (lParam == 0 || InSendMessageEx(nullptr) != ISMEX_NOSEND) return FALSE;
     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
@@ -117,15 +122,28 @@ LRESULT TForm::OnDrawItem(LPARAM lParam) {
     return TRUE;
 }
 
+LRESULT TForm::OnStaticColor(WPARAM dc, LPARAM control) { return ControlColor(WM_CTLCOLORSTATIC, dc, control); }
+LRESULT TForm::OnButtonColor(WPARAM dc, LPARAM control) { return ControlColor(WM_CTLCOLORBTN, dc, control); }
+
 // Labels, check boxes, radio buttons and group boxes show what lies behind them; an edit
 // (read-only or disabled, it asks here too) keeps its own look.
-LRESULT TForm::OnControlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm::ControlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     const int index = Index(reinterpret_cast<HWND>(lParam));
     if (index < 0 || Traits(defs_[static_cast<size_t>(index)].Kind).TakesText)
         return DefWindowProcW(handle_, msg, wParam, lParam);
     SetBkMode(dc, TRANSPARENT);
     return reinterpret_cast<LRESULT>(Background(static_cast<size_t>(index), dc));
+}
+
+LRESULT TForm::OnEraseBackground(WPARAM dc, LPARAM) {
+    PaintBackground(reinterpret_cast<HDC>(dc));
+    return TRUE;
+}
+
+// Themed controls ask for what lies behind them this way.
+void TForm::OnPrintClient(WPARAM dc, LPARAM what) {
+    if (what & PRF_ERASEBKGND) PaintBackground(reinterpret_cast<HDC>(dc));
 }
 
 void TForm::OnThemeChanged() {

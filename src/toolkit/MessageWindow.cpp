@@ -7,10 +7,7 @@ namespace quorvel {
 
 TMessageWindow::TMessageWindow(TApplication& app, const char* className, void* owner,
                                std::span<const TRoute> routes)
-    : app_(app), owner_(owner), routes_(routes) {
-    // The registered messages are known before the window can receive one.
-    for (const TRoute& route : routes_)
-        ids_.push_back(route.Registered != nullptr ? RegisterWindowMessageA(route.Registered) : route.Message);
+    : app_(app), map_(routes, owner) {
     HINSTANCE inst = GetModuleHandleW(nullptr);
     const std::wstring name = Widen(className);
     WNDCLASSW wc{};
@@ -36,14 +33,13 @@ LRESULT CALLBACK TMessageWindow::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPAR
         SetWindowLongPtrW(wnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<TMessageWindow*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
-    if (self == nullptr || msg == 0) return DefWindowProcW(wnd, msg, wParam, lParam);
-    for (size_t i = 0; i < self->ids_.size(); ++i) {
-        if (self->ids_[i] != msg) continue;
-        LRESULT result = 0;
-        self->app_.Guarded([&] { result = self->routes_[i].Handler(self->owner_, wParam, lParam); });
-        return result;
-    }
-    return DefWindowProcW(wnd, msg, wParam, lParam);
+    if (self == nullptr) return DefWindowProcW(wnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    bool answered = false;
+    self->app_.Guarded([&] {
+        answered = self->map_.Answer(msg, wParam, lParam, result) || self->app_.AnswerShared(msg, wParam, lParam, result);
+    });
+    return answered ? result : DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
 }  // namespace quorvel

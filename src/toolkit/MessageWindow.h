@@ -7,9 +7,8 @@
 #include <windows.h>
 
 #include <span>
-#include <vector>
 
-#include "toolkit/MemberCall.h"
+#include "toolkit/MessageMap.h"
 
 namespace quorvel {
 
@@ -17,17 +16,9 @@ class TApplication;
 
 class TMessageWindow {
 public:
-    // A message and the member that answers it; the owner is the object the window was
-    // made for. Written WindowRouted<&TOwner::OnSomething> in the owner's table.
-    using THandler = LRESULT (*)(void* owner, WPARAM wParam, LPARAM lParam);
-    struct TRoute {
-        UINT Message;            // 0 for a registered message
-        const char* Registered;  // the registered message's name, its number looked up once
-        THandler Handler;
-    };
-
-    // Made at once, of its own class; every handler runs inside the application's guard.
-    // Any other message gets the system's default handling.
+    // Made at once, of its own class. The owner's table first, then what every window of the
+    // program answers alike (TApplication::AnswerShared), then the system's handling; every
+    // handler runs inside the application's guard.
     TMessageWindow(TApplication& app, const char* className, void* owner, std::span<const TRoute> routes);
     ~TMessageWindow();
     TMessageWindow(const TMessageWindow&) = delete;
@@ -39,20 +30,8 @@ private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     TApplication& app_;
-    void* owner_;
-    std::span<const TRoute> routes_;
-    std::vector<UINT> ids_;
+    TMessageMap map_;  // before the window: its registered messages are known before it can receive one
     HWND handle_ = nullptr;
 };
-
-namespace detail {
-template <auto Handler>
-LRESULT WindowRoute(void* owner, WPARAM wParam, LPARAM lParam) {
-    return CallMember<Handler>(*static_cast<TOwner<Handler>*>(owner), wParam, lParam);
-}
-}  // namespace detail
-
-template <auto Handler>
-inline constexpr TMessageWindow::THandler WindowRouted = &detail::WindowRoute<Handler>;
 
 }  // namespace quorvel

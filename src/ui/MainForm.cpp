@@ -176,7 +176,7 @@ constinit const TControlDef TFormMain::Controls[] = {
 // What the window hears besides its controls: the router address's pause, its minimize
 // button, and the exit request of an earlier build's "/exit", which asks the main window (an
 // older installer replacing this copy does so).
-constinit const TMessageRoute TFormMain::Messages[] = {
+constinit const TRoute TFormMain::Messages[] = {
     {WM_TIMER, nullptr, Routed<&TFormMain::OnTimer>},
     {WM_SYSCOMMAND, nullptr, Routed<&TFormMain::OnSysCommand>},
     {0, kExitMessage, Routed<&TFormMain::OnEarlierExitRequest>},
@@ -184,7 +184,7 @@ constinit const TMessageRoute TFormMain::Messages[] = {
 
 TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, TTrayIcon& tray,
                      IMainActions& actions)
-    : TForm(app, kFormMain, Controls, Messages),
+    : TForm(app, kFormMain, Controls, Messages, this),
       options_(options),
       runAtStartup_(runAtStartup),
       tray_(tray),
@@ -355,13 +355,6 @@ void TFormMain::OnLengthChange() {
 
 void TFormMain::OnTimer(WPARAM id, LPARAM) {
     if (id == kTimerAddress) ApplyRouterAddress(false);
-}
-
-// As the tray menu's Exit. An open menu ends first, or its own loop would keep the program
-// going.
-void TFormMain::OnEarlierExitRequest() {
-    EndMenu();
-    actions_.Exit();
 }
 
 // A click on the icon's notification shows the window as the double click does. The pointer

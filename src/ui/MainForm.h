@@ -97,10 +97,10 @@ protected:
 private:
     // The window's controls, each with its handler, and its messages (MainForm.cpp).
     static const TControlDef Controls[];
-    static const TMessageRoute Messages[];
+    static const TRoute Messages[];
 
     void OnTimer(WPARAM id, LPARAM);
-    void OnEarlierExitRequest();
+    void OnEarlierExitRequest() { actions_.Exit(); }
     LRESULT OnSysCommand(WPARAM command, LPARAM lParam);
 
     // The option controls' handlers; a group's handler finds its control in the group's table.
