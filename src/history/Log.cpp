@@ -1,6 +1,8 @@
 #include "history/Log.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quorvel {
 
@@ -15,8 +17,11 @@ void THistoryLog::Look(char last, bool any) {
 std::vector<std::string> THistoryLog::ReadPending(std::vector<TConnectionRecord>& records) {
     std::vector<std::string> lines;
     if (pendingFile_ == nullptr) return lines;
+    // Each line once, found by a lookup rather than by a search through those before it (a
+    // file of many thousands held the start for minutes).
+    std::unordered_set<std::string> seen;
     THistoryReader reader([&](const THistoryLine& line) {
-        if (!line.Record || std::find(lines.begin(), lines.end(), line.Text) != lines.end()) return;
+        if (!line.Record || !seen.emplace(line.Text).second) return;
         lines.emplace_back(line.Text);
         records.push_back(*line.Record);
     });
@@ -29,6 +34,8 @@ THistoryRead THistoryLog::Load(std::int64_t now) {
     std::vector<TConnectionRecord> waiting;
     const std::vector<std::string> lines = ReadPending(waiting);
     std::vector<bool> written(lines.size(), false);
+    std::unordered_map<std::string_view, std::size_t> byText;
+    for (std::size_t i = 0; i < lines.size(); ++i) byText.emplace(lines[i], i);
     THistoryRead read;
     std::vector<TByteRange> outdated;
     std::uint64_t outdatedBytes = 0;
@@ -44,8 +51,8 @@ THistoryRead THistoryLog::Load(std::int64_t now) {
             ++read.Skipped;
         }
         // Written after all by a run that ended before it could say so.
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (!written[i] && line.Record && line.Text == lines[i]) written[i] = true;
+        if (const auto found = line.Record ? byText.find(line.Text) : byText.end(); found != byText.end())
+            written[found->second] = true;
     });
     if (file_.Read([&](std::string_view piece) { reader.Feed(piece); })) {
         Look(reader.Last(), reader.Size() > 0);
