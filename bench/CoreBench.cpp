@@ -197,6 +197,27 @@ void HistoryTwoYears(benchmark::State& state) {
 }
 BENCHMARK(HistoryTwoYears)->Unit(benchmark::kMillisecond);
 
+// 20,000 distinct lines left waiting in history-pending.csv (a fault or another program grew
+// it), beside an empty history: what the start's second step costs to take them in.
+void HistoryPendingLines(benchmark::State& state) {
+    constexpr std::int64_t kNow = 1797304327;
+    TMemoryFile waiting;
+    for (std::int64_t i = 0; i < 20000; ++i) {
+        TConnectionRecord r;
+        r.End = kNow - 13 * 86400 + i * 56;
+        r.Start = r.End - 50;
+        r.StartOffset = r.EndOffset = 3600;
+        waiting.Text += HistoryLine(r);
+    }
+    for (auto _ : state) {
+        TMemoryFile file, pending = waiting;
+        THistoryLog log(file, &pending);
+        log.Load(kNow);
+        benchmark::DoNotOptimize(log.TakePending().size());
+    }
+}
+BENCHMARK(HistoryPendingLines)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quorvel
 

@@ -13,15 +13,21 @@ namespace quorvel {
 
 bool ClaimInstance() {
     // The handle is kept for the life of the process; the system closes it at exit.
-    CreateMutexA(nullptr, FALSE, kMutexName);
-    return GetLastError() != ERROR_ALREADY_EXISTS;
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kMutexName);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return true;
+    // Another copy's: this one must not keep it alive while it hands over.
+    CloseHandle(mutex);
+    return false;
 }
 
 namespace {
 
-// Long enough for a copy busy with a long wave file.
+// Long enough for a copy busy with a long wave file; a second start waits as long at most
+// for the window of a copy still starting.
 constexpr DWORD kExitWaitMs = 15000;
 constexpr DWORD kExitPollMs = 50;
+// A copy's window comes a few milliseconds after its mutex: a second start looks this often.
+constexpr DWORD kHandOverPollMs = 10;
 
 // Where a copy of an earlier build took the requests: its main window.
 constexpr char kEarlierRequestClass[] = "QuorvelMainForm";
@@ -154,10 +160,21 @@ TExitResult AskToExit(const std::wstring& onlyFrom) {
 
 void HandOver() {
     const UINT msg = RegisterWindowMessageA(kShowMainMessage);
+    // The copy that holds the instance may be starting still, its window not made yet (two
+    // starts at once may even swap roles: the later one claims the instance first). A
+    // broadcast then reaches no one, so the request waits for the window: bounded, and only
+    // while a copy holds the instance. A window that is there takes it at once, whatever its
+    // copy is doing.
+    const DWORD start = GetTickCount();
+    HWND window = RequestWindow();
+    while (window == nullptr && InstanceRunning() && GetTickCount() - start < kExitWaitMs) {
+        Sleep(kHandOverPollMs);
+        window = RequestWindow();
+    }
     // Let the running instance bring its window to the front: only the foreground
     // process (this one, just started by the user) may pass that right on.
     DWORD pid = 0;
-    if (HWND window = RequestWindow()) GetWindowThreadProcessId(window, &pid);
+    if (window != nullptr) GetWindowThreadProcessId(window, &pid);
     AllowSetForegroundWindow(pid != 0 ? pid : ASFW_ANY);
     // Posted, never sent: a running copy that is busy (a long wave file plays) shows its
     // window as soon as it is free, and this start ends at once.

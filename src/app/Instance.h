@@ -19,8 +19,10 @@ inline constexpr char kSessionClassName[] = "QuorvelSession";
 // True when this process is the one instance; false when another already runs.
 bool ClaimInstance();
 
-// Asks the running instance to show its main window, without waiting for it: neither a
-// busy running copy nor a hung program elsewhere on the desktop holds this start.
+// Asks the running instance to show its main window. A copy still starting, which holds the
+// instance but has no window yet, is waited for (bounded) until its window can take the
+// request; a copy whose window is there is not waited for: neither a busy running copy nor
+// a hung program elsewhere on the desktop holds this start.
 void HandOver();
 
 enum class TExitResult {

@@ -178,9 +178,12 @@ void TSession::Start() {
     Tick();
 }
 
-// The main window, hidden, takes the requests of an earlier build's copies. Then the
-// start's pages go from memory.
+// The lines that waited from the last run come after the first countdown (or in the box of
+// a load error, which waits for the person anyway): however many there are, they do not
+// hold it. The main window, hidden, takes the requests of an earlier build's copies. Then
+// the start's pages go from memory.
 void TSession::OnStarted() {
+    history_.TakePending();
     main_.Handle();
     TrimWorkingSet();
 }

@@ -1,6 +1,7 @@
 #include "history/Log.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace quorvel {
 
@@ -12,23 +13,7 @@ void THistoryLog::Look(char last, bool any) {
     }
 }
 
-std::vector<std::string> THistoryLog::ReadPending(std::vector<TConnectionRecord>& records) {
-    std::vector<std::string> lines;
-    if (pendingFile_ == nullptr) return lines;
-    THistoryReader reader([&](const THistoryLine& line) {
-        if (!line.Record || std::find(lines.begin(), lines.end(), line.Text) != lines.end()) return;
-        lines.emplace_back(line.Text);
-        records.push_back(*line.Record);
-    });
-    pendingRead_ = pendingFile_->Read([&](std::string_view piece) { reader.Feed(piece); });
-    pendingKept_ = !pendingRead_ || reader.Size() > 0;
-    return lines;
-}
-
 THistoryRead THistoryLog::Load(std::int64_t now) {
-    std::vector<TConnectionRecord> waiting;
-    const std::vector<std::string> lines = ReadPending(waiting);
-    std::vector<bool> written(lines.size(), false);
     THistoryRead read;
     std::vector<TByteRange> outdated;
     std::uint64_t outdatedBytes = 0;
@@ -43,9 +28,6 @@ THistoryRead THistoryLog::Load(std::int64_t now) {
         } else if (!line.Header) {
             ++read.Skipped;
         }
-        // Written after all by a run that ended before it could say so.
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (!written[i] && line.Record && line.Text == lines[i]) written[i] = true;
     });
     if (file_.Read([&](std::string_view piece) { reader.Feed(piece); })) {
         Look(reader.Last(), reader.Size() > 0);
@@ -54,14 +36,55 @@ THistoryRead THistoryLog::Load(std::int64_t now) {
     } else {
         read = {};
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (written[i]) continue;
-        pending_ += lines[i];
-        pending_ += "\r\n";
-        read.Records.push_back(waiting[i]);
-    }
-    Flush();
     return read;
+}
+
+namespace {
+
+// A line that waited from the last run, and whether the file holds it already.
+struct TWaiting {
+    const std::string* Text;  // without its line end: its key in the lookup, which keeps it in place
+    TConnectionRecord Record;
+    bool Written = false;
+};
+
+}  // namespace
+
+std::vector<TConnectionRecord> THistoryLog::TakePending() {
+    std::vector<TConnectionRecord> taken;
+    if (pendingTaken_ || pendingFile_ == nullptr) return taken;
+    pendingTaken_ = true;
+    // Each line once, found by a lookup rather than by a search through those before it (a
+    // file of many thousands held the start for minutes), and so is each line of the file.
+    std::vector<TWaiting> waiting;
+    std::unordered_map<std::string, std::size_t> byText;
+    THistoryReader pending([&](const THistoryLine& line) {
+        if (!line.Record) return;
+        const auto [at, added] = byText.try_emplace(std::string(line.Text), waiting.size());
+        if (added) waiting.push_back({&at->first, *line.Record});
+    });
+    pendingRead_ = pendingFile_->Read([&](std::string_view piece) { pending.Feed(piece); });
+    pendingKept_ = !pendingRead_ || pending.Size() > 0;
+    if (!waiting.empty()) {
+        // Written after all by a run that ended before it could say so.
+        THistoryReader held([&](const THistoryLine& line) {
+            if (!line.Record) return;
+            if (const auto found = byText.find(std::string(line.Text)); found != byText.end())
+                waiting[found->second].Written = true;
+        });
+        file_.Read([&](std::string_view piece) { held.Feed(piece); });
+    }
+    // The last run's lines go before this run's that wait.
+    std::string lines;
+    for (const TWaiting& line : waiting) {
+        if (line.Written) continue;
+        lines += *line.Text;
+        lines += "\r\n";
+        taken.push_back(line.Record);
+    }
+    pending_.insert(0, lines);
+    Flush();
+    return taken;
 }
 
 bool THistoryLog::Append(const TConnectionRecord& record) {
@@ -97,8 +120,8 @@ bool THistoryLog::Flush() {
     return true;
 }
 
-// A pending file that could not be read at start may hold lines of an earlier run: these
-// are added to, not replaced.
+// A pending file not taken in yet, or that could not be read, may hold lines of an earlier
+// run: these are added to, not replaced.
 bool THistoryLog::Keep() {
     if (pending_.empty()) return true;
     if (pendingFile_ == nullptr) return false;

@@ -54,11 +54,16 @@ public:
 
     // What the file holds, in one pass over it; what ended more than two years before now
     // is dropped from it (the file rewritten only then; a rewrite that cannot be done waits
-    // for the next start), and every line it cannot read stays. Then the lines that waited
-    // from the last run are appended (those the file does not hold already) and counted in.
-    // A file that cannot be read holds nothing. What it costs grows with the file's length
-    // alone: no line is split beyond kHistoryLineCap bytes, none is held whole.
+    // for the next start), and every line it cannot read stays. A file that cannot be read
+    // holds nothing. What it costs grows with the file's length alone: no line is split
+    // beyond kHistoryLineCap bytes, none is held whole.
     THistoryRead Load(std::int64_t now);
+    // After Load, the start's second step: the lines that waited from the last run, each
+    // once and in their order, appended before any line of this run that waits (those the
+    // file holds already are not); their records. The file is read again only when lines
+    // wait, and each step costs what the two files' lengths add up to. Lines that cannot
+    // be written wait on as this run's do. Once: later calls take nothing.
+    std::vector<TConnectionRecord> TakePending();
     // Adds the record's line (a new file gets the header first). A line that cannot be
     // written now waits, in order, for the next Append or Flush. False while one waits.
     bool Append(const TConnectionRecord& record);
@@ -74,14 +79,12 @@ private:
     // What the file ends with, and so what must come before the next line.
     enum class TTail { Unknown, Nothing, LineEnd, Torn };
     void Look(char last, bool any);
-    // The lines that waited from the last run (without their line ends), each once, and
-    // their records.
-    std::vector<std::string> ReadPending(std::vector<TConnectionRecord>& records);
 
     IHistoryFile& file_;
     IHistoryFile* pendingFile_;
+    bool pendingTaken_ = false;
     bool pendingKept_ = false;  // the pending file holds lines, or may
-    bool pendingRead_ = true;   // it was read at start (or there was none)
+    bool pendingRead_ = false;  // its lines were taken (or there was none): it may be replaced
     TTail tail_ = TTail::Unknown;
     std::string pending_;  // whole lines, waiting to be written
 };

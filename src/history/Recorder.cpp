@@ -1,6 +1,9 @@
 #include "history/Recorder.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
 
 namespace quorvel {
 
@@ -18,13 +21,27 @@ THistoryRecorder::THistoryRecorder(IHistoryFile& file, IWallClock& wall, const T
                                    IHistoryFile* pending)
     : log_(file, pending), wall_(wall), options_(options) {}
 
-void THistoryRecorder::Load() {
-    THistoryRead read = log_.Load(wall_.UtcNow());
+void THistoryRecorder::Load() { TakeIn(log_.Load(wall_.UtcNow()).Records); }
+
+void THistoryRecorder::TakePending() {
+    std::vector<TConnectionRecord> taken = log_.TakePending();
+    if (!taken.empty()) TakeIn(std::move(taken));
+}
+
+void THistoryRecorder::TakeIn(std::vector<TConnectionRecord> records) {
     // Appended as each ended: in the order of their ends, as the chart and the summary list
     // them (a file edited by hand may be in any order).
-    std::stable_sort(read.Records.begin(), read.Records.end(),
-                     [](const TConnectionRecord& a, const TConnectionRecord& b) { return a.End < b.End; });
-    records_.insert(records_.begin(), read.Records.begin(), read.Records.end());
+    const auto byEnd = [](const TConnectionRecord& a, const TConnectionRecord& b) { return a.End < b.End; };
+    std::stable_sort(records.begin(), records.end(), byEnd);
+    const auto at = records_.begin() + static_cast<std::ptrdiff_t>(earlier_);
+    records_.insert(at, std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    const std::size_t n = records.size();
+    std::inplace_merge(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(earlier_),
+                       records_.begin() + static_cast<std::ptrdiff_t>(earlier_ + n), byEnd);
+    // This run's records moved up by as many.
+    for (std::size_t& index : queue_) index += n;
+    if (waiting_) *waiting_ += n;
+    earlier_ += n;
     schedule_ = LearnSchedule(records_);
     ++changes_;
 }
@@ -103,6 +120,7 @@ bool THistoryRecorder::Write() {
         waiting_.reset();
     }
     if (queue_.empty() && !log_.Pending()) return false;
+    if (!queue_.empty()) TakePending();  // the last run's lines first
     if (log_.Pending() && now < retryAt_) return false;
     bool written = log_.Flush();
     for (std::size_t index : queue_) written = log_.Append(records_[index]) && written;

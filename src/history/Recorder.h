@@ -25,6 +25,10 @@ public:
 
     // At start: the file read (lines older than two years dropped from it) and learned from.
     void Load();
+    // The start's second step, after its first countdown: the lines that waited from the
+    // last run written to the file and counted in, and learned from. Once; a write that
+    // comes first takes them in before it, so that they go before this run's lines.
+    void TakePending();
 
     // IConnectionHistory: the monitor's, during its tick. Nothing here touches the file.
     void Seen(const TConnectionSeen& connection) override;
@@ -56,11 +60,14 @@ public:
 
 private:
     void Queue(std::size_t index);
+    // Records of earlier runs, in among those read before and ahead of this run's.
+    void TakeIn(std::vector<TConnectionRecord> records);
 
     THistoryLog log_;
     IWallClock& wall_;
     const TOptions& options_;
     std::vector<TConnectionRecord> records_;
+    std::size_t earlier_ = 0;  // records_ of earlier runs, ahead of this run's
     std::optional<TConnectionRecord> running_;
     std::vector<std::size_t> queue_;          // records to write, in order
     std::optional<std::size_t> waiting_;      // a record waiting for the address after it

@@ -152,10 +152,10 @@ TEST_F(HistoryFileTest, TheLineOfAFileHeldShutAtExitGoesIntoItAtTheNextStart) {
 
     TProgram program;
     ASSERT_TRUE(CountingDown(program)) << "no countdown";
+    EXPECT_TRUE(WaitFor([&] { return !Exists(pending_); })) << "written after the first countdown";
     const std::string after = Bytes(log_);
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_EQ(Count(after, kStillRunning), 1) << "written at the start, once";
-    EXPECT_FALSE(Exists(pending_));
     ExitAndWait(program);
     EXPECT_EQ(Count(Bytes(log_), kStillRunning), 2) << "and this run's at its end";
 }

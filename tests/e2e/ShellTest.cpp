@@ -184,19 +184,30 @@ TEST_F(ShellTest, SecondStartWhileTheRunningCopyIsBusyShowsItsWindowOnceItIsFree
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; })) << "the request was lost";
 }
 
-TEST_F(ShellTest, TwoStartsAtOnceLeaveOneRunning) {
-    TProgram a, b;
-    HANDLE both[] = {a.Process(), b.Process()};
-    const DWORD which = WaitForMultipleObjects(2, both, FALSE, 10000);
-    ASSERT_LT(which, WAIT_OBJECT_0 + 2) << "neither start handed over";
-    const TProgram& ended = which == WAIT_OBJECT_0 ? a : b;
-    const TProgram& running = which == WAIT_OBJECT_0 ? b : a;
-    DWORD code = 1;
-    ASSERT_TRUE(ended.Ended(code));
-    EXPECT_EQ(code, 0u);
-    ASSERT_NE(running.MainWindow(), nullptr);
-    EXPECT_TRUE(running.Answers());
-    EXPECT_EQ(CountTopWindows(kMainClass), 1);
+// A second start while the first is still starting, at every moment of it: before the first
+// has claimed the instance (then the two swap roles), before its windows exist, after. Each
+// time one copy is left, the other ended with 0, and the person sees the main window.
+TEST_F(ShellTest, ASecondStartDuringTheFirstsStartShowsTheWindowAndLeavesOneCopy) {
+    for (DWORD delay = 0; delay < 100; delay += 5) {
+        SCOPED_TRACE("the second start " + std::to_string(delay) + " ms after the first");
+        StoreQuietSettings();
+        TProgram first;
+        if (delay != 0) Sleep(delay);  // where in the first's start the second comes
+        TProgram second;
+        HANDLE both[] = {first.Process(), second.Process()};
+        const DWORD which = WaitForMultipleObjects(2, both, FALSE, 20000);
+        ASSERT_LT(which, WAIT_OBJECT_0 + 2) << "neither start handed over";
+        const TProgram& ended = which == WAIT_OBJECT_0 ? first : second;
+        const TProgram& running = which == WAIT_OBJECT_0 ? second : first;
+        DWORD code = 1;
+        ASSERT_TRUE(ended.Ended(code));
+        EXPECT_EQ(code, 0u);
+        const HWND main = running.MainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; })) << "the request was lost";
+        EXPECT_TRUE(running.Answers());
+        EXPECT_EQ(CountTopWindows(kMainClass), 1);
+    }
 }
 
 TEST_F(ShellTest, ClosingTheMainWindowHidesIt) {

@@ -155,8 +155,54 @@ TEST_F(HistoryLogTest, ARewriteThatCannotBeDoneWaitsForTheNextStart) {
     EXPECT_EQ(ReadHistory(file.Text).Records, (std::vector<TConnectionRecord>{old, a, c}));
 }
 
+// The lines that waited from the last run, taken in at the start's second step, after its
+// first countdown: each lands once, in the order it waited, after what the file holds, and
+// their file goes once all are in.
+TEST_F(HistoryLogTest, TheLinesThatWaitedLandOnceAndInTheirOrder) {
+    const std::string start = kHistoryFileStart, A = HistoryLine(a), B = HistoryLine(b), C = HistoryLine(c);
+    struct TCase {
+        const char* Name;
+        std::string File, Pending;  // no pending file when empty
+        std::string FileAfter;
+        std::string Taken;  // the lines of the records taken in
+    };
+    const TCase cases[] = {
+        {"appended in the order they waited", start + A, C + B, start + A + C + B, C + B},
+        {"a new file gets the header first", "", B, start + B, B},
+        {"a line that waited twice lands once", start + A, B + C + B + C, start + A + B + C, B + C},
+        {"a line the file holds already is not written again", start + A + B, B + C, start + A + B + C, C},
+        {"all held already: nothing written", start + A + B + C, C + A, start + A + B + C, ""},
+        {"what is no record's line does not wait", start + A, "junk\r\n" + B + C.substr(0, 20), start + A + B, B},
+        {"after a torn last line, on a line of their own", start + A + B.substr(0, 20), C,
+         start + A + B.substr(0, 20) + "\r\n" + C, C},
+        {"none waited", start + A, "", start + A, ""},
+    };
+    const auto lines = [](const std::vector<TConnectionRecord>& records) {
+        std::string text;
+        for (const TConnectionRecord& r : records) text += HistoryLine(r);
+        return text;
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        FakeFile history, pending;
+        history.Text = t.File;
+        pending.Text = t.Pending;
+        pending.Exists = !t.Pending.empty();
+        THistoryLog log2(history, &pending);
+        log2.Load(kNow);
+        EXPECT_EQ(pending.Reads, 0) << "the first countdown does not wait for them";
+        EXPECT_EQ(lines(log2.TakePending()), t.Taken);
+        EXPECT_TRUE(log2.TakePending().empty()) << "taken once";
+        EXPECT_EQ(history.Text, t.FileAfter);
+        EXPECT_FALSE(log2.Pending());
+        EXPECT_FALSE(pending.Exists);
+        EXPECT_EQ(history.Reads, t.Pending.empty() ? 1 : 2) << "read again only when lines waited";
+    }
+}
+
 // The file held shut when the program ends: the lines that wait go beside it, and the next
-// start appends them and removes the pending file; a file still held keeps them waiting.
+// start appends them and removes the pending file; a file still held keeps them waiting,
+// ahead of that run's own.
 TEST_F(HistoryLogTest, LinesTheFileRefusedAtTheEndAreWrittenAtTheNextStart) {
     FakeFile pending;
     pending.Exists = false;
@@ -164,56 +210,53 @@ TEST_F(HistoryLogTest, LinesTheFileRefusedAtTheEndAreWrittenAtTheNextStart) {
     {
         THistoryLog first(file, &pending);
         first.Load(kNow);
+        first.TakePending();
         file.Refuse = true;
         EXPECT_FALSE(first.Append(b));
         EXPECT_TRUE(first.Keep());
     }
     EXPECT_EQ(pending.Text, HistoryLine(b));
 
-    // Still held at the next start: shown, kept waiting, and kept again at its end with
-    // the next one's line.
+    // Still held at the next start, whose own line comes before the last run's are taken in.
     {
         THistoryLog second(file, &pending);
-        EXPECT_EQ(second.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b}));
-        EXPECT_TRUE(second.Pending());
+        EXPECT_EQ(second.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
         EXPECT_FALSE(second.Append(c));
+        EXPECT_EQ(second.TakePending(), (std::vector<TConnectionRecord>{b}));
+        EXPECT_TRUE(second.Pending());
         EXPECT_TRUE(second.Keep());
     }
     EXPECT_EQ(pending.Text, HistoryLine(b) + HistoryLine(c));
 
     file.Refuse = false;
     THistoryLog third(file, &pending);
-    EXPECT_EQ(third.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b, c}));
+    EXPECT_EQ(third.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
+    EXPECT_EQ(third.TakePending(), (std::vector<TConnectionRecord>{b, c}));
     EXPECT_FALSE(third.Pending());
     EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a) + HistoryLine(b) + HistoryLine(c));
     EXPECT_FALSE(pending.Exists);
 }
 
-// A run that wrote the pending lines but ended before it removed their file: the next start
-// finds them in the file already and writes none of them twice.
-TEST_F(HistoryLogTest, PendingLinesTheFileHoldsAlreadyAreNotWrittenTwice) {
-    FakeFile pending;
-    pending.Text = HistoryLine(b) + HistoryLine(c) + HistoryLine(b);
-    file.Text = kHistoryFileStart + HistoryLine(a) + HistoryLine(b);
-    THistoryLog log2(file, &pending);
-    EXPECT_EQ(log2.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b, c}));
-    EXPECT_EQ(file.Text, kHistoryFileStart + HistoryLine(a) + HistoryLine(b) + HistoryLine(c));
-    EXPECT_FALSE(pending.Exists);
-}
-
-// A pending file that cannot be read is neither removed nor overwritten: its lines are
-// added to.
-TEST_F(HistoryLogTest, APendingFileThatCannotBeReadIsAddedTo) {
-    FakeFile pending;
-    pending.Text = HistoryLine(b);
-    pending.Unreadable = true;
-    file.Text = kHistoryFileStart + HistoryLine(a);
-    THistoryLog log2(file, &pending);
-    EXPECT_EQ(log2.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
-    file.Refuse = true;
-    EXPECT_FALSE(log2.Append(c));
-    EXPECT_TRUE(log2.Keep());
-    EXPECT_EQ(pending.Text, HistoryLine(b) + HistoryLine(c));
+// A pending file whose lines were not taken in (it cannot be read, or the program ends
+// before its start's second step) is neither removed nor overwritten: its lines are added to.
+TEST_F(HistoryLogTest, APendingFileNotTakenInIsAddedTo) {
+    for (const bool unreadable : {true, false}) {
+        SCOPED_TRACE(unreadable ? "it cannot be read" : "the end before the second step");
+        FakeFile history, pending;
+        pending.Text = HistoryLine(b);
+        pending.Unreadable = unreadable;
+        history.Text = kHistoryFileStart + HistoryLine(a);
+        THistoryLog log2(history, &pending);
+        EXPECT_EQ(log2.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
+        if (unreadable) {
+            EXPECT_TRUE(log2.TakePending().empty());
+        }
+        history.Refuse = true;
+        EXPECT_FALSE(log2.Append(c));
+        EXPECT_TRUE(log2.Keep());
+        pending.Unreadable = false;
+        EXPECT_EQ(pending.Text, HistoryLine(b) + HistoryLine(c));
+    }
 }
 
 }  // namespace

@@ -226,6 +226,105 @@ TEST_F(RecorderTest, AConnectionLongerThanAnyCutIsNoneAndTeachesNothing) {
     EXPECT_EQ(recorder.Schedule().Cuts, 0);
 }
 
+// The lines that waited from the last run come in at the start's second step, after the
+// first countdown: then they are written (one the file holds already is not), shown among
+// the file's in the order of their ends, and learned from.
+TEST_F(RecorderTest, TheLinesThatWaitedComeInAfterTheFirstCountdown) {
+    const auto cut = [](int daysAgo) {  // daily cuts at 04:12:07
+        TConnectionRecord r;
+        r.End = kT - daysAgo * kDay;
+        r.Start = r.End - kDay + 3;
+        r.StartOffset = r.EndOffset = 3600;
+        r.Ended = TConnectionEnd::Cut;
+        return HistoryLine(r);
+    };
+    test::FakeHistoryFile pending;
+    file.Text = kHistoryFileStart + cut(5) + cut(3);
+    pending.Text = cut(4) + cut(3) + cut(2) + cut(1);
+    THistoryRecorder r(file, wall, options, &pending);
+    r.Load();
+    EXPECT_EQ(pending.Reads, 0);
+    EXPECT_EQ(r.Records().size(), 2u);
+    EXPECT_FALSE(r.Schedule().Learned);
+
+    const std::uint64_t before = r.Changes();
+    r.TakePending();
+    EXPECT_GT(r.Changes(), before);
+    ASSERT_EQ(r.Records().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(r.Records()[i].End, kT - static_cast<std::int64_t>(5 - i) * kDay);
+    EXPECT_TRUE(r.Schedule().Learned);
+    EXPECT_EQ(r.Schedule().Interval, kDay);
+    EXPECT_EQ(file.Text, kHistoryFileStart + cut(5) + cut(3) + cut(4) + cut(2) + cut(1));
+    EXPECT_FALSE(pending.Exists);
+}
+
+// Whenever the last run's lines come in (the session's second step, or a line of this run
+// due before it), they go to the file before this run's, and a line of this run that waits
+// for the address after it gets that address all the same.
+TEST_F(RecorderTest, TheLastRunsLinesGoBeforeThisRunsWheneverTheyComeIn) {
+    TConnectionRecord earlier;
+    earlier.End = kT - 2 * kDay;
+    earlier.Start = earlier.End - kDay;
+    earlier.StartOffset = earlier.EndOffset = 3600;
+    earlier.Ended = TConnectionEnd::Cut;
+    for (const bool secondStepFirst : {true, false}) {
+        SCOPED_TRACE(secondStepFirst ? "the second step first" : "this run's line due first");
+        test::FakeHistoryFile f, pending;
+        pending.Text = HistoryLine(earlier);
+        test::FakeWallClock w;
+        w.Now = kT;
+        THistoryRecorder r(f, w, options, &pending);
+        r.Load();
+        r.Seen(Router(100, "203.0.113.7"));
+        w.Now += kHour;
+        r.Gone(0, true);
+        if (secondStepFirst) r.TakePending();
+        r.Seen(Router(0, "198.51.100.23"));
+        r.Write();
+        r.TakePending();
+        const std::vector<TConnectionRecord> lines = ReadHistory(f.Text).Records;
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], earlier);
+        EXPECT_EQ(lines[1].AddressBefore, "203.0.113.7");
+        EXPECT_EQ(lines[1].AddressAfter, "198.51.100.23");
+        EXPECT_EQ(r.Records(), lines);
+        EXPECT_FALSE(pending.Exists);
+    }
+}
+
+// The program ends before its second step: offline, the lines that waited wait on as they
+// were; online, they go to the file before the connection up.
+TEST_F(RecorderTest, AnEndBeforeTheSecondStepLosesNoLineThatWaited) {
+    TConnectionRecord earlier;
+    earlier.End = kT - 2 * kDay;
+    earlier.Start = earlier.End - kDay;
+    earlier.StartOffset = earlier.EndOffset = 3600;
+    earlier.Ended = TConnectionEnd::Cut;
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        test::FakeHistoryFile f, pending;
+        f.Exists = false;
+        pending.Text = HistoryLine(earlier);
+        test::FakeWallClock w;
+        w.Now = kT;
+        THistoryRecorder r(f, w, options, &pending);
+        r.Load();
+        if (online) r.Seen({0, true, false, "", ""});
+        w.Now += kHour;
+        r.Stop();
+        const std::vector<TConnectionRecord> lines = ReadHistory(f.Text).Records;
+        if (online) {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], earlier);
+            EXPECT_EQ(lines[1].Ended, TConnectionEnd::Running);
+            EXPECT_FALSE(pending.Exists);
+        } else {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(pending.Text, HistoryLine(earlier));
+        }
+    }
+}
+
 // A router that says its connection has been up for nine years: what the page shows of it
 // each time it is drawn (the rows of the days, the words, the summary), its line and the
 // schedule learned after it are what a connection of a day gives, and cost the same:

@@ -194,7 +194,8 @@ TEST_F(HistoryFileTest, ALineTheFileRefusedAtTheEndWaitsBesideIt) {
     }
     EXPECT_TRUE(Exists(pendingPath));
     THistoryLog next(file, &pending);
-    EXPECT_EQ(next.Load(kNow).Records, (std::vector<TConnectionRecord>{a, b}));
+    EXPECT_EQ(next.Load(kNow).Records, (std::vector<TConnectionRecord>{a}));
+    EXPECT_EQ(next.TakePending(), (std::vector<TConnectionRecord>{b}));
     EXPECT_EQ(Bytes(), kHistoryFileStart + HistoryLine(a) + HistoryLine(b));
     EXPECT_FALSE(Exists(pendingPath));
     EXPECT_FALSE(Exists(pendingPath + L".tmp"));
