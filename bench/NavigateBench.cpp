@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win32/Browser.h"
+#include "win32/Browser.h"
 
 int main() {
     using quorvel::bench::Ms;

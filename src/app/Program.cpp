@@ -10,9 +10,9 @@
 #include "base/Text.h"
 #include "texts/Texts.h"
 #include "app/Session.h"
-#include "platform/win32/Router.h"
-#include "platform/win32/Win32Ports.h"
-#include "platform/win32/Win32Registry.h"
+#include "win32/Router.h"
+#include "win32/Win32Ports.h"
+#include "win32/Win32Registry.h"
 #include "toolkit/Application.h"
 #include "ui/Identity.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 
 namespace quorvel {
 

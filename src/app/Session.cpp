@@ -9,7 +9,7 @@
 #include "base/Error.h"
 #include "base/Text.h"
 #include "history/Summary.h"
-#include "platform/win32/Win32Ports.h"
+#include "win32/Win32Ports.h"
 #include "settings/Store.h"
 #include "texts/Texts.h"
 #include "toolkit/Application.h"
@@ -28,10 +28,6 @@ constexpr UINT kTickMs = 1000;  // one monitor tick a second
 constexpr UINT kBrowserMessage = WM_APP + 1;
 // The start is done: the message it posts to the session's window for the main window.
 constexpr UINT kStartedMessage = WM_APP + 2;
-
-// The History page's picture: the running connection's bar grows by about a pixel every
-// few minutes, so this often is enough.
-constexpr std::int64_t kHistoryRefresh = 30;
 
 // How long the status line says that the history's file refuses its lines (they are kept).
 constexpr std::int32_t kNoticeSeconds = 60;
@@ -88,11 +84,11 @@ TSession::TSession(const TSessionPorts& ports)
       clock_(ports.Ticks),
       wall_(ports.Wall != nullptr ? *ports.Wall : ownWall_),
       historyPlace_(ports.HistoryFile != nullptr ? std::nullopt : std::optional(HistoryPlace())),
-      history_(HistoryFileOf(ports.HistoryFile, historyPlace_, ownHistoryFile_), wall_, Options,
+      history_(HistoryFileOf(ports.HistoryFile, historyPlace_, ownHistoryFile_), wall_, options_,
                PendingFileOf(ports, historyPlace_, ownPendingFile_)),
-      main_(ports.App, Options, RunAtStartup, Tray, *this),
-      monitor_(Options, clock_,
-               {ports.Connection, main_, Tray, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
+      main_(ports.App, options_, runAtStartup_, tray_, *this),
+      monitor_(options_, clock_,
+               {ports.Connection, main_, tray_, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
                 storedRouters_, history_, *this}) {
     if (ports.Browser != nullptr) {
         browserLink_.Target = ports.Browser;
@@ -103,6 +99,7 @@ TSession::TSession(const TSessionPorts& ports)
         browserLink_.Target = browser_.get();
     }
     app_.SetEndOfSession(this);
+    if (!HistoryKept()) historyPage_.NotKept(Narrow(historyPlace_->Named));
     SetTimer(window_.Handle(), kTickTimer, kTickMs, nullptr);
 }
 
@@ -114,7 +111,7 @@ TSession::~TSession() {
 // The language the options name; without one, or one this version does not know, the
 // language of Windows' display (any German gives German), else English.
 void TSession::UseChosenLanguage() {
-    const TLanguage* chosen = LanguageByCode(Options.Language);
+    const TLanguage* chosen = LanguageByCode(options_.Language);
     UseLanguage(chosen != nullptr ? *chosen : LanguageForWindows(PRIMARYLANGID(GetUserDefaultUILanguage())));
 }
 
@@ -123,7 +120,7 @@ void TSession::LanguageChosen() { ApplyLanguage(); }
 void TSession::ApplyLanguage() {
     ShowLanguage();
     monitor_.SayState();
-    shownChanges_ = ~std::uint64_t{0};  // the History page's words anew
+    historyPage_.Forget();  // the History page's words anew
     ShowHistory();
 }
 
@@ -137,7 +134,7 @@ void TSession::ShowLanguage() {
 }
 
 void TSession::OnSystemLook() {
-    Tray.Follow(CurrentTrayLook());
+    tray_.Follow(CurrentTrayLook());
     main_.SetHighContrast(HighContrastOn());
 }
 
@@ -149,7 +146,7 @@ void TSession::Start() {
     connection_.AskAhead();  // the first tick's answer, while the shell adds the icon
     // The icon reports its clicks to this window, which passes them to the main window:
     // that one is made after the first tick, so the countdown is in the tray the sooner.
-    Tray.Add(window_.Handle(), Tr(TText::TipStarting, {app_.Title()}));
+    tray_.Add(window_.Handle(), Tr(TText::TipStarting, {app_.Title()}));
     main_.SetHighContrast(HighContrastOn());
 
     // The keep-alive addresses differ from run to run: seeded from the time of day.
@@ -162,7 +159,7 @@ void TSession::Start() {
     // show what is in force before the box says what was wrong. The timer ticks inside the
     // box, so the monitor is offline by then and the first tick after it is an ordinary one.
     const std::optional<std::string> loadError =
-        LoadSettings(registry_, Options, RunAtStartup, ProgramPath(), WindowsDirectory());
+        LoadSettings(registry_, options_, runAtStartup_, ProgramPath(), WindowsDirectory());
     // Read, and rid of what is older than two years, before the first tick asks it.
     history_.Load();
     ShowLanguage();  // the windows alone: GoOffline says the state, the first tick draws the History page
@@ -236,7 +233,7 @@ void TSession::End() {
     } catch (...) {
         error = std::current_exception();
     }
-    Tray.Remove();
+    tray_.Remove();
     app_.Terminate();
     if (error) std::rethrow_exception(error);
 }
@@ -257,35 +254,8 @@ void TSession::Exit() {
 }
 
 void TSession::ShowHistory() {
-    const std::int64_t now = wall_.UtcNow();
-    if (history_.Changes() == shownChanges_ && Options.OptTime[kLength] == shownLength_ &&
-        now < shownAt_ + kHistoryRefresh && now >= shownAt_)
-        return;
-    shownChanges_ = history_.Changes();
-    shownLength_ = Options.OptTime[kLength];
-    shownAt_ = now;
-    THistoryNow h = HistoryNow(now);
-    THistoryPicture picture;
-    picture.Bars = DayBars(history_.Records(), h.Running, now, h.Offset);
-    for (int row = 0; row < kHistoryDays; ++row) picture.Days[static_cast<size_t>(row)] = DayLabel(row, now, h.Offset);
-    picture.Words = std::move(h.Words);
-    picture.HasFile = HistoryKept() && history_.FileHasLines();
-    main_.ShowHistory(std::move(picture));
-}
-
-// What the History page says of the history at a moment, and what it is said from.
-TSession::THistoryNow TSession::HistoryNow(std::int64_t now) {
-    THistoryNow h;
-    h.Offset = wall_.OffsetAt(now);
-    h.Running = history_.Running();
-    h.Words = DescribeHistory(history_.Records(), h.Running, history_.Schedule(), Options.OptTime[kLength], now, h.Offset);
-    // In place of what was learned of the cuts, first on the page: without a history kept
-    // across starts there is little to learn, and the person must know why.
-    if (!HistoryKept())
-        h.Words.Interval = historyPlace_->Named.empty()
-                               ? Tr(TText::HistoryNoFolder)
-                               : Tr(TText::HistoryFolderUnusable, {Narrow(historyPlace_->Named)});
-    return h;
+    if (std::optional<THistoryPicture> picture = historyPage_.Due(options_.OptTime[kLength]))
+        main_.ShowHistory(std::move(*picture));
 }
 
 // The file's path only, never anything read from it: the program Windows opens CSV files
@@ -303,25 +273,23 @@ void TSession::OpenHistoryFile() {
 }
 
 void TSession::CopyHistorySummary() {
-    const std::int64_t now = wall_.UtcNow();
-    const THistoryNow h = HistoryNow(now);
-    if (!CopyToClipboard(main_.Handle(), HistorySummary(history_.Records(), h.Running, h.Words, now, h.Offset)))
+    if (!CopyToClipboard(main_.Handle(), historyPage_.Summary(options_.OptTime[kLength])))
         throw EError(Tr(TText::ClipboardBusy));
 }
 
 void TSession::SyncRouter() {
-    const bool wanted = Options.ConnectionSource == kTheRouter;
+    const bool wanted = options_.ConnectionSource == kTheRouter;
     if (!wanted) {
         routerLink_.Target.reset();
         return;
     }
-    if (routerLink_.Target != nullptr && routerLink_.Location == Options.RouterLocation) return;
+    if (routerLink_.Target != nullptr && routerLink_.Location == options_.RouterLocation) return;
     routerLink_.Target.reset();  // the old client ends before the new one begins
-    routerLink_.Location = Options.RouterLocation;
+    routerLink_.Location = options_.RouterLocation;
     routerLink_.Failed = false;
     if (!makeRouter_) return;
     routerLink_.Failed = true;  // until it is made; tried again at the next tick
-    routerLink_.Target = makeRouter_(Options.RouterLocation);
+    routerLink_.Target = makeRouter_(options_.RouterLocation);
     routerLink_.Failed = false;
 }
 
@@ -332,6 +300,6 @@ void TSession::TStoredRouters::Learned(const std::vector<std::string>& routers) 
     SaveOwnUptimeRouters(registry_, routers);
 }
 
-void TSession::Save() { SaveSettings(registry_, Options, RunAtStartup, ProgramPath()); }
+void TSession::Save() { SaveSettings(registry_, options_, runAtStartup_, ProgramPath()); }
 
 }  // namespace quorvel

@@ -11,14 +11,17 @@
 #include <string>
 
 #include "history/Log.h"
+#include "history/Presenter.h"
 #include "history/Recorder.h"
 #include "monitor/Clock.h"
 #include "monitor/Monitor.h"
 #include "monitor/Random.h"
-#include "platform/Ports.h"
-#include "platform/win32/Browser.h"
-#include "platform/win32/HistoryFile.h"
-#include "platform/win32/Win32Ports.h"
+#include "history/WallClock.h"
+#include "monitor/Ports.h"
+#include "settings/RegistryBackend.h"
+#include "win32/Browser.h"
+#include "win32/HistoryFile.h"
+#include "win32/Win32Ports.h"
 #include "settings/Options.h"
 #include "toolkit/MessageWindow.h"
 #include "ui/MainForm.h"
@@ -78,10 +81,10 @@ public:
     TFormMain& Main() { return main_; }
     TMonitor& Monitor() { return monitor_; }
     THistoryRecorder& History() { return history_; }
-
-    TOptions Options;
-    bool RunAtStartup = false;
-    TTrayIcon Tray;
+    // The live settings, the start-with-Windows choice, the tray icon.
+    TOptions& Options() { return options_; }
+    bool RunAtStartup() const { return runAtStartup_; }
+    TTrayIcon& Tray() { return tray_; }
 
 private:
     // The monitor's way to the browser: the one given, or the program's own once it exists.
@@ -142,7 +145,7 @@ private:
     void OnTimer(WPARAM id, LPARAM);
     void OnFetchDone(WPARAM generation, LPARAM);
     void OnShowRequest() { main_.ShowMain(); }
-    void OnTaskbarCreated() { Tray.AddAgain(); }
+    void OnTaskbarCreated() { tray_.AddAgain(); }
     void OnTrayIcon(WPARAM id, LPARAM mouse) { main_.OnTrayIcon(id, mouse); }
     void OnStarted();
     // The tray's pictures and the main window's own colours follow the system's look.
@@ -150,14 +153,11 @@ private:
 
     void SyncRouter();
     void ShowHistory();
-    struct THistoryNow {
-        std::int32_t Offset = 0;  // the local time's, at the moment
-        std::optional<TConnectionRecord> Running;
-        THistoryWords Words;
-    };
-    THistoryNow HistoryNow(std::int64_t now);
     bool HistoryKept() const { return !historyPlace_ || !historyPlace_->File.empty(); }
 
+    TOptions options_;  // the program's Options
+    bool runAtStartup_ = false;
+    TTrayIcon tray_;
     TApplication& app_;
     // Before the main window: a copy whose main window exists takes requests already.
     TMessageWindow window_;
@@ -178,11 +178,7 @@ private:
     std::unique_ptr<IHistoryFile> ownHistoryFile_;
     std::unique_ptr<TWinHistoryFile> ownPendingFile_;
     THistoryRecorder history_;
-    // What the History page shows was made from: the history's changes, the set length, and
-    // when.
-    std::uint64_t shownChanges_ = 0;
-    std::int32_t shownLength_ = 0;
-    std::int64_t shownAt_ = 0;
+    THistoryPresenter historyPage_{history_, wall_};
     TBrowserLink browserLink_;
     TRouterLink routerLink_;
     TStoredRouters storedRouters_{registry_};

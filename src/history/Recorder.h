@@ -10,7 +10,8 @@
 #include "history/Log.h"
 #include "history/Record.h"
 #include "history/Schedule.h"
-#include "platform/Ports.h"
+#include "history/WallClock.h"
+#include "monitor/Ports.h"
 #include "settings/Options.h"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 #include "monitor/Clock.h"
 #include "monitor/Parts.h"
 #include "monitor/RouterJudge.h"

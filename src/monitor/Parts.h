@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 #include "texts/Texts.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "platform/Ports.h"
+#include "settings/RegistryBackend.h"
 
 namespace quorvel {
 

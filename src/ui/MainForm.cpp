@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/Text.h"
-#include "platform/win32/Http.h"
+#include "upnp/Url.h"
 #include "settings/Durations.h"
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
@@ -192,7 +192,7 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
       chgTime_(app),
       warn_(app),
       openDialogWave_(TText::WaveDialogTitle, TText::WaveDialogFilter) {
-    SetLampColor(clGray);  // at design
+    SetLampColor(kStateUnknownColor);  // at design
     SetShown(UseLengthButton, false);  // while there is no length learned to offer
 }
 

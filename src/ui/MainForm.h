@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "history/Summary.h"
-#include "platform/Ports.h"
+#include "history/Presenter.h"
+#include "monitor/Ports.h"
 #include "settings/Options.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
@@ -36,15 +36,6 @@ public:
 
 protected:
     ~IMainActions() = default;
-};
-
-// What the History page shows: a row of bars a day, the days' labels, and the words under
-// them; whether there is a log to open yet.
-struct THistoryPicture {
-    std::vector<TDayBar> Bars;
-    std::array<std::string, kHistoryDays> Days;
-    THistoryWords Words;
-    bool HasFile = false;
 };
 
 // The main window: the connection's status and the options, and the tray icon's menu. A
@@ -131,7 +122,7 @@ private:
     TFormWarn warn_;
     TOpenDialog openDialogWave_;
     THistoryPicture history_;
-    TColor lamp_ = clGray;
+    TColor lamp_ = kStateUnknownColor;
     bool highContrast_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 #include "toolkit/Controls.h"
 #include "base/Handles.h"
 #include "toolkit/NotifyIcon.h"

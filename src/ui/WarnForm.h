@@ -1,7 +1,7 @@
 // The cutoff warning window: the time left in large figures and an OK button.
 #pragma once
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 #include "toolkit/Form.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/Program.h"
-#include "platform/win32/Browser.h"
+#include "win32/Browser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "history/Log.h"
-#include "platform/Ports.h"
+#include "history/WallClock.h"
 
 namespace quorvel::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 
 namespace quorvel::test {
 

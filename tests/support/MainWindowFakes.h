@@ -48,7 +48,7 @@ protected:
         session->Start();
     }
     void TearDown() override {
-        session->Tray.Remove();
+        session->Tray().Remove();
         session.reset();
     }
 

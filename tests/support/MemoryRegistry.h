@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ports.h"
+#include "settings/RegistryBackend.h"
 
 namespace quorvel {
 

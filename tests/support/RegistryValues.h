@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Ports.h"
+#include "settings/RegistryBackend.h"
 
 namespace quorvel::test {
 

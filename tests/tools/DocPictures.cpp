@@ -18,7 +18,7 @@
 
 #include "ui/DialArt.h"
 #include "ui/TrayIcon.h"
-#include "platform/win32/Win32Ports.h"
+#include "win32/Win32Ports.h"
 #include "../support/MemoryRegistry.h"
 #include "../support/SetupWindows.h"
 #include "../support/WaitFor.h"
@@ -237,7 +237,7 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
         SendMessageA(main.Control(main.IndexOf("AlertTimeButton")), BM_CLICK, 0, 0);
     }
     Pump(seconds);
-    session.Tray.Remove();
+    session.Tray().Remove();
     return 0;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Browser.h"
+#include "win32/Browser.h"
 
 namespace quorvel {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/Handles.h"
 #include "base/Text.h"
 #include "history/Log.h"
-#include "platform/win32/HistoryFile.h"
+#include "win32/HistoryFile.h"
 
 #include "../support/LocalAppData.h"
 

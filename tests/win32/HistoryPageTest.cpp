@@ -31,7 +31,7 @@ protected:
         fakes.wall.Now = kCut + 6 * 3600;  // 10:12:07
     }
     void TearDown() override {
-        if (session) session->Tray.Remove();
+        if (session) session->Tray().Remove();
         session.reset();
     }
     // Daily cuts at 04:12:07, each connection from three seconds after the one before, up to
@@ -113,7 +113,7 @@ TEST_F(HistoryPageTest, ThePageSaysWhatWasLearnedAndOffersTheLengthLearned) {
     EXPECT_EQ(Text("UseLengthButton"), "&Use 23:59:57 as my connection length");
 
     Click("UseLengthButton");
-    EXPECT_EQ(session->Options.OptTime[kLength], 86397);
+    EXPECT_EQ(session->Options().OptTime[kLength], 86397);
     EXPECT_EQ(Text("LengthHours"), "23");
     EXPECT_EQ(Text("LengthMinutes"), "59");
     EXPECT_EQ(Text("LengthSeconds"), "57");
@@ -168,7 +168,7 @@ TEST_F(HistoryPageTest, InHighContrastTheChartTheLampAndTheTrayTakeTheSchemesCol
     ASSERT_TRUE(SetSysColors(static_cast<int>(std::size(elements)), elements, scheme));
     const auto restore = [&] { SetSysColors(static_cast<int>(std::size(elements)), elements, before); };
     session->Main().SetHighContrast(true);
-    session->Tray.Follow({16, HighContrastPalette()});
+    session->Tray().Follow({16, HighContrastPalette()});
 
     const std::vector<TRowColours> rows = Chart(RGB(255, 255, 255));
     for (int row = kHistoryDays - 3; row < kHistoryDays; ++row)
@@ -190,7 +190,7 @@ TEST_F(HistoryPageTest, InHighContrastTheChartTheLampAndTheTrayTakeTheSchemesCol
 
     // The tray's picture: white outlines on the scheme's black.
     ICONINFO ii{};
-    ASSERT_TRUE(GetIconInfo(session->Tray.TrayIconData().hIcon, &ii));
+    ASSERT_TRUE(GetIconInfo(session->Tray().TrayIconData().hIcon, &ii));
     std::uint32_t px[16 * 16] = {};
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof bi.bmiHeader, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};

@@ -32,7 +32,7 @@ class LookTest : public test::TMainFormTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         TMainFormTest::SetUp();
-        session->Options.Language = GetParam()->Code;
+        session->Options().Language = GetParam()->Code;
         session->ApplyLanguage();
         chgTime = &form->ChgTime();
         warn = &form->Warn();

@@ -34,7 +34,7 @@ protected:
         TestApp().OnError = [this](const std::string& text, const std::string&) { errors.push_back(text); };
     }
     void TearDown() override {
-        if (session) session->Tray.Remove();
+        if (session) session->Tray().Remove();
         session.reset();
         TestApp().OnError = nullptr;
     }
@@ -102,19 +102,19 @@ TEST_F(MainFormTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
         for (bool on : {false, true}) {
             Click(row.box);
             EXPECT_EQ(Checked(row.box), on) << row.box;
-            EXPECT_EQ(session->Options.OptEnabled[row.entry], on ? 1 : 0) << row.box;
+            EXPECT_EQ(session->Options().OptEnabled[row.entry], on ? 1 : 0) << row.box;
             for (const char* d : row.dependents) EXPECT_EQ(Enabled(d), on) << row.box << " " << d;
         }
     }
-    const TOptions before = session->Options;
+    const TOptions before = session->Options();
     Click("RunAtStartupBox");  // start with Windows: no switch of the options
-    EXPECT_EQ(session->Options.OptEnabled, before.OptEnabled);
+    EXPECT_EQ(session->Options().OptEnabled, before.OptEnabled);
     // The Windows notifications: a switch of their own, beside the seven.
     for (bool on : {false, true}) {
         Click("NotifySwitch");
         EXPECT_EQ(Checked("NotifySwitch"), on);
-        EXPECT_EQ(session->Options.WindowsNotifications, on ? 1 : 0);
-        EXPECT_EQ(session->Options.OptEnabled, before.OptEnabled);
+        EXPECT_EQ(session->Options().WindowsNotifications, on ? 1 : 0);
+        EXPECT_EQ(session->Options().OptEnabled, before.OptEnabled);
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(MainFormTest, FieldsKeepTextOutsideTheCodePage) {
     GetWindowTextW(Ctl("AlertWaveFile"), shown, 64);
     EXPECT_STREQ(shown, L"C:\\Qu\u00F6rvel \u03A9\\a.wav");
     SetWindowTextW(Ctl("AlertWaveFile"), L"D:\\\u65E5\u672C.wav");
-    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
+    EXPECT_EQ(session->Options().OptFilenames[kAlertEvent], "D:\\\xE6\x97\xA5\xE6\x9C\xAC.wav");
 }
 
 TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
@@ -145,10 +145,10 @@ TEST_F(MainFormTest, StoredSettingsShowInTheControls) {
     EXPECT_EQ(Text("LengthHours"), "2");
     EXPECT_EQ(Text("LengthMinutes"), "5");
     EXPECT_EQ(Text("LengthSeconds"), "5");
-    EXPECT_EQ(session->Options.OptTime[kLength], 7505);
+    EXPECT_EQ(session->Options().OptTime[kLength], 7505);
     EXPECT_TRUE(Checked("ConnectWave"));
     EXPECT_FALSE(Checked("ConnectSpeaker"));
-    EXPECT_EQ(session->Options.OptSounds[kConnectEvent], 0);
+    EXPECT_EQ(session->Options().OptSounds[kConnectEvent], 0);
     // The alert sound is off: its controls are disabled and still show what is stored.
     for (const char* name : {"AlertTimeButton", "AlertSpeaker", "AlertWave", "AlertWaveFile", "AlertBrowseButton"})
         EXPECT_FALSE(Enabled(name)) << name;
@@ -205,7 +205,7 @@ TEST_F(MainFormTest, LengthsTheFieldsCannotHoldOrThatAreShort) {
         EXPECT_EQ(Text("LengthHours"), c.h) << c.stored;
         EXPECT_EQ(Text("LengthMinutes"), c.m) << c.stored;
         EXPECT_EQ(Text("LengthSeconds"), c.s) << c.stored;
-        EXPECT_EQ(session->Options.OptTime[kLength], c.shown) << c.stored;
+        EXPECT_EQ(session->Options().OptTime[kLength], c.shown) << c.stored;
     }
 }
 
@@ -215,19 +215,19 @@ TEST_F(MainFormTest, LengthFieldsClampAndNeverMakeZero) {
     Type("LengthMinutes", "0");
     Type("LengthSeconds", "0");
     EXPECT_EQ(Text("LengthSeconds"), "1");
-    EXPECT_EQ(session->Options.OptTime[kLength], 1);
+    EXPECT_EQ(session->Options().OptTime[kLength], 1);
 
     form->Show();
     SetFocus(Ctl("LengthMinutes"));
     Type("LengthMinutes", "75");
-    EXPECT_EQ(session->Options.OptTime[kLength], 59 * 60 + 1) << "75 minutes count as 59 at once";
+    EXPECT_EQ(session->Options().OptTime[kLength], 59 * 60 + 1) << "75 minutes count as 59 at once";
     SetFocus(Ctl("LengthHours"));
     EXPECT_EQ(Text("LengthMinutes"), "59") << "and show as 59 once the field is left";
 
     Type("LengthHours", "");
     SetFocus(Ctl("LengthSeconds"));
     EXPECT_EQ(Text("LengthHours"), "") << "an emptied field stays empty";
-    EXPECT_EQ(session->Options.OptTime[kLength], 59 * 60 + 1);
+    EXPECT_EQ(session->Options().OptTime[kLength], 59 * 60 + 1);
 
     // The arrow keys step within the range.
     Type("LengthMinutes", "58");
@@ -236,7 +236,7 @@ TEST_F(MainFormTest, LengthFieldsClampAndNeverMakeZero) {
     EXPECT_EQ(Text("LengthMinutes"), "59");
     Key("LengthMinutes", VK_DOWN);
     EXPECT_EQ(Text("LengthMinutes"), "58");
-    EXPECT_EQ(session->Options.OptTime[kLength], 58 * 60 + 1);
+    EXPECT_EQ(session->Options().OptTime[kLength], 58 * 60 + 1);
 
     // The fields keep Enter and Escape.
     Key("LengthSeconds", VK_RETURN);
@@ -250,7 +250,7 @@ TEST_F(MainFormTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     form->Show();
     form->SetActivePage(At("Pages"), 1);
     Type("AlertWaveFile", "E:\\first.wav");
-    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "E:\\first.wav") << "live at once";
+    EXPECT_EQ(session->Options().OptFilenames[kAlertEvent], "E:\\first.wav") << "live at once";
     Key("AlertWaveFile", VK_RETURN);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav");
@@ -259,11 +259,11 @@ TEST_F(MainFormTest, EnterInAFileNameSavesAndEscapeClosesWithoutSaving) {
     Type("AlertWaveFile", "E:\\second.wav");
     Key("AlertWaveFile", VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
-    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "E:\\second.wav") << "kept in force";
+    EXPECT_EQ(session->Options().OptFilenames[kAlertEvent], "E:\\second.wav") << "kept in force";
     EXPECT_EQ(Saved().OptFilenames[kAlertEvent], "E:\\first.wav") << "but not saved";
 
     Start();  // a restart brings the saved value back
-    EXPECT_EQ(session->Options.OptFilenames[kAlertEvent], "E:\\first.wav");
+    EXPECT_EQ(session->Options().OptFilenames[kAlertEvent], "E:\\first.wav");
     EXPECT_EQ(Text("AlertWaveFile"), "E:\\first.wav");
 }
 
@@ -281,10 +281,10 @@ TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     form->SetActivePage(At("Pages"), 1);
     alt('t');
     EXPECT_FALSE(Checked("FlashSwitch")) << "S&tart flashing";
-    EXPECT_EQ(session->Options.OptEnabled[kFlashIcon], 0);
+    EXPECT_EQ(session->Options().OptEnabled[kFlashIcon], 0);
     alt('w');
     EXPECT_FALSE(Checked("NotifySwitch")) << "Also show a &Windows notification";
-    EXPECT_EQ(session->Options.WindowsNotifications, 0);
+    EXPECT_EQ(session->Options().WindowsNotifications, 0);
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
 }
@@ -334,20 +334,20 @@ private:
 TEST_F(MainFormTest, BrowseSetsTheFileNameAndCancelLeavesIt) {
     StartWith(DefaultOptions("C:\\WINDOWS"));
     form->Show();
-    const std::string before = session->Options.OptFilenames[kDisconnectEvent];
+    const std::string before = session->Options().OptFilenames[kDisconnectEvent];
     {
         TDialogAnswer cancel("");
         Click("DisconnectBrowseButton");
         EXPECT_TRUE(cancel.seen);
     }
-    EXPECT_EQ(session->Options.OptFilenames[kDisconnectEvent], before);
+    EXPECT_EQ(session->Options().OptFilenames[kDisconnectEvent], before);
     {
         TDialogAnswer choose("C:\\windows\\new.wav");
         Click("DisconnectBrowseButton");
         EXPECT_TRUE(choose.seen);
     }
     EXPECT_EQ(Text("DisconnectWaveFile"), "C:\\windows\\new.wav");
-    EXPECT_EQ(session->Options.OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
+    EXPECT_EQ(session->Options().OptFilenames[kDisconnectEvent], "C:\\windows\\new.wav");
 }
 
 TEST_F(MainFormTest, FailingSaveKeepsTheWindowOpen) {
@@ -375,7 +375,7 @@ TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     } seen;
     TestApp().SetTitle("Quorvel");
     TestApp().OnError = [&](const std::string& text, const std::string& caption) {
-        seen = {text, caption, session->Tray.TrayIconData().szTip, TestApp().Title(), Text("WarnTimeButton"),
+        seen = {text, caption, session->Tray().TrayIconData().szTip, TestApp().Title(), Text("WarnTimeButton"),
                 Checked("FlashSwitch"), Checked("KeepAliveSwitch")};
     };
     session = std::make_unique<TSession>(fakes.Ports());
@@ -389,7 +389,7 @@ TEST_F(MainFormTest, RejectedValueAtLoadIsReportedOverTheLoadedSettings) {
     EXPECT_TRUE(seen.flash) << "the rejected switch at its default";
     EXPECT_FALSE(seen.keepAlive);
     EXPECT_EQ(TestApp().Title(), "2:00:00 remaining") << "then the first tick";
-    EXPECT_EQ(session->Options.OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
+    EXPECT_EQ(session->Options().OptEnabled, (std::array<std::uint8_t, 7>{1, 1, 1, 1, 1, 0, 1}));
 }
 
 // The source's choice makes, remakes and drops the router's client, live; Save keeps it.
@@ -426,7 +426,7 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
 
     Click("SourceRouter");
     EXPECT_TRUE(Enabled("RouterAddress"));
-    EXPECT_EQ(session->Options.ConnectionSource, kTheRouter);
+    EXPECT_EQ(session->Options().ConnectionSource, kTheRouter);
     session->Tick();
     EXPECT_EQ(made, std::vector<std::string>{""}) << "looks for the router";
     EXPECT_EQ(Text("SourceLabel"), "Timed by Box");
@@ -443,26 +443,26 @@ TEST_F(MainFormTest, RouterSourceFollowsTheChoiceAndTheAddress) {
     EXPECT_EQ(made.size(), 1u) << made.back();
     ASSERT_TRUE(WaitFor([&] {
         TestApp().ProcessMessages();
-        return session->Options.RouterLocation == typed;
+        return session->Options().RouterLocation == typed;
     }, 5000)) << "the address did not apply after the pause";
     session->Tick();
     EXPECT_EQ(made.back(), typed);
     EXPECT_EQ(alive, 1) << "the old client went first";
 
     Type("RouterAddress", "http://");  // no whole address: Save keeps it as typed
-    ASSERT_EQ(session->Options.RouterLocation, typed);
+    ASSERT_EQ(session->Options().RouterLocation, typed);
 
     Click("SaveButton");
     const TOptions saved = Saved();
     EXPECT_EQ(saved.ConnectionSource, kTheRouter);
     EXPECT_EQ(saved.RouterLocation, "http://");
-    EXPECT_EQ(session->Options.RouterLocation, "http://");
+    EXPECT_EQ(session->Options().RouterLocation, "http://");
 
     form->Show();
     Click("SourceComputer");
     session->Tick();
     EXPECT_EQ(alive, 0) << "dropped with the choice";
-    EXPECT_EQ(session->Options.ConnectionSource, kThisComputer);
+    EXPECT_EQ(session->Options().ConnectionSource, kThisComputer);
     EXPECT_EQ(Text("SourceLabel"), "");
     form->OnClose();
 }
@@ -499,14 +499,14 @@ TEST_F(ChangeTimeTest, OKStoresIntoTheEditedEntryOnly) {
         {"ReconnectTimeButton", 6, "99", "59", "59", 359999, "99:59:59"},
     };
     for (const auto& c : cases) {
-        const TOptions before = session->Options;
+        const TOptions before = session->Options();
         Click(c.button);
         EXPECT_TRUE(form->ChgTime().Visible());
         Enter(c.h, c.m, c.s);
         Press("OkButton");
         EXPECT_FALSE(form->ChgTime().Visible());
         for (size_t i = 0; i < 7; ++i)
-            EXPECT_EQ(session->Options.OptTime[i], i == c.entry ? c.stored : before.OptTime[i]) << c.button << " " << i;
+            EXPECT_EQ(session->Options().OptTime[i], i == c.entry ? c.stored : before.OptTime[i]) << c.button << " " << i;
         EXPECT_EQ(Text(c.button), c.caption);
     }
 }
@@ -523,7 +523,7 @@ TEST_F(ChangeTimeTest, CancelEscapeAndCloseStoreNothing) {
         }
         if (way == 2) SendMessageA(form->ChgTime().Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_FALSE(form->ChgTime().Visible()) << way;
-        EXPECT_EQ(session->Options.OptTime[kFlashTime], 300) << way;
+        EXPECT_EQ(session->Options().OptTime[kFlashTime], 300) << way;
         EXPECT_EQ(Text("FlashTimeButton"), "0:05:00") << way;
         Click("FlashTimeButton");
         EXPECT_EQ(FieldText(1) + ":" + FieldText(2) + ":" + FieldText(3), "0:5:0") << "reopened with the stored value";
@@ -538,8 +538,8 @@ TEST_F(ChangeTimeTest, AnotherTimeButtonRetargetsTheOpenDialog) {
     EXPECT_EQ(FieldText(2), "0") << "the fields show the new entry";
     Enter("0", "0", "30");
     Press("OkButton");
-    EXPECT_EQ(session->Options.OptTime[kWarnTime], 60);
-    EXPECT_EQ(session->Options.OptTime[kDismissTime], 30);
+    EXPECT_EQ(session->Options().OptTime[kWarnTime], 60);
+    EXPECT_EQ(session->Options().OptTime[kDismissTime], 30);
 }
 
 TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) {
@@ -547,7 +547,7 @@ TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) 
     Enter("0", "1", "0");
     Click("CloseButton");
     EXPECT_FALSE(form->ChgTime().Visible());
-    EXPECT_EQ(session->Options.OptTime[kKeepAliveInterval], 540);
+    EXPECT_EQ(session->Options().OptTime[kKeepAliveInterval], 540);
     form->Show();
     Click("KeepAliveTimeButton");
     Enter("0", "1", "0");
@@ -557,7 +557,7 @@ TEST_F(ChangeTimeTest, SaveOrCloseOfTheMainWindowClosesTheDialogWithoutStoring) 
 }
 
 TEST_F(ChangeTimeTest, HoursBeyondTheFieldOpenAs99) {
-    session->Options.OptTime[kKeepAliveInterval] = 200 * 3600;
+    session->Options().OptTime[kKeepAliveInterval] = 200 * 3600;
     Click("KeepAliveTimeButton");
     EXPECT_EQ(FieldText(1), "99");
 }

@@ -58,7 +58,7 @@ class PartsTest : public ::testing::TestWithParam<TFailingPart> {
 protected:
     void TearDown() override {
         TestApp().OnError = nullptr;
-        if (session) session->Tray.Remove();
+        if (session) session->Tray().Remove();
     }
     void TickAfter(std::int64_t seconds) {
         fakes.ticks.Advance(static_cast<std::uint32_t>(seconds * 1000));
@@ -80,7 +80,7 @@ TEST_P(PartsTest, FailsAtEveryTickIsToldOnceAndTheRestGoesOn) {
     part.fail(fakes, ports, wanted);
     session = std::make_unique<TSession>(ports);
     session->Start();
-    TOptions& options = session->Options;
+    TOptions& options = session->Options();
     options.ConnectionSource = wanted.ConnectionSource;
     options.OptTime[kLength] = 65;  // the alert at once, the warning window after five seconds
     options.OptEnabled[kKeepAlive] = 1;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/Win32Registry.h"
+#include "win32/Win32Registry.h"
 #include "settings/Store.h"
 
 #include "../support/RegistryValues.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/Handles.h"
-#include "platform/win32/Router.h"
-#include "platform/win32/Ssdp.h"
+#include "win32/Router.h"
+#include "win32/Ssdp.h"
 
 namespace quorvel {
 namespace {

@@ -68,8 +68,8 @@ TEST_F(ShellFormTest, ThePointerOnTheIconMakesTheWindowReadyOutOfSight) {
 // requests.
 TEST_F(ShellFormTest, AfterTheStartTheIconIsInTheNotificationAreaOffline) {
     EXPECT_TRUE(TrayHasIcon(session->Handle()));
-    EXPECT_EQ(session->Tray.TrayIconData().hIcon, session->Tray.Picture(kOfflinePicture));
-    EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - Offline");
+    EXPECT_EQ(session->Tray().TrayIconData().hIcon, session->Tray().Picture(kOfflinePicture));
+    EXPECT_STREQ(session->Tray().TrayIconData().szTip, "Quorvel - Offline");
     EXPECT_EQ(TestApp().Title(), "Offline");
     TestApp().ProcessMessages();  // the loop's first round
     EXPECT_TRUE(form->HandleAllocated());
@@ -173,11 +173,11 @@ TEST_F(ShellFormTest, ConnectedAtStartCountsDownFromTheFirstTick) {
     connection.Up = true;
     ticks.Now = 5000;
     session->Tick();
-    EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - 2:00:00 remaining");
+    EXPECT_STREQ(session->Tray().TrayIconData().szTip, "Quorvel - 2:00:00 remaining");
     EXPECT_EQ(TestApp().Title(), "2:00:00 remaining");
     ticks.Advance(61000);
     session->Tick();
-    EXPECT_STREQ(session->Tray.TrayIconData().szTip, "Quorvel - 1:58:59 remaining");
+    EXPECT_STREQ(session->Tray().TrayIconData().szTip, "Quorvel - 1:58:59 remaining");
 }
 
 // The monitor drives the real warning window and the tray picture.
@@ -186,12 +186,12 @@ TEST_F(ShellFormTest, WarningWindowOpensWithALiveCountdownAndCloses) {
     connection.Up = true;
     ticks.Now = 1000;
     session->Tick();  // connect: the dial's first picture
-    const HICON emptyDial = session->Tray.TrayIconData().hIcon;
+    const HICON emptyDial = session->Tray().TrayIconData().hIcon;
     ticks.Now = 1000 + (7200 - 60) * 1000;
     session->Tick();
     EXPECT_TRUE(warn.Visible());
     EXPECT_EQ(warn.TimeText(), "0:01:00");
-    EXPECT_NE(session->Tray.TrayIconData().hIcon, emptyDial);
+    EXPECT_NE(session->Tray().TrayIconData().hIcon, emptyDial);
     ticks.Now += 1000;
     session->Tick();
     EXPECT_EQ(warn.TimeText(), "0:00:59");
@@ -260,7 +260,7 @@ TEST_F(ShellFormTest, ANotificationIsABalloonRecordOfItsOwn) {
     };
     for (const auto& n : notices) {
         SCOPED_TRACE(n.time);
-        const NOTIFYICONDATAW b = session->Tray.Balloon(n.notice, n.time);
+        const NOTIFYICONDATAW b = session->Tray().Balloon(n.notice, n.time);
         EXPECT_EQ(b.cbSize, sizeof(NOTIFYICONDATAW));
         EXPECT_EQ(b.hWnd, session->Handle());
         EXPECT_EQ(b.uID, kTrayId);
@@ -277,7 +277,7 @@ TEST_F(ShellFormTest, ANotificationIsABalloonRecordOfItsOwn) {
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
     }
-    const NOTIFYICONDATAA& own = session->Tray.TrayIconData();
+    const NOTIFYICONDATAA& own = session->Tray().TrayIconData();
     EXPECT_EQ(own.cbSize, NOTIFYICONDATAA_V1_SIZE);
     EXPECT_EQ(own.uFlags, UINT{NIF_MESSAGE | NIF_ICON | NIF_TIP});
 }
@@ -394,7 +394,7 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
                 EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel")) << f.what << ": Save ran";
             }
     }
-    ASSERT_EQ(session->Options.OptEnabled[kKeepAlive], 1);
+    ASSERT_EQ(session->Options().OptEnabled[kKeepAlive], 1);
 
     auto key = [](WPARAM vk) {
         PostMessageA(GetFocus(), WM_KEYDOWN, vk, 0);

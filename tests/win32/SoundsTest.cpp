@@ -11,7 +11,7 @@
 #include "../support/WaitFor.h"
 #include "base/Lock.h"
 #include "base/Text.h"
-#include "platform/win32/Win32Ports.h"
+#include "win32/Win32Ports.h"
 
 namespace quorvel {
 namespace {

@@ -1,5 +1,5 @@
 // XmlLite as the core's XML event source: what each document gives, and what it refuses.
-#include "platform/win32/XmlLite.h"
+#include "win32/XmlLite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/XmlLite.h"
+#include "win32/XmlLite.h"
 
 #include <windows.h>
 #include <shlwapi.h>

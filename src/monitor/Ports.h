@@ -1,6 +1,8 @@
-// Ports: every interface through which the core (settings, monitor) reaches the system and
-// the windows. The core includes no Windows header: platform/win32 and ui implement these,
-// and the tests implement them as recording fakes.
+// The monitor's ports: every interface through which the connection tick reaches the
+// system, the router, the history and the windows. The monitor includes no Windows header:
+// the adapters (src/win32), the history and the windows (src/ui) implement these, and the
+// tests implement them as recording fakes. Each port lives beside the code that consumes it:
+// the registry's in settings/, the history's file and the wall clock in history/.
 #pragma once
 
 #include <cstdint>
@@ -50,16 +52,6 @@ class IBrowser {
 public:
     virtual ~IBrowser() = default;
     virtual void Navigate(const std::string& url) = 0;
-};
-
-// The wall clock: the time of day in UTC, and the offset of the local time from it.
-class IWallClock {
-public:
-    virtual ~IWallClock() = default;
-    virtual std::int64_t UtcNow() = 0;  // seconds since 1970-01-01T00:00:00Z
-    // Seconds east of UTC that the local time was (or will be) off it at an instant: the
-    // zone's, with daylight saving time where it was in effect.
-    virtual std::int32_t OffsetAt(std::int64_t utc) = 0;
 };
 
 // Uniform whole numbers from 0 to n - 1.
@@ -154,72 +146,23 @@ public:
     virtual void Failed(TPart part, const std::string& text) = 0;
 };
 
-// ---- the registry of the current user ----
-
-// Value types, numbered as the registry numbers them.
-inline constexpr std::uint32_t kRegNone = 0;
-inline constexpr std::uint32_t kRegSz = 1;
-inline constexpr std::uint32_t kRegExpandSz = 2;
-inline constexpr std::uint32_t kRegBinary = 3;
-inline constexpr std::uint32_t kRegDword = 4;
-inline constexpr std::uint32_t kRegMultiSz = 7;
-inline constexpr std::uint32_t kRegQword = 11;
-
-enum class TRootKey { CurrentUser };
-
-// An open key of a backend; kNoKey stands for none.
-using TKeyHandle = std::uintptr_t;
-inline constexpr TKeyHandle kNoKey = 0;
-
-// A stored value: its type and its bytes exactly as stored (strings in the ANSI code page,
-// with whatever terminating zero they were stored with, or none).
-struct TRegValue {
-    std::uint32_t Type = kRegNone;
-    std::string Data;
-};
-
-// What a key is opened for. Asking no more than the work needs: where policy makes a key
-// read-only (the Run key, say), reading it still succeeds.
-enum class TKeyAccess {
-    Read,    // its values read (KEY_READ); a missing key stays missing
-    Write,   // its values read, set and deleted (KEY_QUERY_VALUE, KEY_SET_VALUE)
-    Create,  // as Write, the key and those above it made when missing
-};
-
-// The raw registry: no rules of its own beyond the registry's (settings/Registry.h adds
-// the accessor's). Key paths are relative to the parent and have no leading backslash.
-class IRegistryBackend {
-public:
-    virtual ~IRegistryBackend() = default;
-    // The predefined key; it is never closed.
-    virtual TKeyHandle Root(TRootKey root) = 0;
-    // Opens the key for what the access names: kNoKey when it is missing (and not to be
-    // created) or that access is refused.
-    virtual TKeyHandle OpenKey(TKeyHandle parent, const std::string& path, TKeyAccess access) = 0;
-    virtual void CloseKey(TKeyHandle key) = 0;
-    // The whole value; nullopt when the query fails (missing value, invalid key).
-    virtual std::optional<TRegValue> QueryValue(TKeyHandle key, const std::string& name) = 0;
-    virtual bool SetValue(TKeyHandle key, const std::string& name, const TRegValue& value) = 0;
-    // False when there was nothing to delete or the deletion failed.
-    virtual bool DeleteValue(TKeyHandle key, const std::string& name) = 0;
-};
-
 // ---- the windows ----
 
-// Colours as the system stores them: 0x00BBGGRR.
+// Colours as the system stores them: 0x00BBGGRR. The status lamp is green while online, red
+// while offline, and grey before the first tick says either.
 using TColor = std::uint32_t;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clGray = 0x808080;
+inline constexpr TColor kStateUnknownColor = 0x808080;
 
-// The status group of the main window and the application title.
+// The status group of the main window and the program's title.
 class IStatusView {
 public:
     virtual ~IStatusView() = default;
     virtual void SetTimeText(const std::string& text) = 0;    // the time left, large
-    virtual void SetStatusText(const std::string& text) = 0;  // LabelStatus
+    virtual void SetStatusText(const std::string& text) = 0;  // the state's word: Online, Offline
     virtual void SetLampColor(TColor color) = 0;              // the status lamp
-    virtual void SetTitle(const std::string& title) = 0;      // Application.Title
+    virtual void SetTitle(const std::string& title) = 0;      // the taskbar button's title
     // With the router as the connection source: what times the connection, on the status
     // page, and what the router said, beside the source's choice.
     virtual void SetSourceText(const std::string& text) = 0;
@@ -236,9 +179,9 @@ enum class TNotice { Alert, FinalWarning, Drop, KeepsDropping };
 class ITray {
 public:
     virtual ~ITray() = default;
-    virtual void SetIcon(int picture) = 0;             // TrayIconData.hIcon
-    virtual void SetTip(const std::string& tip) = 0;   // TrayIconData.szTip
-    virtual void Modify() = 0;                         // Shell_NotifyIconA(NIM_MODIFY)
+    virtual void SetIcon(int picture) = 0;             // the picture of TrayIconData
+    virtual void SetTip(const std::string& tip) = 0;   // its tip
+    virtual void Modify() = 0;                         // the record to the shell (NIM_MODIFY)
     // A Windows notification from the icon. value: the time left (H:MM:SS) for the alert and
     // the final warning, the connection's age for a drop, the count of drops for
     // KeepsDropping.

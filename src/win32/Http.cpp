@@ -1,10 +1,10 @@
-#include "platform/win32/Http.h"
+#include "win32/Http.h"
 
 #include <ws2tcpip.h>
 
 #include <optional>
 
-#include "platform/win32/Sockets.h"
+#include "win32/Sockets.h"
 
 namespace quorvel {
 

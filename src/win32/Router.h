@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/Handles.h"
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/Router.h"
+#include "win32/Router.h"
 
 #include <winsock2.h>
 
@@ -9,9 +9,9 @@
 
 #include "base/Lock.h"
 #include "monitor/RouterJudge.h"
-#include "platform/win32/Http.h"
-#include "platform/win32/Ssdp.h"
-#include "platform/win32/XmlLite.h"
+#include "win32/Http.h"
+#include "win32/Ssdp.h"
+#include "win32/XmlLite.h"
 #include "settings/Durations.h"
 #include "texts/Texts.h"
 #include "upnp/Ascii.h"

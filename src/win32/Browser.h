@@ -9,7 +9,7 @@
 
 #include "base/Error.h"
 #include "base/Handles.h"
-#include "platform/Ports.h"
+#include "monitor/Ports.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
-#include "platform/win32/Ssdp.h"
+#include "win32/Ssdp.h"
 
 #include <ws2tcpip.h>
 
 #include <algorithm>
 
-#include "platform/win32/Sockets.h"
+#include "win32/Sockets.h"
 #include "upnp/SsdpReply.h"
 #include "upnp/Url.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/Ports.h"
+#include "settings/RegistryBackend.h"
 
 namespace quorvel {
 

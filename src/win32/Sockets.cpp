@@ -1,4 +1,4 @@
-#include "platform/win32/Sockets.h"
+#include "win32/Sockets.h"
 
 #include <algorithm>
 

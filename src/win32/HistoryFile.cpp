@@ -1,4 +1,4 @@
-#include "platform/win32/HistoryFile.h"
+#include "win32/HistoryFile.h"
 
 #include <windows.h>
 #include <shlobj.h>

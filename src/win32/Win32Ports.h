@@ -6,7 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/Ports.h"
+#include "history/WallClock.h"
+#include "monitor/Ports.h"
 
 namespace quorvel {
 

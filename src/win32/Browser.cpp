@@ -1,4 +1,4 @@
-#include "platform/win32/Browser.h"
+#include "win32/Browser.h"
 
 #include <wininet.h>
 
