@@ -48,6 +48,7 @@ public:
     void Beep(std::uint32_t, std::uint32_t) override {}
     void Sleep(std::uint32_t) override {}
     void PlayWave(const std::string&) override {}
+    void Stop() override {}
 };
 class TNoWarn final : public IWarnView {
 public:
@@ -55,9 +56,13 @@ public:
     void Hide() override {}
     void SetTimeText(const std::string&) override {}
 };
-class TNoBrowser final : public IBrowser {
+class TNoFetcher final : public IFetcher {
 public:
-    void Navigate(const std::string&) override {}
+    void Fetch(const std::string&) override {}
+};
+class TNoFailures final : public IFailures {
+public:
+    void Failed(TPart, const std::string&) override {}
 };
 class TNoRandom final : public IRandom {
 public:
@@ -90,12 +95,13 @@ struct TRig {
     TNoTray tray;
     TNoSounds sounds;
     TNoWarn warn;
-    TNoBrowser browser;
+    TNoFetcher fetcher;
     TNoRandom random;
     TNoRouter router;
     TNoRouterMemory memory;
     TNoHistory history;
-    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, browser, random, router, memory, history}};
+    TNoFailures failures;
+    TMonitor monitor{options, clock, {connection, status, tray, sounds, warn, fetcher, random, router, memory, history, failures}};
     TRig() { monitor.GoOffline(); }
 };
 

@@ -1,5 +1,5 @@
-// How long the GUI thread spends in Navigate, against a server on 127.0.0.1 that never
-// answers: the first call (which starts the browser) and the calls that follow while a
+// How long the GUI thread spends in Fetch, against a server on 127.0.0.1 that never
+// answers: the first call (which starts the fetcher's worker) and the calls that follow while a
 // fetch still waits. Prints "first_ms later_median_ms later_max_ms".
 #include "../tests/support/LoopbackServer.h"
 #include "Timing.h"
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "win32/Browser.h"
+#include "win32/Fetcher.h"
 
 int main() {
     using quorvel::bench::Ms;
@@ -22,16 +22,16 @@ int main() {
     double first = 0;
     std::vector<double> later;
     {
-        quorvel::THttpFetcher browser(owner, WM_APP + 1, 2000);
+        quorvel::THttpFetcher fetcher(owner, WM_APP + 1, 2000);
         LARGE_INTEGER before = Now();
-        browser.Navigate(server.Url("/0"));
+        fetcher.Fetch(server.Url("/0"));
         first = Ms(before, Now());
         // Each call ends a fetch that waits for its answer, or replaces one still to begin.
         for (int i = 1; i <= 51; ++i) {
             const DWORD begun = GetTickCount();
             while (server.Requests().size() < 1 && GetTickCount() - begun < 5000) Sleep(5);
             before = Now();
-            browser.Navigate(server.Url("/" + std::to_string(i)));
+            fetcher.Fetch(server.Url("/" + std::to_string(i)));
             later.push_back(Ms(before, Now()));
         }
     }

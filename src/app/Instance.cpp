@@ -22,9 +22,7 @@ bool ClaimInstance() {
 
 namespace {
 
-// Long enough for a copy busy with a long wave file; a second start waits as long at most
-// for the window of a copy still starting.
-constexpr DWORD kExitWaitMs = 15000;
+constexpr DWORD kExitWaitMs = kExitWaitSeconds * 1000;
 constexpr DWORD kExitPollMs = 50;
 // A copy's window comes a few milliseconds after its mutex: a second start looks this often.
 constexpr DWORD kHandOverPollMs = 10;

@@ -25,6 +25,10 @@ bool ClaimInstance();
 // a hung program elsewhere on the desktop holds this start.
 void HandOver();
 
+// Long enough for a copy busy with a long wave file: how long /exit waits for a copy to
+// end, and a second start for the window of a copy still starting.
+inline constexpr DWORD kExitWaitSeconds = 15;
+
 enum class TExitResult {
     Ended,      // a copy was asked and has ended
     NoneAsked,  // none ran, or only one started from another program file

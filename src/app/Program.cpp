@@ -53,7 +53,7 @@ TExitCommand ParseExitCommand(const wchar_t* commandLine) {
     return command;
 }
 
-int RunProgram(IBrowser* browser) {
+int RunProgram(IFetcher* fetcher) {
     // Read wide: a program path outside the code page survives.
     const TExitCommand exit = ParseExitCommand(GetCommandLineW());
     if (exit.Given) {
@@ -62,7 +62,7 @@ int RunProgram(IBrowser* browser) {
             case TExitResult::NoneAsked: return exit.OnlyFrom.empty() ? 0 : 3;
             case TExitResult::StillRuns: break;
         }
-        WriteErrorLine(Tr(TText::StillRunning));
+        WriteErrorLine(Tr(TText::StillRunning, {std::to_string(kExitWaitSeconds)}));
         return 1;
     }
     TApplication app;
@@ -79,14 +79,14 @@ int RunProgram(IBrowser* browser) {
     TWinRegistryBackend registry;
     // The windows live until the end of the program; the main window holds the other two,
     // so the warning window is there for the first tick. The router is asked only while it
-    // is the connection source: the window makes the client then, for the location the
+    // is the connection source: the session makes the client then, for the location the
     // settings name.
     const auto makeRouter = [](const std::string& location) -> std::unique_ptr<IRouter> {
         TRouterOptions options;
         options.Location = location;
         return std::make_unique<TWinRouter>(options);
     };
-    TSession session({app, ticks, connection, sounds, registry, browser, makeRouter});
+    TSession session({app, ticks, connection, sounds, registry, fetcher, makeRouter});
     app.Guarded([&] { session.Start(); });
 
     ShowWindow(app.Handle(), SW_HIDE);

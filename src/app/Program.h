@@ -11,9 +11,9 @@ namespace quorvel {
 // process's own command line: "/exit" asks a running copy to end and waits for it (0 when
 // no copy runs afterwards, 1 with a line on standard error when one still does);
 // "/exit PROGRAM" asks only a copy started from that program file (0 when it ran and has
-// ended, 3 when none from there ran, 1 as above); anything else is ignored. browser:
-// nullptr for the real hidden browser; the tests give one of their own.
-int RunProgram(IBrowser* browser = nullptr);
+// ended, 3 when none from there ran, 1 as above); anything else is ignored. fetcher:
+// nullptr for the program's own keep-alive fetch; the tests give one of their own.
+int RunProgram(IFetcher* fetcher = nullptr);
 
 // What the arguments ask for: "/exit" or "-exit" in any case, and a program file after it.
 struct TExitCommand {

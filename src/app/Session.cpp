@@ -24,8 +24,8 @@ std::string ProgramPath() { return Narrow(ProgramFile()); }
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;  // one monitor tick a second
 
-// A fetch of the hidden browser has ended: the message it posts to the session's window.
-constexpr UINT kBrowserMessage = WM_APP + 1;
+// A keep-alive fetch has ended: the message it posts to the session's window.
+constexpr UINT kFetchDoneMessage = WM_APP + 1;
 // The start is done: the message it posts to the session's window for the main window.
 constexpr UINT kStartedMessage = WM_APP + 2;
 
@@ -55,14 +55,14 @@ IHistoryFile* PendingFileOf(const TSessionPorts& ports, const std::optional<THis
 
 }  // namespace
 
-// What the session's window hears: its tick, the tray icon, the hidden browser, the
+// What the session's window hears: its tick, the tray icon, the keep-alive's fetch, the
 // requests of a second start and of "Quorvel.exe /exit" (the installer's too), the shell's
 // restart, and the system's changes of look: the taskbar's theme ("ImmersiveColorSet" among
 // the settings), high contrast, the system's colours, the DPI and the screens. The end of
 // the Windows session, which every window of the program hears, comes to EndOfSession.
 constinit const TRoute TSession::Messages[] = {
     {WM_TIMER, nullptr, Routed<&TSession::OnTimer>},
-    {kBrowserMessage, nullptr, Routed<&TSession::OnFetchDone>},
+    {kFetchDoneMessage, nullptr, Routed<&TSession::OnFetchDone>},
     {0, kShowMainMessage, Routed<&TSession::OnShowRequest>},
     {0, kExitMessage, Routed<&TSession::Exit>},
     {0, kTaskbarCreated, Routed<&TSession::OnTaskbarCreated>},
@@ -88,15 +88,15 @@ TSession::TSession(const TSessionPorts& ports)
                PendingFileOf(ports, historyPlace_, ownPendingFile_)),
       main_(ports.App, options_, runAtStartup_, tray_, *this),
       monitor_(options_, clock_,
-               {ports.Connection, main_, tray_, ports.Sounds, main_.Warn(), browserLink_, random_, routerLink_,
+               {ports.Connection, main_, tray_, ports.Sounds, main_.Warn(), fetchLink_, random_, routerLink_,
                 storedRouters_, history_, *this}) {
-    if (ports.Browser != nullptr) {
-        browserLink_.Target = ports.Browser;
+    if (ports.Fetcher != nullptr) {
+        fetchLink_.Target = ports.Fetcher;
     } else {
-        browser_ = std::make_unique<THttpFetcher>(window_.Handle(), kBrowserMessage);
-        browser_->OnDone = [](void* fetcher) { static_cast<THttpFetcher*>(fetcher)->Stop(); };
-        browser_->DoneContext = browser_.get();
-        browserLink_.Target = browser_.get();
+        fetcher_ = std::make_unique<THttpFetcher>(window_.Handle(), kFetchDoneMessage);
+        fetcher_->OnDone = [](void* fetcher) { static_cast<THttpFetcher*>(fetcher)->Stop(); };
+        fetcher_->DoneContext = fetcher_.get();
+        fetchLink_.Target = fetcher_.get();
     }
     app_.SetEndOfSession(this);
     if (!HistoryKept()) historyPage_.NotKept(Narrow(historyPlace_->Named));
@@ -200,7 +200,7 @@ void TSession::Tick() {
     // A line that is due goes to the file (said once when it cannot), and the History page
     // follows.
     parts.Run(TPart::HistoryFile, [&] {
-        if (history_.Write()) monitor_.Notice(Tr(TText::HistoryNotWritten), kNoticeSeconds);
+        if (history_.Write() == THistoryWrite::NewlyRefused) monitor_.Notice(Tr(TText::HistoryNotWritten), kNoticeSeconds);
         ShowHistory();
     });
     TellFailures();
@@ -219,7 +219,7 @@ void TSession::TellFailures() {
     app_.ShowErrorBox(text);
 }
 
-void TSession::Stop() { history_.Stop(); }
+void TSession::CloseHistory() { history_.Stop(); }
 
 void TSession::End() {
     if (ended_) return;
@@ -229,7 +229,7 @@ void TSession::End() {
     // Each step whatever the one before did: an error is reported once all are done.
     std::exception_ptr error;
     try {
-        Stop();
+        CloseHistory();
     } catch (...) {
         error = std::current_exception();
     }
@@ -243,7 +243,7 @@ void TSession::OnTimer(WPARAM id, LPARAM) {
 }
 
 void TSession::OnFetchDone(WPARAM generation, LPARAM) {
-    if (browser_ != nullptr) browser_->HandleMessage(kBrowserMessage, generation, 0);
+    if (fetcher_ != nullptr) fetcher_->HandleMessage(kFetchDoneMessage, generation, 0);
 }
 
 // An open menu ends first (the tray's, when the request comes from elsewhere), or its own

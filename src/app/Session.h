@@ -1,8 +1,8 @@
 // The running program: the live settings, the monitor and everything it drives, the
 // settings store, and the windows that show them. The windows are views; what a person
-// does in them comes back here. The program's own messages (its tick, the browser's end of
-// a fetch, the requests of other copies, the shell's restart, the end of the Windows
-// session) come to a window of its own, and every way out goes through End().
+// does in them comes back here. The program's own messages (its tick, the end of a
+// keep-alive fetch, the requests of other copies, the shell's restart) come to a window of
+// its own, and every way out goes through End().
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@
 #include "history/WallClock.h"
 #include "monitor/Ports.h"
 #include "settings/RegistryBackend.h"
-#include "win32/Browser.h"
+#include "win32/Fetcher.h"
 #include "win32/HistoryFile.h"
 #include "win32/Win32Ports.h"
 #include "settings/Options.h"
@@ -36,7 +36,7 @@ struct TSessionPorts {
     IConnectionTest& Connection;
     ISounds& Sounds;
     IRegistryBackend& Registry;
-    IBrowser* Browser = nullptr;  // nullptr: the program's own hidden browser
+    IFetcher* Fetcher = nullptr;  // nullptr: the program's own
     // The router's client for a location (empty: look for the router); none given: no
     // router ever answers.
     std::function<std::unique_ptr<IRouter>(const std::string& location)> MakeRouter;
@@ -68,8 +68,9 @@ public:
     // written, the tray icon gone, the loop told to end, all before it returns, as Windows
     // may end the process then. Once: a second call does nothing.
     void End();
-    // End's first step alone: the connection up goes into the history as still running.
-    void Stop();
+    // End's first step alone: the connection up goes into the history as still running, and
+    // the lines that wait are written or kept for the next start.
+    void CloseHistory();
     bool Ended() const { return ended_; }
     // The language the options name, else Windows' display language: into every window,
     // the tray's tip and the History page's words.
@@ -87,12 +88,12 @@ public:
     TTrayIcon& Tray() { return tray_; }
 
 private:
-    // The monitor's way to the browser: the one given, or the program's own once it exists.
-    class TBrowserLink final : public IBrowser {
+    // The monitor's way to the fetcher: the one given, or the program's own once it exists.
+    class TFetchLink final : public IFetcher {
     public:
-        IBrowser* Target = nullptr;
-        void Navigate(const std::string& url) override {
-            if (Target != nullptr) Target->Navigate(url);
+        IFetcher* Target = nullptr;
+        void Fetch(const std::string& url) override {
+            if (Target != nullptr) Target->Fetch(url);
         }
     };
 
@@ -179,11 +180,11 @@ private:
     std::unique_ptr<TWinHistoryFile> ownPendingFile_;
     THistoryRecorder history_;
     THistoryPresenter historyPage_{history_, wall_};
-    TBrowserLink browserLink_;
+    TFetchLink fetchLink_;
     TRouterLink routerLink_;
     TStoredRouters storedRouters_{registry_};
     TFormMain main_;
-    std::unique_ptr<THttpFetcher> browser_;  // the program's own, when none was given
+    std::unique_ptr<THttpFetcher> fetcher_;  // the program's own, when none was given
     TMonitor monitor_;
 };
 

@@ -108,7 +108,7 @@ std::optional<std::int64_t> THistoryRecorder::SecondsToNextCut() {
 
 void THistoryRecorder::Queue(std::size_t index) { queue_.push_back(index); }
 
-bool THistoryRecorder::Write() {
+THistoryWrite THistoryRecorder::Write() {
     const std::int64_t now = wall_.UtcNow();
     if (learn_) {
         learn_ = false;
@@ -119,20 +119,20 @@ bool THistoryRecorder::Write() {
         Queue(*waiting_);
         waiting_.reset();
     }
-    if (queue_.empty() && !log_.Pending()) return false;
+    if (queue_.empty() && !log_.Pending()) return THistoryWrite::Written;
     if (!queue_.empty()) TakePending();  // the last run's lines first
-    if (log_.Pending() && now < retryAt_) return false;
+    if (log_.Pending() && now < retryAt_) return THistoryWrite::StillRefused;
     bool written = log_.Flush();
     for (std::size_t index : queue_) written = log_.Append(records_[index]) && written;
     queue_.clear();
     if (written) {
         failing_ = false;
-        return false;
+        return THistoryWrite::Written;
     }
     retryAt_ = now + kRetry;
     const bool news = !failing_;
     failing_ = true;
-    return news;
+    return news ? THistoryWrite::NewlyRefused : THistoryWrite::StillRefused;
 }
 
 void THistoryRecorder::Stop() {

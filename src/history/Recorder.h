@@ -16,6 +16,11 @@
 
 namespace quorvel {
 
+// What a write of the due lines came to: nothing waits (all written, or nothing was due), or
+// the file refused them, for the first time since it last took them (for the program to say
+// so, once) or again.
+enum class THistoryWrite { Written, NewlyRefused, StillRefused };
+
 class THistoryRecorder final : public IConnectionHistory {
 public:
     // The set length is read from options at each end, as the countdown reads it.
@@ -40,9 +45,8 @@ public:
     // After the tick: the lines that are due go to the file, and the schedule is learned
     // afresh if a connection ended. A connection the router timed waits for the address
     // after it (the next connection's), at most two minutes; lines the file refused are
-    // tried again every minute. True when a write has failed and the one before had not:
-    // for the program to say so, once.
-    bool Write();
+    // tried again every minute.
+    THistoryWrite Write();
     // At the end of the program: the connection up as still running, and every line that
     // waits, written if the file takes them, or else kept beside it for the next start.
     void Stop();

@@ -61,7 +61,7 @@ std::vector<const TConnectionRecord*> Shown(const std::vector<TConnectionRecord>
 
 std::string Roughly(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
-    if (seconds < 60) return Tr(TText::Seconds1, {std::to_string(seconds)});
+    if (seconds < 60) return Tr(TText::SecondsN, {std::to_string(seconds)});
     if ((seconds + 30) / 60 < 60) return Tr(TText::MinutesN, {std::to_string((seconds + 30) / 60)});
     std::int64_t hours = seconds / 3600, minutes = (seconds % 3600 + 30) / 60;
     if (minutes == 60) ++hours, minutes = 0;

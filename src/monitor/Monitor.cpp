@@ -11,9 +11,6 @@ namespace quorvel {
 
 namespace {
 
-// How far the router's start of a connection may lie from the one timed before it is taken:
-// more than the rounding of two clocks to whole seconds.
-constexpr std::int64_t kResyncSeconds = 2;
 
 const std::string kNone;
 
@@ -46,7 +43,7 @@ TMonitor::TMonitor(TOptions& options, TClock& clock, const TMonitorPorts& ports)
       tray_(ports.Tray),
       sounds_(ports.Sounds),
       warn_(ports.Warn),
-      browser_(ports.Browser),
+      fetcher_(ports.Fetcher),
       random_(ports.Random),
       router_(ports.Router),
       history_(ports.History),
@@ -156,8 +153,8 @@ std::optional<TMonitor::TSample> TMonitor::AskTheRouter() {
             sample.FromUptime = verdict.FromUptime;
             sample.Learned = verdict.Learned;
             sample.ByRouter = true;
-            if (routerName_ != verdict.Name) routerName_ = verdict.Name;
-            if (answerAddress_ != verdict.Address) answerAddress_ = verdict.Address;
+            routerName_ = verdict.Name;
+            answerAddress_ = verdict.Address;
             return sample;
         case TRouterVerdict::TKind::Down:
             seenDown_ = true;
@@ -369,10 +366,10 @@ void TMonitor::KeepAliveNavigate() {
     std::string url = "http://www.";
     for (int i = 0; i < letters; ++i) url += static_cast<char>('a' + random_.Random(26));
     url += ".com";
-    browser_.Navigate(url);
+    fetcher_.Fetch(url);
 }
 
-// Due an interval after the last navigation (or the connect). A Navigate that throws
+// Due an interval after the last navigation (or the connect). A fetch that cannot start
 // leaves LastKeepAlive alone, so the next tick tries again.
 void TMonitor::KeepAlive() {
     if (options_.OptEnabled[kKeepAlive] == 0) return;

@@ -28,7 +28,7 @@ struct TMonitorPorts {
     ITray& Tray;
     ISounds& Sounds;
     IWarnView& Warn;
-    IBrowser& Browser;
+    IFetcher& Fetcher;
     IRandom& Random;
     IRouter& Router;
     IRouterMemory& RouterMemory;
@@ -61,7 +61,7 @@ public:
     void Tick();       // one second's work
     void GoOffline();  // the offline display and tray icon
     void ResetAlerts();
-    // Sends the hidden browser to a new random address: "http://www." and 10 to 19
+    // Starts a fetch of a new random address: "http://www." and 10 to 19
     // letters "a" to "z" and ".com".
     void KeepAliveNavigate();
     // A word of the program's (a file it cannot write) in the status line for a while, in
@@ -123,7 +123,7 @@ private:
     ITray& tray_;
     ISounds& sounds_;
     IWarnView& warn_;
-    IBrowser& browser_;
+    IFetcher& fetcher_;
     IRandom& random_;
     IRouter& router_;
     IConnectionHistory& history_;

@@ -46,12 +46,12 @@ public:
     virtual void Stop() = 0;
 };
 
-// The hidden browser: Navigate starts a fetch of the address and returns at once.
+// The keep-alive's fetch: Fetch starts an HTTP GET of the address and returns at once.
 // A failure to start one is thrown as an exception.
-class IBrowser {
+class IFetcher {
 public:
-    virtual ~IBrowser() = default;
-    virtual void Navigate(const std::string& url) = 0;
+    virtual ~IFetcher() = default;
+    virtual void Fetch(const std::string& url) = 0;
 };
 
 // Uniform whole numbers from 0 to n - 1.

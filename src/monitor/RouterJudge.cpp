@@ -9,15 +9,12 @@ namespace quorvel {
 
 namespace {
 
-// How far the router's start of a connection may lie from another before it counts: more
-// than the rounding of two clocks to whole seconds.
-constexpr std::int64_t kResyncSeconds = 2;
 // Two clocks drift apart: the router's may run off ours by one part in this many, beyond
 // that rounding, over the time since its start was taken.
 constexpr std::int64_t kDriftPart = 2000;
 
 // No router's uptime, nor any connection's, runs this long: a number beyond it is garbage.
-constexpr std::int64_t kMaxPlausibleUptime = std::int64_t{5} * 366 * 24 * 3600;
+constexpr std::int64_t kLongestUptimeBelieved = std::int64_t{5} * 366 * 24 * 3600;
 // An uptime that has not grown for this long stands still: it tells nothing of the
 // connection, not even in the answer where it first stood.
 constexpr std::int64_t kStandsStill = 30;
@@ -137,7 +134,7 @@ TRouterJudge::TUptime TRouterJudge::WeighUptime(std::int64_t uptime, std::int64_
         lastUptime_ = uptime;
         sameSince_ = answeredAt;
     }
-    if (uptime <= 0 || uptime > kMaxPlausibleUptime) return TUptime::PassedOver;
+    if (uptime <= 0 || uptime > kLongestUptimeBelieved) return TUptime::PassedOver;
     if (!grew) {
         // Not grown since the answer before. A connection timed by an uptime that stood
         // still from its first answer on was not timed by the connection's.

@@ -15,6 +15,10 @@
 
 namespace quorvel {
 
+// How far a start of the connection may lie from another before it counts as another: more
+// than the rounding of two clocks to whole seconds.
+inline constexpr std::int64_t kResyncSeconds = 2;
+
 // What the router's latest answer means for the connection.
 struct TRouterVerdict {
     enum class TKind {

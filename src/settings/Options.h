@@ -12,7 +12,7 @@ struct TOptions {
     std::array<std::uint8_t, 7> OptEnabled{};   // 0/1 switches
     std::array<std::int32_t, 7> OptTime{};      // durations; OptTime[0], the connection length, is never 0
     std::array<std::uint8_t, 3> OptSounds{};    // 1: PC speaker, 0: the wave file at the same index
-    std::array<std::string, 3> OptFilenames{};  // wave file paths, ANSI
+    std::array<std::string, 3> OptFilenames{};  // wave file paths, UTF-8
     // What tells whether a connection is up: kThisComputer, or kTheRouter. Kept as stored,
     // so that a value this version does not know (it counts as this computer) survives a save.
     std::uint32_t ConnectionSource = 0;

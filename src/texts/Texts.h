@@ -45,7 +45,7 @@ enum class TText : std::uint16_t {
     HistoryNotWritten, HistoryNotKept, HistoryFolderUnusable, HistoryNoFolder, NoCsvProgram, CannotOpen, ClipboardBusy,
     StillRunning,
     // The History page's words and the summary copied from it.
-    Seconds1, MinutesN, HoursN, HoursMinutes, DailyAt, CutsEvery, CutsEveryDaily, CutsEveryIrregular,
+    SecondsN, MinutesN, HoursN, HoursMinutes, DailyAt, CutsEvery, CutsEveryDaily, CutsEveryIrregular,
     CutsEveryDailyIrregular, CutsDaily, NoRegularInterval, OneCutSeen, CutsSeen, NoCutYet, CountsNone, CountsLine,
     CountsLineLongest, OneConnection, ConnectionsN, NoCuts, OneCut, CutsN, LengthFits, LengthLearned, UseLearned,
     TooIrregular, SummaryHeading, SummaryColumns, StillUp, UpBeforeSeen, AddressChange, EndedCut, EndedDropped,
@@ -53,7 +53,7 @@ enum class TText : std::uint16_t {
     // The router: what it says, and what times the countdown by it.
     LookingForRouter, RouterAddressUnsteady, RouterNoUptime, TimedFromStart, TimedFromReconnect, OwnUptimeNote, RouterNoConnection, NoAnswerComputer, TimedBy, TimedByTheRouter, RouterAsking, RouterNotStarted, RouterNoSockets, RouterNoSearch, RouterNoneAnswered, RouterNotHttpUrl, RouterNoXmlReader, RouterDescriptionNotXml, RouterNoService, RouterNoControl, RouterElsewhere, RouterAnswerNotXml, RouterFailed, DescriptionNotInTime, AnswerNotInTime, DescriptionTooLong, AnswerTooLong, DescriptionNotHttp, AnswerNotHttp, DescriptionCutShort, AnswerCutShort, CannotFindHost, HostNotLocal, NoAnswerFrom, RouterHttpStatus, ConnectedFor,
     // The settings' and the keep-alive's errors.
-    RegistryGetFailed, RegistryInvalidType, RegistrySetFailed, BrowserCannotNavigate, BrowserNoSession, BrowserNotStarted, SoundsNotStarted,
+    RegistryGetFailed, RegistryInvalidType, RegistrySetFailed, FetchBadAddress, FetchNoSession, FetchNotStarted, SoundsNotStarted,
     SoapNoStatus, SoapNoUptime, SoapBadUptime, NotConnected, UnknownError, CommonControlsMissing,
     Count
 };

@@ -23,24 +23,33 @@ constexpr TKindTraits kKinds[] = {
     {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Label
     {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Panel
     {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // Button
-    {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // BitBtn
+    {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // GlyphButton
     {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, false, true, false, false},           // CheckBox
     {L"BUTTON", BS_AUTORADIOBUTTON, 0, false, true, false, false},                                // RadioButton
     {L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // Edit
     {L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, false, false, true, false},  // SpinEdit
-    {WC_TABCONTROLW, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, false, false, false, false},    // PageControl
-    {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // TabSheet
-    {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, false, false, false, true},  // PaintBox: SS_NOTIFY for its hint
+    {WC_TABCONTROLW, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, 0, false, false, false, false},    // TabControl
+    {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Page
+    {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, false, false, false, true},  // Drawing: SS_NOTIFY for its hint
     {L"COMBOBOX", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, false, false, false, false},  // ComboBox
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(TKind::ComboBox) + 1);
 
-// "&Save" -> 's'; 0 without an accelerator.
-char AcceleratorOf(const std::string& text) {
-    for (const char* p = text.c_str(); *p != '\0'; ++p) {
-        if (p[0] != '&' || p[1] == '\0') continue;
-        if (p[1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
-        ++p;  // "&&" is a plain ampersand
+// A key as the accelerators compare it: in lower case, as Windows lowers it, in any
+// language.
+wchar_t LowerKey(wchar_t key) {
+    wchar_t lowered[2] = {key, L'\0'};
+    CharLowerBuffW(lowered, 1);
+    return lowered[0];
+}
+
+// "&Save" -> L's', "&Übernehmen" -> L'ü'; 0 without an accelerator.
+wchar_t AcceleratorOf(const std::string& text) {
+    const std::wstring wide = Widen(text);
+    for (size_t i = 0; i + 1 < wide.size(); ++i) {
+        if (wide[i] != L'&') continue;
+        if (wide[i + 1] != L'&') return LowerKey(wide[i + 1]);
+        ++i;  // "&&" is a plain ampersand
     }
     return 0;
 }
@@ -78,7 +87,7 @@ TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef
     ownText_.assign(defs_.size(), false);
     items_.resize(defs_.size());
     colors_.assign(defs_.size(), CLR_INVALID);
-    pages_.assign(defs_.size(), 0);
+    selected_.assign(defs_.size(), 0);
     app_.RegisterForm(this);
 }
 
@@ -167,11 +176,11 @@ bool TForm::OnPagesInSight(size_t index) const {
     return true;
 }
 
-// A page's place among its page control's pages.
+// A page's place among its tab control's pages.
 int TForm::PageNumber(size_t sheet) const {
     int page = 0;
     for (size_t j = 0; j < sheet; ++j)
-        if (defs_[j].Kind == TKind::TabSheet && defs_[j].Parent == defs_[sheet].Parent) ++page;
+        if (defs_[j].Kind == TKind::Page && defs_[j].Parent == defs_[sheet].Parent) ++page;
     return page;
 }
 
@@ -182,7 +191,7 @@ void TForm::CreateControl(size_t i) {
     DWORD style = WS_CHILD | (IsWindowVisible(handle_) ? 0 : WS_VISIBLE) | kind.Style;
     if (kind.PushButton && (c.Flags & kDefault)) style = (style & ~DWORD{BS_TYPEMASK}) | BS_DEFPUSHBUTTON;
     if (c.Kind == TKind::RadioButton && RadioGroup(i).first == i) style |= WS_GROUP | WS_TABSTOP;
-    if (c.Kind == TKind::PageControl && (c.Flags & kHotTrack)) style |= TCS_HOTTRACK;
+    if (c.Kind == TKind::TabControl && (c.Flags & kHotTrack)) style |= TCS_HOTTRACK;
     if (!enabled_[i]) style |= WS_DISABLED;
     HWND ctl = CreateWindowExW(kind.ExStyle, kind.Class, Widen(texts_[i]).c_str(), style, 0, 0, 0, 0, handle_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)),
@@ -190,7 +199,7 @@ void TForm::CreateControl(size_t i) {
     controls_[i] = ctl;
     if (checked_[i]) SendMessageA(ctl, BM_SETCHECK, BST_CHECKED, 0);
     if (c.MaxLength > 0) SendMessageA(ctl, EM_LIMITTEXT, static_cast<WPARAM>(c.MaxLength), 0);
-    if (c.Kind == TKind::TabSheet) {
+    if (c.Kind == TKind::Page) {
         std::wstring text = Widen(texts_[i]);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -198,7 +207,7 @@ void TForm::CreateControl(size_t i) {
         HWND pc = controls_[static_cast<size_t>(c.Parent)];
         SendMessageW(pc, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(pc, TCM_GETITEMCOUNT, 0, 0)),
                      reinterpret_cast<LPARAM>(&item));
-        SendMessageA(pc, TCM_SETCURSEL, static_cast<WPARAM>(pages_[static_cast<size_t>(c.Parent)]), 0);
+        SendMessageA(pc, TCM_SETCURSEL, static_cast<WPARAM>(selected_[static_cast<size_t>(c.Parent)]), 0);
     }
     if (c.Kind == TKind::SpinEdit) AttachSpin(i);
     if (c.Kind == TKind::ComboBox) FillItems(i);
@@ -236,7 +245,7 @@ void TForm::ApplyLanguage() {
     int sheet = 0;
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];
-        if (c.Kind == TKind::TabSheet) {
+        if (c.Kind == TKind::Page) {
             std::wstring text = Widen(texts_[i]);
             TCITEMW item{};
             item.mask = TCIF_TEXT;
@@ -272,34 +281,34 @@ bool TForm::Owns(HWND control) const {
 
 int TForm::SheetOf(size_t index) const {
     for (int i = defs_[index].Parent; i >= 0; i = defs_[static_cast<size_t>(i)].Parent)
-        if (defs_[static_cast<size_t>(i)].Kind == TKind::TabSheet) return i;
+        if (defs_[static_cast<size_t>(i)].Kind == TKind::Page) return i;
     return -1;
 }
 
-void TForm::SetActivePage(int pageControl, int page) {
+void TForm::SetActivePage(int tabControl, int page) {
     if (!made_) {
-        pages_[static_cast<size_t>(pageControl)] = page;
+        selected_[static_cast<size_t>(tabControl)] = page;
         return;
     }
-    SendMessageA(controls_[static_cast<size_t>(pageControl)], TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-    PageChanged(static_cast<size_t>(pageControl), page);
+    SendMessageA(controls_[static_cast<size_t>(tabControl)], TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    PageChanged(static_cast<size_t>(tabControl), page);
 }
 
-void TForm::PageChanged(size_t pageControl, int page) {
-    pages_[pageControl] = page;
+void TForm::PageChanged(size_t tabControl, int page) {
+    selected_[tabControl] = page;
     MakeControls(false);  // the page's controls, the first time it is shown; then only its own in sight
     // A focused control of the page that went is hidden now: the tab control takes the focus.
     HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(handle_, focus) && !IsWindowVisible(focus)) SetFocus(controls_[pageControl]);
+    if (focus != nullptr && IsChild(handle_, focus) && !IsWindowVisible(focus)) SetFocus(controls_[tabControl]);
 }
 
-// The first page control of the form, one page on, wrapping round.
+// The first tab control of the form, one page on, wrapping round.
 bool TForm::CyclePage(bool forward) {
     for (size_t i = 0; i < defs_.size(); ++i) {
-        if (defs_[i].Kind != TKind::PageControl) continue;
+        if (defs_[i].Kind != TKind::TabControl) continue;
         const int count = static_cast<int>(SendMessageA(controls_[i], TCM_GETITEMCOUNT, 0, 0));
         if (count <= 0 || !IsWindowVisible(controls_[i])) return false;
-        SetActivePage(static_cast<int>(i), (pages_[i] + (forward ? 1 : count - 1)) % count);
+        SetActivePage(static_cast<int>(i), (selected_[i] + (forward ? 1 : count - 1)) % count);
         return true;
     }
     return false;
@@ -315,19 +324,19 @@ bool TForm::KeyMessage(MSG& msg) {
         msg.message == WM_SYSCHAR ||
         (msg.message == WM_CHAR &&
          !(SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTCHARS));
-    if (letter && msg.wParam < 0x80 && Accelerator(static_cast<char>(msg.wParam))) return true;
+    if (letter && Accelerator(static_cast<wchar_t>(msg.wParam))) return true;
     inDialogKey_ = true;
     const bool taken = IsDialogMessageW(handle_, &msg) != FALSE;
     inDialogKey_ = false;
     return taken;
 }
 
-// Only the controls of the active page of each page control are shown.
+// Only the controls of the active page of each tab control are shown.
 void TForm::ShowPages() {
     for (size_t i = 0; i < defs_.size(); ++i) {
         if (controls_[i] == nullptr) continue;
         bool shown = OnPagesInSight(i);
-        if (defs_[i].Kind == TKind::TabSheet) shown = false;  // a page has no window of its own to show
+        if (defs_[i].Kind == TKind::Page) shown = false;  // a page has no window of its own to show
         if (hidden_[i]) shown = false;
         ShowWindow(controls_[i], shown ? SW_SHOWNA : SW_HIDE);
         if (spins_[i] != nullptr) ShowWindow(spins_[i], shown ? SW_SHOWNA : SW_HIDE);
@@ -375,8 +384,8 @@ void TForm::Hide() {
     app_.FormVisibilityChanged();
 }
 
-// An edit whose window exists reports the change itself (EN_CHANGE, then Command); before
-// that the form runs its handler, as the edit would.
+// The program's text: no handler runs, whether or not the control's window exists yet (an
+// edit's own change notice is suppressed below).
 void TForm::SetControlText(int index, const std::string& text) {
     const size_t i = static_cast<size_t>(index);
     ownText_[i] = true;
@@ -395,7 +404,7 @@ void TForm::SetControlText(int index, const std::string& text) {
 void TForm::SetItems(int comboBox, std::vector<std::string> items) {
     const size_t i = static_cast<size_t>(comboBox);
     items_[i] = std::move(items);
-    if (pages_[i] >= static_cast<int>(items_[i].size())) pages_[i] = -1;
+    if (selected_[i] >= static_cast<int>(items_[i].size())) selected_[i] = -1;
     if (Window(i) != nullptr) FillItems(i);
 }
 
@@ -403,13 +412,13 @@ void TForm::FillItems(size_t i) {
     SendMessageW(controls_[i], CB_RESETCONTENT, 0, 0);
     for (const std::string& item : items_[i])
         SendMessageW(controls_[i], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
-    SendMessageW(controls_[i], CB_SETCURSEL, static_cast<WPARAM>(pages_[i]), 0);
+    SendMessageW(controls_[i], CB_SETCURSEL, static_cast<WPARAM>(selected_[i]), 0);
 }
 
 void TForm::SetItemIndex(int comboBox, int item) {
     const size_t i = static_cast<size_t>(comboBox);
-    pages_[i] = item >= 0 && item < static_cast<int>(items_[i].size()) ? item : -1;
-    if (HWND ctl = Window(i)) SendMessageW(ctl, CB_SETCURSEL, static_cast<WPARAM>(pages_[i]), 0);
+    selected_[i] = item >= 0 && item < static_cast<int>(items_[i].size()) ? item : -1;
+    if (HWND ctl = Window(i)) SendMessageW(ctl, CB_SETCURSEL, static_cast<WPARAM>(selected_[i]), 0);
 }
 
 void TForm::SetControlColor(int index, COLORREF color) {
@@ -498,9 +507,9 @@ void TForm::UpdateDefaultButton(HWND focus) {
     }
 }
 
-bool TForm::Accelerator(char key) {
+bool TForm::Accelerator(wchar_t key) {
     if (!made_) return false;
-    key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+    key = LowerKey(key);
     for (size_t i = 0; i < defs_.size(); ++i) {
         const TControlDef& c = defs_[i];
         if (Traits(c.Kind).TakesText || AcceleratorOf(texts_[i]) != key || !IsWindowVisible(controls_[i])) continue;

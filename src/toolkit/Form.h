@@ -20,8 +20,10 @@
 
 namespace quorvel {
 
-// A paint box is drawn by its form (PaintControl), over what lies behind it.
-enum class TKind { GroupBox, Label, Panel, Button, BitBtn, CheckBox, RadioButton, Edit, SpinEdit, PageControl, TabSheet, PaintBox, ComboBox };
+// The kinds of control, in Windows' words. A glyph button is a push button with a picture
+// beside its caption; a tab control shows one of its pages at a time; a drawing is painted
+// by its form (PaintControl), over what lies behind it.
+enum class TKind { GroupBox, Label, Panel, Button, GlyphButton, CheckBox, RadioButton, Edit, SpinEdit, TabControl, Page, Drawing, ComboBox };
 
 // Controls are numbered from here in table order: their window ids are kControlIdBase + index.
 inline constexpr int kControlIdBase = 100;
@@ -34,7 +36,7 @@ inline constexpr unsigned kCancel = 8;     // button pressed by Escape
 inline constexpr unsigned kDisabled = 16;  // disabled at design time
 inline constexpr unsigned kChecked = 32;   // check box or radio button checked at design time
 inline constexpr unsigned kAutoSize = 64;  // label sized to its text
-inline constexpr unsigned kHotTrack = 128; // page control tabs highlighted under the mouse
+inline constexpr unsigned kHotTrack = 128; // tab control tabs highlighted under the mouse
 
 struct TFontDef {
     const char* Face;
@@ -168,7 +170,7 @@ public:
     bool ShownByProgram(int index) const { return !hidden_[static_cast<size_t>(index)]; }
     void SetShown(int index, bool shown);
 
-    // A paint box's picture changed: drawn again when it is next in sight.
+    // A drawing's picture changed: drawn again when it is next in sight.
     void Repaint(int index);
 
     // Check boxes run their handler on every change of their state by a person; radio
@@ -184,11 +186,11 @@ public:
     // A drop-down list: its lines, and the one chosen (-1: none). A person's choice runs its
     // handler; the program's runs none.
     void SetItems(int comboBox, std::vector<std::string> items);
-    int ItemIndex(int comboBox) const { return pages_[static_cast<size_t>(comboBox)]; }
+    int ItemIndex(int comboBox) const { return selected_[static_cast<size_t>(comboBox)]; }
     void SetItemIndex(int comboBox, int item);
 
-    int ActivePage(int pageControl) const { return pages_[static_cast<size_t>(pageControl)]; }
-    void SetActivePage(int pageControl, int page);
+    int ActivePage(int tabControl) const { return selected_[static_cast<size_t>(tabControl)]; }
+    void SetActivePage(int tabControl, int page);
 
     int Scale(int px) const { return MulDiv(px, dpi_, 96); }
 
@@ -198,8 +200,9 @@ public:
     bool KeyMessage(MSG& msg);
 
     // Alt+letter, or a letter where the focus takes no text: the control whose caption
-    // has that accelerator. True when one took it.
-    bool Accelerator(char key);
+    // has that accelerator, in any language (a German "&Übernehmen" takes Alt+Ü). True when
+    // one took it.
+    bool Accelerator(wchar_t key);
 
     // The focused push button is the default one (Enter presses it); with the focus
     // anywhere else the form's default button is.
@@ -207,12 +210,12 @@ public:
 
 protected:
     // The toolkit's handling of a message, for a route that handles a message only in part.
-    LRESULT Inherited(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT ToolkitHandling(UINT msg, WPARAM wParam, LPARAM lParam);
 
     virtual void FormShow() {}
     virtual void FormHide() {}
     virtual void FormClose(TCloseAction& /*action*/) {}
-    // A paint box's picture, into dc (a picture in memory, shown whole when done) over what
+    // A drawing's picture, into dc (a picture in memory, shown whole when done) over what
     // lies behind it, with the control's font selected; r is its client rectangle.
     virtual void PaintControl(int /*index*/, HDC /*dc*/, const RECT& /*r*/) {}
 
@@ -233,9 +236,9 @@ private:
     bool Owns(HWND control) const;
     int SheetOf(size_t index) const;
     void ShowPages();
-    // The page control shows another page, whoever chose it; the focus leaves the page
+    // The tab control shows another page, whoever chose it; the focus leaves the page
     // that went.
-    void PageChanged(size_t pageControl, int page);
+    void PageChanged(size_t tabControl, int page);
     bool CyclePage(bool forward);
     void RunHandler(size_t index);
     // The first and last index of the radio group a radio button belongs to.
@@ -261,11 +264,11 @@ private:
     void Command(int index, WORD code);
     LRESULT Notify(const NMHDR& header, LPARAM lParam);
     void DrawItem(const DRAWITEMSTRUCT& item);
-    void PaintBox(const DRAWITEMSTRUCT& item);
+    void PaintDrawing(const DRAWITEMSTRUCT& item);
     // What lies behind a control: the page's own background on a tab page (themed or not),
     // the form's elsewhere. The brush is aligned for drawing in dc, the control's.
     HBRUSH Background(size_t index, HDC dc);
-    HBRUSH PageBrush(size_t pageControl, HDC dc, HWND drawnIn);
+    HBRUSH PageBrush(size_t tabControl, HDC dc, HWND drawnIn);
     void PaintBackground(HDC dc);
     void DropPageBrushes();
     void RestoreFocus();
@@ -302,14 +305,14 @@ private:
     std::vector<bool> enabled_;
     std::vector<bool> hidden_;
     std::vector<COLORREF> colors_;  // CLR_INVALID: what lies behind
-    std::vector<int> pages_;        // of a page control: its active page
-    std::vector<TBrushHandle> pageBrushes_;  // of a page control: its page's background
+    std::vector<int> selected_;  // of a tab control: its active page; of a drop-down list: its line chosen
+    std::vector<TBrushHandle> pageBrushes_;  // of a tab control: its page's background
     struct TPicture {
         TBitmapHandle Bitmap;
         int Width = 0, Height = 0;
     };
-    std::vector<TPicture> pictures_;  // of a paint box: its picture, drawn once a change
-    bool drawingPage_ = false;  // a page control is being drawn into its brush
+    std::vector<TPicture> pictures_;  // of a drawing: its picture, drawn once a change
+    bool drawingPage_ = false;  // a tab control is being drawn into its brush
     // The dialog manager is handling a key: IDOK and IDCANCEL are Enter and Escape.
     bool inDialogKey_ = false;
     bool settingText_ = false;  // the program is setting a control's text

@@ -50,12 +50,12 @@ std::span<const TRoute> TForm::ToolkitRoutes() { return ToolkitMessages; }
 LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (map_.Answer(msg, wParam, lParam, result)) return result;
-    return Inherited(msg, wParam, lParam);
+    return ToolkitHandling(msg, wParam, lParam);
 }
 
 // The toolkit's table, then what every window of the program answers alike, then the
 // system's handling.
-LRESULT TForm::Inherited(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm::ToolkitHandling(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (toolkit_.Answer(msg, wParam, lParam, result) || app_.AnswerShared(msg, wParam, lParam, result)) return result;
     return DefWindowProcW(handle_, msg, wParam, lParam);
@@ -163,7 +163,7 @@ void TForm::Command(int index, WORD code) {
     }
     if (defs_[i].Kind == TKind::ComboBox) {
         if (code != CBN_SELCHANGE) return;
-        pages_[i] = static_cast<int>(SendMessageW(controls_[i], CB_GETCURSEL, 0, 0));
+        selected_[i] = static_cast<int>(SendMessageW(controls_[i], CB_GETCURSEL, 0, 0));
         RunHandler(i);
         return;
     }
@@ -188,9 +188,9 @@ LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
     if (!Owns(n.hwndFrom)) return 0;
     if (n.code == TCN_SELCHANGE) {
         // A click on a tab or an arrow key on the tab control: the page follows the tab.
-        const int pageControl = Index(n.hwndFrom);
-        if (pageControl >= 0)
-            PageChanged(static_cast<size_t>(pageControl),
+        const int tabControl = Index(n.hwndFrom);
+        if (tabControl >= 0)
+            PageChanged(static_cast<size_t>(tabControl),
                         static_cast<int>(SendMessageA(n.hwndFrom, TCM_GETCURSEL, 0, 0)));
         return 0;
     }
@@ -215,8 +215,8 @@ LRESULT TForm::Notify(const NMHDR& n, LPARAM lParam) {
 void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT r = item.rcItem;
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
-    if (defs_[index].Kind == TKind::PaintBox) {
-        PaintBox(item);
+    if (defs_[index].Kind == TKind::Drawing) {
+        PaintDrawing(item);
         return;
     }
     if (colors_[index] == CLR_INVALID) {
@@ -240,10 +240,10 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     SelectObject(item.hDC, old);
 }
 
-// A paint box's picture is drawn in memory and shown whole, so it does not flicker; it is
+// A drawing's picture is drawn in memory and shown whole, so it does not flicker; it is
 // kept and shown again as it is until the program says it changed (Repaint) or what it is
 // drawn on changes (DPI, theme, colours, size).
-void TForm::PaintBox(const DRAWITEMSTRUCT& item) {
+void TForm::PaintDrawing(const DRAWITEMSTRUCT& item) {
     const size_t index = static_cast<size_t>(item.CtlID) - kControlIdBase;
     RECT r;
     GetClientRect(item.hwndItem, &r);
@@ -274,11 +274,11 @@ HBRUSH TForm::Background(size_t index, HDC dc) {
     return PageBrush(static_cast<size_t>(defs_[static_cast<size_t>(sheet)].Parent), dc, controls_[index]);
 }
 
-// The page's background as its page control paints it, themed or classic: the control
+// The page's background as its tab control paints it, themed or classic: the control
 // drawn once into a bitmap, used as a brush whose pattern starts at the control's corner.
-HBRUSH TForm::PageBrush(size_t pageControl, HDC dc, HWND drawnIn) {
-    HWND tab = controls_[pageControl];
-    TBrushHandle& brush = pageBrushes_[pageControl];
+HBRUSH TForm::PageBrush(size_t tabControl, HDC dc, HWND drawnIn) {
+    HWND tab = controls_[tabControl];
+    TBrushHandle& brush = pageBrushes_[tabControl];
     if (brush == nullptr) {
         // A themed tab control asks its parent for what lies behind it while it draws
         // (WM_PRINTCLIENT back to us): that is the form's face, not the page again, or each
@@ -306,14 +306,14 @@ HBRUSH TForm::PageBrush(size_t pageControl, HDC dc, HWND drawnIn) {
     return brush.get();
 }
 
-// The form's face, and over each page control's area its page: what themed controls ask
+// The form's face, and over each tab control's area its page: what themed controls ask
 // for when they draw what lies behind them.
 void TForm::PaintBackground(HDC dc) {
     RECT r;
     GetClientRect(handle_, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     for (size_t i = 0; i < controls_.size(); ++i) {
-        if (defs_[i].Kind != TKind::PageControl || controls_[i] == nullptr) continue;
+        if (defs_[i].Kind != TKind::TabControl || controls_[i] == nullptr) continue;
         RECT tab;
         GetWindowRect(controls_[i], &tab);
         MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tab), 2);

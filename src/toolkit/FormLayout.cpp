@@ -93,13 +93,13 @@ void TForm::PlaceControls(const std::vector<bool>& only, bool reorder) {
         int w = Scale(c.Width), h = Scale(c.Height);
         // A drop-down list's window holds its open list too: room for every line.
         if (c.Kind == TKind::ComboBox) h += Scale(16) * static_cast<int>(std::max<size_t>(items_[i].size(), 1));
-        if (c.Kind == TKind::TabSheet) {
-            // A page fills its page control's display area.
-            HWND pageControl = controls_[static_cast<size_t>(c.Parent)];
+        if (c.Kind == TKind::Page) {
+            // A page fills its tab control's display area.
+            HWND tabControl = controls_[static_cast<size_t>(c.Parent)];
             RECT pc;
-            GetWindowRect(pageControl, &pc);
+            GetWindowRect(tabControl, &pc);
             RECT area{0, 0, pc.right - pc.left, pc.bottom - pc.top};
-            SendMessageA(pageControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            SendMessageA(tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
             origin[i] = {base.x + area.left, base.y + area.top};
             w = area.right - area.left;
             h = area.bottom - area.top;

@@ -20,12 +20,12 @@ enum : int { TimeGroup, OkButton, HoursField, MinutesField, SecondsField, Cancel
 // clang-format off
 constinit const TControlDef TFormChgTime::Controls[] = {
     {"TimeGroup", TKind::GroupBox, -1, 8, 8, 216, 105, TText::ChgTimeGroup, 0},
-    {"OkButton", TKind::BitBtn, TimeGroup, 120, 72, 88, 25, TText::Ok, kDefault, On<&TFormChgTime::OnOk>, nullptr,
+    {"OkButton", TKind::GlyphButton, TimeGroup, 120, 72, 88, 25, TText::Ok, kDefault, On<&TFormChgTime::OnOk>, nullptr,
      TText::OkHint, &kGlyphOK},
     {"HoursField", TKind::SpinEdit, TimeGroup, 8, 24, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 99, 2},
     {"MinutesField", TKind::SpinEdit, TimeGroup, 8, 48, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
     {"SecondsField", TKind::SpinEdit, TimeGroup, 8, 72, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
-    {"CancelButton", TKind::BitBtn, TimeGroup, 120, 40, 88, 25, TText::Cancel, kCancel, On<&TFormChgTime::OnCancel>,
+    {"CancelButton", TKind::GlyphButton, TimeGroup, 120, 40, 88, 25, TText::Cancel, kCancel, On<&TFormChgTime::OnCancel>,
      nullptr, TText::CancelHint, &kGlyphCancel},
     {"HoursLabel", TKind::Label, TimeGroup, 64, 32, 50, 13, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
     {"MinutesLabel", TKind::Label, TimeGroup, 64, 56, 50, 13, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},

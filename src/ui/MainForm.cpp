@@ -90,11 +90,11 @@ const int kTimeButtons[] = {-1, WarnTimeButton, DismissTimeButton, AlertTimeButt
 
 // clang-format off
 constinit const TControlDef TFormMain::Controls[] = {
-    {"SaveButton", TKind::BitBtn, -1, 417, 280, 90, 25, TText::Save, kDefault, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
-    {"CloseButton", TKind::BitBtn, -1, 322, 280, 90, 25, TText::Close, kCancel, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
-    {"Pages", TKind::PageControl, -1, 8, 8, 497, 265, TText::None, kHotTrack},
+    {"SaveButton", TKind::GlyphButton, -1, 417, 280, 90, 25, TText::Save, kDefault, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
+    {"CloseButton", TKind::GlyphButton, -1, 322, 280, 90, 25, TText::Close, kCancel, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
+    {"Pages", TKind::TabControl, -1, 8, 8, 497, 265, TText::None, kHotTrack},
 
-    {"StatusPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::StatusTab, 0},
+    {"StatusPage", TKind::Page, Pages, 0, 0, 0, 0, TText::StatusTab, 0},
     {"StatusGroup", TKind::GroupBox, StatusPage, 8, 8, 233, 105, TText::StatusGroup, 0},
     {"StatusLamp", TKind::Panel, StatusGroup, 48, 32, 25, 25, TText::None, kRaised},
     {"TimeLabel", TKind::Label, StatusGroup, 88, 29, 90, 29, TText::TimePlaceholder, kCentered, nullptr, &kSansSerif18},
@@ -109,7 +109,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"LengthSeconds", TKind::SpinEdit, LengthGroup, 100, 72, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
     {"SecondsLabel", TKind::Label, LengthGroup, 148, 72, 76, 13, TText::LengthSeconds, 0, nullptr, nullptr, TText::None, nullptr, LengthSeconds},
 
-    {"AlertsPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::AlertsTab, 0},
+    {"AlertsPage", TKind::Page, Pages, 0, 0, 0, 0, TText::AlertsTab, 0},
     {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 173, TText::AlertsTab, 0},
     {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, TText::FlashSwitch, 0, On<&TFormMain::OnSwitch>},
     {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
@@ -139,7 +139,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
     {"NotifySwitch", TKind::CheckBox, AlertsGroup, 8, 144, 300, 17, TText::NotifySwitch, 0, On<&TFormMain::OnNotifySwitch>},
 
-    {"KeepAlivePage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::KeepAliveTab, 0},
+    {"KeepAlivePage", TKind::Page, Pages, 0, 0, 0, 0, TText::KeepAliveTab, 0},
     {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, TText::KeepAliveTab, 0},
     {"KeepAliveSwitch", TKind::CheckBox, KeepAliveGroup, 8, 24, 168, 17, TText::KeepAliveSwitch, 0, On<&TFormMain::OnSwitch>},
     {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 178, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
@@ -147,7 +147,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 150, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
     {"ReconnectLabel", TKind::Label, KeepAliveGroup, 214, 48, 0, 0, TText::ReconnectLabel, kLabel, nullptr, nullptr, TText::None, nullptr, ReconnectTimeButton},
 
-    {"OtherPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::OtherTab, 0},
+    {"OtherPage", TKind::Page, Pages, 0, 0, 0, 0, TText::OtherTab, 0},
     {"OtherGroup", TKind::GroupBox, OtherPage, 8, 8, 473, 77, TText::OtherTab, 0},
     {"RunAtStartupBox", TKind::CheckBox, OtherGroup, 8, 24, 457, 17, TText::RunAtStartup, 0},
     {"LanguageLabel", TKind::Label, OtherGroup, 8, 52, 0, 0, TText::LanguageLabel, kLabel, nullptr, nullptr, TText::None, nullptr, LanguageBox},
@@ -159,8 +159,8 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"RouterAddress", TKind::Edit, SourceGroup, 240, 38, 225, 21, TText::None, kOff, On<&TFormMain::OnRouterAddressChange>, nullptr, TText::LocationHint},
     {"RouterLabel", TKind::Label, SourceGroup, 8, 66, 457, 13, TText::None, 0},
 
-    {"HistoryPage", TKind::TabSheet, Pages, 0, 0, 0, 0, TText::HistoryTab, 0},
-    {"HistoryChart", TKind::PaintBox, HistoryPage, 8, 4, 473, 154, TText::None, 0, nullptr, nullptr, TText::ChartHint},
+    {"HistoryPage", TKind::Page, Pages, 0, 0, 0, 0, TText::HistoryTab, 0},
+    {"HistoryChart", TKind::Drawing, HistoryPage, 8, 4, 473, 154, TText::None, 0, nullptr, nullptr, TText::ChartHint},
     {"IntervalLabel", TKind::Label, HistoryPage, 8, 162, 473, 13, TText::None, 0},
     {"CountsLabel", TKind::Label, HistoryPage, 8, 177, 473, 13, TText::None, 0},
     {"LengthWordsLabel", TKind::Label, HistoryPage, 8, 192, 473, 13, TText::None, 0},
@@ -370,7 +370,7 @@ void TFormMain::OnTrayIcon(WPARAM, LPARAM mouse) {
 
 // Minimizing minimizes the application: the window goes, the taskbar button stays.
 LRESULT TFormMain::OnSysCommand(WPARAM command, LPARAM lParam) {
-    if ((command & 0xFFF0) != SC_MINIMIZE) return Inherited(WM_SYSCOMMAND, command, lParam);
+    if ((command & 0xFFF0) != SC_MINIMIZE) return ToolkitHandling(WM_SYSCOMMAND, command, lParam);
     App().Minimize();
     return 0;
 }

@@ -19,7 +19,7 @@ constinit const TControlDef TFormWarn::Controls[] = {
     {"WarningGroup", TKind::GroupBox, -1, 8, 8, 141, 105, TText::WarnGroup, 0, nullptr, &kShellDlg8},
     {"RemainingLabel", TKind::Label, WarningGroup, 8, 24, 125, 13, TText::WarnRemaining, kCentered},
     {"TimeLabel", TKind::Label, WarningGroup, 8, 37, 125, 29, TText::TimePlaceholder, kCentered, nullptr, &kSansSerif18},
-    {"OkButton", TKind::BitBtn, WarningGroup, 33, 72, 75, 25, TText::Ok, kDefault, On<&TFormWarn::OnOk>, nullptr,
+    {"OkButton", TKind::GlyphButton, WarningGroup, 33, 72, 75, 25, TText::Ok, kDefault, On<&TFormWarn::OnOk>, nullptr,
      TText::WarnOkHint, &kGlyphOK},
 };
 // clang-format on

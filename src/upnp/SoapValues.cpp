@@ -13,7 +13,7 @@ std::optional<std::int64_t> ParseUptime(const std::string& text) {
         if (!IsDigit(c)) return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    if (value > kMaxUptime) return std::nullopt;
+    if (value > kLongestUptimeRead) return std::nullopt;
     return value;
 }
 

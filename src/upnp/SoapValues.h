@@ -10,12 +10,13 @@
 
 namespace quorvel {
 
-// Ten years: a longer uptime is a wrong one.
-inline constexpr std::int64_t kMaxUptime = 10LL * 366 * 24 * 60 * 60;
+// Ten years: a longer uptime is no uptime at all, and the answer is refused as one that has
+// none. (The judge of the answers passes over one of more than five years: monitor/.)
+inline constexpr std::int64_t kLongestUptimeRead = 10LL * 366 * 24 * 60 * 60;
 // What the router calls its state is shown cut to this many characters.
 inline constexpr std::size_t kMaxShownStatus = 32;
 
-// Digits only: no sign, no blanks inside, nothing beyond kMaxUptime.
+// Digits only: no sign, no blanks inside, nothing beyond kLongestUptimeRead.
 std::optional<std::int64_t> ParseUptime(const std::string& text);
 
 // What the router calls its state, fit for one ASCII line: printable ASCII kept, anything

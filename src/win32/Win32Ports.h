@@ -90,7 +90,7 @@ public:
     std::int32_t OffsetAt(std::int64_t utc) override;
 };
 
-// GetWindowsDirectoryA, taken up to its terminating zero.
+// The Windows folder (GetWindowsDirectoryW), in UTF-8.
 std::string WindowsDirectory();
 
 }  // namespace quorvel

@@ -1,5 +1,5 @@
-// The registry backend over the Win32 registry functions (the ANSI ones: the program's
-// strings are in the ANSI code page).
+// The registry backend over the Win32 registry functions, the wide ones: the program's
+// strings are UTF-8, and pass to the registry's UTF-16 whole.
 #pragma once
 
 #include <set>

@@ -405,7 +405,7 @@ TEST_F(ShellTest, CountdownGoesOnAcrossTheLoadErrorBox) {
 TEST_F(ShellTest, RepeatingFaultShowsOneBoxAndExitStillWorks) {
     {
         TSettingsKey key;
-        key.Dword("OptEnabled5", 1);  // this build's browser fetches nothing
+        key.Dword("OptEnabled5", 1);  // this build's fetcher fetches nothing
         key.Dword("OptTime5", 0);
     }
     TProgram program(QUORVEL_FETCH_FAILS_EXE);

@@ -95,7 +95,7 @@ void CheckValues(const TStatusInfo& status, const TExternalAddressInfo& external
     const TStatusVerdict verdict = JudgeStatusInfo(status);
     switch (verdict.Kind) {
         case TStatusVerdict::TKind::Connected:
-            FUZZ_CHECK(verdict.Uptime >= 0 && verdict.Uptime <= kMaxUptime);
+            FUZZ_CHECK(verdict.Uptime >= 0 && verdict.Uptime <= kLongestUptimeRead);
             FUZZ_CHECK(ParseUptime(status.Uptime) == verdict.Uptime);
             FUZZ_CHECK(verdict.Detail.empty());
             break;

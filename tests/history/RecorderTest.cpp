@@ -44,7 +44,7 @@ TEST_F(RecorderTest, AConnectionBecomesALineOnceItHasEnded) {
     recorder.Load();
     recorder.Seen({0, false, false, "", ""});
     wall.Now += kHour;
-    EXPECT_FALSE(recorder.Write());
+    EXPECT_EQ(recorder.Write(), THistoryWrite::Written);
     EXPECT_EQ(file.Text, "");
     ASSERT_TRUE(recorder.Running());
     EXPECT_EQ(recorder.Running()->Length(), kHour);
@@ -135,18 +135,18 @@ TEST_F(RecorderTest, AFileThatRefusesItsLinesIsToldOnceAndTriedAgain) {
     recorder.Seen({0, true, false, "", ""});
     wall.Now += kHour;
     recorder.Gone(0, false);
-    EXPECT_TRUE(recorder.Write()) << "said";
+    EXPECT_EQ(recorder.Write(), THistoryWrite::NewlyRefused) << "said";
     EXPECT_TRUE(recorder.Failing());
     recorder.Seen({0, true, false, "", ""});
     wall.Now += kHour;
     recorder.Gone(0, false);
-    EXPECT_FALSE(recorder.Write()) << "said once";
+    EXPECT_EQ(recorder.Write(), THistoryWrite::StillRefused) << "said once";
     file.Refuse = false;
     wall.Now += 30;
-    EXPECT_FALSE(recorder.Write());
+    EXPECT_EQ(recorder.Write(), THistoryWrite::StillRefused);
     EXPECT_EQ(file.Text, "") << "not before a minute has passed";
     wall.Now += 30;
-    EXPECT_FALSE(recorder.Write());
+    EXPECT_EQ(recorder.Write(), THistoryWrite::Written);
     EXPECT_FALSE(recorder.Failing());
     EXPECT_EQ(InFile(), recorder.Records());
     EXPECT_EQ(InFile().size(), 2u);
@@ -155,7 +155,7 @@ TEST_F(RecorderTest, AFileThatRefusesItsLinesIsToldOnceAndTriedAgain) {
     recorder.Seen({0, true, false, "", ""});
     wall.Now += kHour;
     recorder.Gone(0, false);
-    EXPECT_TRUE(recorder.Write()) << "a new refusal, said again";
+    EXPECT_EQ(recorder.Write(), THistoryWrite::NewlyRefused) << "a new refusal, said again";
 }
 
 // At the end of the program: the connection up as still running, after the one that

@@ -112,15 +112,15 @@ private:
     TLog& log_;
 };
 
-// Records the addresses; can be made to fail, as a browser that cannot start a fetch.
-class FakeBrowser : public IBrowser {
+// Records the addresses; can be made to fail, as a fetcher that cannot start a fetch.
+class FakeFetcher : public IFetcher {
 public:
-    explicit FakeBrowser(TLog& log) : log_(log) {}
+    explicit FakeFetcher(TLog& log) : log_(log) {}
     bool Fail = false;
 
-    void Navigate(const std::string& url) override {
+    void Fetch(const std::string& url) override {
         if (Fail) throw std::runtime_error("navigation failed");
-        log_.push_back("navigate " + url);
+        log_.push_back("fetch " + url);
     }
 
 private:

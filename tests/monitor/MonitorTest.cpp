@@ -57,7 +57,7 @@ TLog CountdownPart(const TLog& sent) { return Only(sent, {"time ", "tip ", "titl
 TLog SoundPart(const TLog& sent) { return Only(sent, {"beep ", "sleep ", "wave "}); }
 TLog WarnPart(const TLog& sent) { return Only(sent, {"warn "}); }
 TLog IconPart(const TLog& sent) { return Only(sent, {"icon "}); }
-TLog NavigatePart(const TLog& sent) { return Only(sent, {"navigate "}); }
+TLog FetchPart(const TLog& sent) { return Only(sent, {"fetch "}); }
 
 // A monitor as the main window runs it: created, put offline, then ticked.
 class MonitorTest : public ::testing::Test {
@@ -77,7 +77,7 @@ protected:
     }
     TLog TickWith(bool up) { return TickOf(monitor, up); }
     // The fixture's fakes, for a second monitor that starts from nothing.
-    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, browser, random, router, memory, history, failures}; }
+    TMonitorPorts Ports() { return {connection, view, tray, sounds, warn, fetcher, random, router, memory, history, failures}; }
     // The tick that sees the connection come, at the fixture's start time.
     TLog ConnectTick() {
         Start();
@@ -99,7 +99,7 @@ protected:
     test::FakeWarnView warn{Log};
     TOptions options = DefaultOptions("C:\\WINDOWS");
     TClock clock{ticks};
-    test::FakeBrowser browser{Log};
+    test::FakeFetcher fetcher{Log};
     test::FakeRandom random;
     test::FakeRouter router;
     test::FakeRouterMemory memory;
@@ -427,7 +427,7 @@ TEST_F(MonitorTest, AddressesAreTenToNineteenLowercaseLettersBetweenPrefixAndSuf
     for (int i = 0; i < 3000; ++i) monitor.KeepAliveNavigate();
     ASSERT_EQ(Log.size(), 3000u);
     for (const std::string& call : Log) {
-        const std::string prefix = "navigate http://www.", suffix = ".com";
+        const std::string prefix = "fetch http://www.", suffix = ".com";
         ASSERT_EQ(call.rfind(prefix, 0), 0u) << call;
         ASSERT_EQ(call.substr(call.size() - suffix.size()), suffix) << call;
         const std::string name = call.substr(prefix.size(), call.size() - prefix.size() - suffix.size());
@@ -445,28 +445,28 @@ TEST_F(MonitorTest, AddressesAreTenToNineteenLowercaseLettersBetweenPrefixAndSuf
 
 TEST_F(MonitorTest, KeepAliveWithTheDefaultsEvery540SecondsFromTheConnect) {
     std::vector<std::uint32_t> at;
-    if (!NavigatePart(ConnectTick()).empty()) at.push_back(0);
+    if (!FetchPart(ConnectTick()).empty()) at.push_back(0);
     for (std::uint32_t s = 1; s <= 1700; ++s)
-        if (!NavigatePart(TickAt(s)).empty()) at.push_back(s);
+        if (!FetchPart(TickAt(s)).empty()) at.push_back(s);
     EXPECT_EQ(at, (std::vector<std::uint32_t>{540, 1080, 1620}));
 }
 
-TEST_F(MonitorTest, KeepAliveIntervalZeroNavigatesOnEveryTickTheConnectTickIncluded) {
+TEST_F(MonitorTest, KeepAliveIntervalZeroFetchesOnEveryTickTheConnectTickIncluded) {
     options.OptTime[kKeepAliveInterval] = 0;
-    EXPECT_EQ(NavigatePart(ConnectTick()).size(), 1u);
-    for (std::uint32_t s = 1; s <= 3; ++s) EXPECT_EQ(NavigatePart(TickAt(s)).size(), 1u) << s;
+    EXPECT_EQ(FetchPart(ConnectTick()).size(), 1u);
+    for (std::uint32_t s = 1; s <= 3; ++s) EXPECT_EQ(FetchPart(TickAt(s)).size(), 1u) << s;
     options.OptEnabled[kKeepAlive] = 0;
-    EXPECT_TRUE(NavigatePart(TickAt(4)).empty()) << "switched off";
+    EXPECT_TRUE(FetchPart(TickAt(4)).empty()) << "switched off";
 }
 
 TEST_F(MonitorTest, FailedKeepAliveIsDueAgainAtTheNextTick) {
     ConnectTick();
     const std::int32_t last = monitor.State().LastKeepAlive;
-    browser.Fail = true;
+    fetcher.Fail = true;
     EXPECT_EQ(CountdownPart(TickAt(540)), CountdownCalls("1:51:00")) << "the tick goes on";
     EXPECT_EQ(monitor.State().LastKeepAlive, last);
-    browser.Fail = false;
-    EXPECT_EQ(NavigatePart(TickAt(541)).size(), 1u);
+    fetcher.Fail = false;
+    EXPECT_EQ(FetchPart(TickAt(541)).size(), 1u);
     EXPECT_EQ(monitor.State().LastKeepAlive, last + 541);
 }
 
@@ -480,7 +480,7 @@ TEST_F(MonitorTest, AFailingPartIsToldOnceAndTheTickGoesOn) {
         const char* absent;  // the prefix of what the failing part would have logged
         bool everyTick;      // asked at every tick
     } cases[] = {
-        {"fetch", &browser.Fail, "fetch: navigation failed", "navigate ", true},
+        {"fetch", &fetcher.Fail, "fetch: navigation failed", "fetch ", true},
         {"sound", &sounds.Fail, "sound: no sound", "beep ", false},
         {"notification", &tray.Fail, "notification: no notification", "", false},
         {"history", &history.Fail, "history: no history", "", false},
@@ -506,7 +506,7 @@ TEST_F(MonitorTest, AFailingPartIsToldOnceAndTheTickGoesOn) {
         }
         EXPECT_EQ(WarnPart(all).front(), "warn show");
         EXPECT_EQ(failures.Told, TLog{c.told});
-        const std::string other = std::string(c.absent) == "beep " ? "navigate " : "beep ";
+        const std::string other = std::string(c.absent) == "beep " ? "fetch " : "beep ";
         EXPECT_FALSE(Only(all, {other}).empty()) << "the other parts go on";
         if (*c.absent != '\0') {
             EXPECT_TRUE(Only(all, {c.absent}).empty());
@@ -543,7 +543,7 @@ TEST_F(MonitorTest, ReconnectOnADropWithLessThanTheThresholdLeft) {
         ConnectTick();
         TickAt(c.dropAfter);
         ticks.Now = connectMs + c.dropAfter * 1000u;
-        EXPECT_EQ(NavigatePart(TickWith(false)).size(), c.navigations)
+        EXPECT_EQ(FetchPart(TickWith(false)).size(), c.navigations)
             << "drop after " << c.dropAfter << " s, reconnect " << c.reconnectOn;
         ticks.Now += 5000;
     }

@@ -1,4 +1,4 @@
-// A small HTTP server on 127.0.0.1 for the hidden browser's tests and benchmark.
+// A small HTTP server on 127.0.0.1 for the keep-alive fetcher's tests and benchmark.
 #pragma once
 
 #define FD_SETSIZE 256  // more than the server ever holds

@@ -1,5 +1,5 @@
 // What a main window under test runs on: fakes of the system, a registry in memory, and
-// a browser that fetches nothing; and a fixture that makes the window on them. Shared by
+// a fetcher that fetches nothing; and a fixture that makes the window on them. Shared by
 // the in-process tests of the windows.
 #pragma once
 
@@ -23,7 +23,7 @@ struct TMainWindowFakes {
     FakeTicks ticks;
     FakeConnection connection;
     FakeSounds sounds{log};
-    FakeBrowser browser{log};
+    FakeFetcher fetcher{log};
     TMemoryRegistry registry;
     FakeHistoryFile history;
     FakeWallClock wall = [] {
@@ -33,7 +33,7 @@ struct TMainWindowFakes {
     }();
 
     TSessionPorts Ports() {
-        return {TestApp(), ticks, connection, sounds, registry, &browser, {}, &history, &wall};
+        return {TestApp(), ticks, connection, sounds, registry, &fetcher, {}, &history, &wall};
     }
 };
 

@@ -119,9 +119,9 @@ void Pump(int seconds) {
 }
 
 // Nothing is fetched from here.
-class TNoBrowser final : public IBrowser {
+class TNoFetcher final : public IFetcher {
 public:
-    void Navigate(const std::string&) override {}
+    void Fetch(const std::string&) override {}
 };
 
 // The main window on the defaults, as after a first start, counting down.
@@ -222,10 +222,10 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
     options.OptFilenames[kConnectEvent] = "C:\\Sounds\\online.wav";
     if (router) options.ConnectionSource = kTheRouter;
     SaveSettings(registry, options, false, "C:\\Quorvel.exe");
-    TNoBrowser browser;
+    TNoFetcher fetcher;
     TWinWallClock wall;
     TPictureHistory history(wall);
-    TSession session({TestApp(), ticks, connection, sounds, registry, &browser,
+    TSession session({TestApp(), ticks, connection, sounds, registry, &fetcher,
                       [](const std::string&) -> std::unique_ptr<IRouter> { return std::make_unique<TPictureRouter>(); },
                       &history, &wall});
     TFormMain& main = session.Main();

@@ -252,7 +252,7 @@ TEST_F(HistoryPageTest, AtTheEndTheConnectionUpIsWrittenAsStillRunning) {
     TickAfter(1);
     TickAfter(600);
     EXPECT_EQ(fakes.history.Text, "");
-    session->Stop();
+    session->CloseHistory();
     const std::vector<TConnectionRecord> lines = ReadHistory(fakes.history.Text).Records;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Ended, TConnectionEnd::Running);

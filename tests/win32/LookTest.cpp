@@ -84,10 +84,10 @@ TEST_P(LookTest, EveryLabelsTextFits) {
         {"TimeLabel", {"0:00:00", "1:59:59", "9:59:59", "99:59:59"}},
         {"StatusLabel", {T(TText::Online), T(TText::Offline)}},
         {"SourceLabel",
-         {"Timed by the router", "The router has no connection", "No answer: timed by this computer",
-          "Looking for the router...", "Timed from the reconnect seen", "Timed from Quorvel's start",
-          T(TText::TimedBySchedule), T(TText::HistoryNotWritten), T(TText::HistoryNotKept),
-          "The router's address keeps changing"}},
+         {T(TText::TimedByTheRouter), T(TText::TimedBy, {"FRITZ!Box 7590 AX"}), T(TText::RouterNoConnection),
+          T(TText::NoAnswerComputer), T(TText::LookingForRouter), T(TText::TimedFromReconnect),
+          T(TText::TimedFromStart), T(TText::TimedBySchedule), T(TText::HistoryNotWritten), T(TText::HistoryNotKept),
+          T(TText::RouterAddressUnsteady), T(TText::RouterNoUptime)}},
         {"IntervalLabel",
          {T(TText::CutsEveryDailyIrregular,
             {"23:58:45", T(TText::MinutesN, {"9"}), T(TText::DailyAt, {"04:12", T(TText::MinutesN, {"15"})})}),
@@ -166,7 +166,7 @@ TEST_P(LookTest, NoTwoControlsOfAContainerOverlap) {
         };
         for (size_t i = 0; i < table.size(); ++i)
             for (size_t j = i + 1; j < table.size(); ++j) {
-                if (table[i].Parent != table[j].Parent || table[i].Kind == TKind::TabSheet) continue;
+                if (table[i].Parent != table[j].Parent || table[i].Kind == TKind::Page) continue;
                 const RECT a = screenRect(i), b = screenRect(j);
                 RECT both;
                 EXPECT_FALSE(IntersectRect(&both, &a, &b))
@@ -208,7 +208,7 @@ TEST_P(LookTest, SpinArrowsLieInsideTheirField) {
 // Whether the control stands on a tab page, at any depth.
 bool OnAPage(std::span<const TControlDef> table, size_t i) {
     for (int c = table[i].Parent; c >= 0; c = table[static_cast<size_t>(c)].Parent)
-        if (table[static_cast<size_t>(c)].Kind == TKind::TabSheet) return true;
+        if (table[static_cast<size_t>(c)].Kind == TKind::Page) return true;
     return false;
 }
 
@@ -265,7 +265,7 @@ TEST_P(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
                     if (table[i].Flags & kRaised) continue;  // the status lamp has its colour
                     samples = {{r.left, r.top}, {r.right, r.bottom}, {(r.left + r.right) / 2, r.top}};
                     break;
-                case TKind::PaintBox:
+                case TKind::Drawing:
                     // Its left edge, beside the days' names, and its bottom corner.
                     samples = {{r.left, r.top}, {r.left, r.bottom}};
                     break;
@@ -338,7 +338,7 @@ TEST_P(LookTest, EveryButtonsCaptionFits) {
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
-            if (table[i].Kind != TKind::Button && table[i].Kind != TKind::BitBtn) continue;
+            if (table[i].Kind != TKind::Button && table[i].Kind != TKind::GlyphButton) continue;
             HWND button = f->Control(static_cast<int>(i));
             // A bitmap button's glyph stands before its caption, with a gap.
             const int glyph = table[i].Glyph != nullptr ? f->Scale(16 + 4) : 0;
@@ -355,7 +355,7 @@ TEST_P(LookTest, EveryButtonsCaptionFits) {
 TEST_P(LookTest, EveryTabFitsTheWindow) {
     const auto table = form->Table();
     for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].Kind != TKind::PageControl) continue;
+        if (table[i].Kind != TKind::TabControl) continue;
         HWND tabs = form->Control(static_cast<int>(i));
         const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
         ASSERT_GT(count, 0);
@@ -367,12 +367,17 @@ TEST_P(LookTest, EveryTabFitsTheWindow) {
     }
 }
 
-// The key a caption marks with "&", lower case; 0 for none.
-char AcceleratorOf(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-        ++i;
+// The key a caption marks with "&", lower case, in any language; 0 for none.
+wchar_t AcceleratorOf(const std::string& text) {
+    std::wstring wide = Widen(text);
+    for (size_t i = 0; i + 1 < wide.size(); ++i) {
+        if (wide[i] != L'&') continue;
+        if (wide[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        CharLowerBuffW(&wide[i + 1], 1);
+        return wide[i + 1];
     }
     return 0;
 }
@@ -384,29 +389,29 @@ TEST_P(LookTest, NoTwoControlsInSightTogetherShareAnAccelerator) {
         const auto table = f->Table();
         const auto sheetOf = [&](size_t i) {
             for (int c = table[i].Parent; c >= 0; c = table[static_cast<size_t>(c)].Parent)
-                if (table[static_cast<size_t>(c)].Kind == TKind::TabSheet) return c;
+                if (table[static_cast<size_t>(c)].Kind == TKind::Page) return c;
             return -1;
         };
         std::vector<int> sheets{-1};
         for (size_t i = 0; i < table.size(); ++i)
-            if (table[i].Kind == TKind::TabSheet) sheets.push_back(static_cast<int>(i));
+            if (table[i].Kind == TKind::Page) sheets.push_back(static_cast<int>(i));
         for (int sheet : sheets) {
-            std::map<char, std::string> keys;
+            std::map<wchar_t, std::string> keys;
             for (size_t i = 0; i < table.size(); ++i) {
-                if (table[i].Kind == TKind::TabSheet || sheetOf(i) != sheet) continue;
-                const char key = AcceleratorOf(f->ControlText(static_cast<int>(i)));
+                if (table[i].Kind == TKind::Page || sheetOf(i) != sheet) continue;
+                const wchar_t key = AcceleratorOf(f->ControlText(static_cast<int>(i)));
                 if (key == 0) continue;
                 const auto [at, added] = keys.emplace(key, table[i].Name);
-                EXPECT_TRUE(added) << "Alt+" << key << ": " << at->second << " and " << table[i].Name;
+                EXPECT_TRUE(added) << "Alt+" << Narrow(std::wstring(1, key)) << ": " << at->second << " and " << table[i].Name;
             }
             if (sheet == -1) continue;
             // What stands beside the pages is in sight with every page.
             for (size_t i = 0; i < table.size(); ++i) {
-                if (sheetOf(i) != -1 || table[i].Kind == TKind::TabSheet) continue;
-                const char key = AcceleratorOf(f->ControlText(static_cast<int>(i)));
+                if (sheetOf(i) != -1 || table[i].Kind == TKind::Page) continue;
+                const wchar_t key = AcceleratorOf(f->ControlText(static_cast<int>(i)));
                 if (key == 0) continue;
                 const auto [at, added] = keys.emplace(key, table[i].Name);
-                EXPECT_TRUE(added) << "Alt+" << key << ": " << at->second << " and " << table[i].Name;
+                EXPECT_TRUE(added) << "Alt+" << Narrow(std::wstring(1, key)) << ": " << at->second << " and " << table[i].Name;
             }
         }
     }

@@ -285,6 +285,14 @@ TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     alt('w');
     EXPECT_FALSE(Checked("NotifySwitch")) << "Also show a &Windows notification";
     EXPECT_EQ(session->Options().WindowsNotifications, 0);
+    // A key outside ASCII, as a German caption may have one, in either case.
+    form->SetControlText(At("FlashSwitch"), "Symbol bei &Übergabe blinken lassen");
+    for (const wchar_t key : {L'\u00DC', L'\u00FC'}) {
+        const bool before = Checked("FlashSwitch");
+        PostMessageW(GetFocus(), WM_SYSCHAR, key, 0);
+        TestApp().ProcessMessages();
+        EXPECT_NE(Checked("FlashSwitch"), before) << "Alt+" << static_cast<int>(key);
+    }
     alt('c');
     EXPECT_FALSE(form->Visible()) << "&Close";
 }

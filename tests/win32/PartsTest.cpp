@@ -31,7 +31,7 @@ struct TFailingPart {
 };
 
 const TFailingPart kParts[] = {
-    {"the fetch", [](auto& f, auto&, auto&) { f.browser.Fail = true; }, "navigation failed", true},
+    {"the fetch", [](auto& f, auto&, auto&) { f.fetcher.Fail = true; }, "navigation failed", true},
     {"the sounds", [](auto& f, auto&, auto&) { f.sounds.Fail = true; }, "no sound", true},
     {"the router's client",
      [](auto&, auto& ports, auto& options) {

@@ -1,4 +1,4 @@
-#include "win32/Browser.h"
+#include "win32/Fetcher.h"
 
 #include <wininet.h>
 
@@ -49,7 +49,7 @@ TTarget ParseUrl(const std::string& url) {
     if (url.empty() || !InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
         parts.dwHostNameLength == 0)
-        throw EBrowserError(Tr(TText::BrowserCannotNavigate, {url}));
+        throw EFetchError(Tr(TText::FetchBadAddress, {url}));
     TTarget target;
     target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
     if (parts.dwUrlPathLength != 0) target.object.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -64,15 +64,15 @@ std::string ErrorText(TText what, DWORD error) { return Tr(what, {std::to_string
 
 }  // namespace
 
-// What the browser shares with its worker. Whoever lets go of it last frees it.
-struct TBrowserShared : TWorkerShared {
+// What the fetcher shares with its worker. Whoever lets go of it last frees it.
+struct TFetchShared : TWorkerShared {
     HWND owner = nullptr;
     UINT message = 0;
     DWORD timeout = 0;
     HINTERNET session = nullptr;
     TKernelHandle wake;  // auto-reset: a new address, or the end
 
-    // Under lock. Navigate and Stop count up the generation: a fetch reports its
+    // Under lock. Fetch and Stop count up the generation: a fetch reports its
     // completion only while the generation is still the one it started in.
     WPARAM generation = 0;
     bool quit = false;
@@ -82,7 +82,7 @@ struct TBrowserShared : TWorkerShared {
     HINTERNET connect = nullptr;
     HINTERNET request = nullptr;
 
-    ~TBrowserShared() {
+    ~TFetchShared() {
         if (session != nullptr) InternetCloseHandle(session);
     }
 };
@@ -90,14 +90,14 @@ struct TBrowserShared : TWorkerShared {
 namespace {
 
 // Under lock. A worker blocked in a call on these handles returns, where it can.
-void CloseFetch(TBrowserShared& s) {
+void CloseFetch(TFetchShared& s) {
     if (s.request != nullptr) InternetCloseHandle(s.request);
     if (s.connect != nullptr) InternetCloseHandle(s.connect);
     s.request = nullptr;
     s.connect = nullptr;
 }
 
-void Fetch(TBrowserShared& s, const TTarget& target, WPARAM generation) {
+void Fetch(TFetchShared& s, const TTarget& target, WPARAM generation) {
     HINTERNET connect =
         InternetConnectA(s.session, target.host.c_str(), target.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     HINTERNET request = nullptr;
@@ -130,7 +130,7 @@ void Fetch(TBrowserShared& s, const TTarget& target, WPARAM generation) {
 }
 
 DWORD WINAPI Worker(void* param) {
-    auto* s = static_cast<TBrowserShared*>(param);
+    auto* s = static_cast<TFetchShared*>(param);
     for (;;) {
         TTarget target;
         WPARAM generation = 0;
@@ -176,7 +176,7 @@ THttpFetcher::~THttpFetcher() {
 // The session and the worker come with the first navigation: a program that never
 // keeps alive never opens WinINet.
 void THttpFetcher::Start() {
-    auto* s = new TBrowserShared;
+    auto* s = new TFetchShared;
     s->owner = owner_;
     s->message = message_;
     s->timeout = timeout_;
@@ -184,20 +184,20 @@ void THttpFetcher::Start() {
     if (s->session == nullptr) {
         const DWORD error = GetLastError();
         delete s;
-        throw EBrowserError(ErrorText(TText::BrowserNoSession, error));
+        throw EFetchError(ErrorText(TText::FetchNoSession, error));
     }
     s->wake.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     HANDLE worker = s->wake != nullptr ? CreateThread(nullptr, 0, Worker, s, 0, nullptr) : nullptr;
     if (worker == nullptr) {
         const DWORD error = GetLastError();
         delete s;
-        throw EBrowserError(ErrorText(TText::BrowserNotStarted, error));
+        throw EFetchError(ErrorText(TText::FetchNotStarted, error));
     }
     shared_ = s;
     worker_.reset(worker);
 }
 
-void THttpFetcher::Navigate(const std::string& url) {
+void THttpFetcher::Fetch(const std::string& url) {
     TTarget target = ParseUrl(url);
     if (shared_ == nullptr) Start();
     {

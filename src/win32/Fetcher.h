@@ -1,4 +1,4 @@
-// The hidden browser: an HTTP GET through WinINet that nothing renders or runs.
+// The keep-alive's fetch: an HTTP GET through WinINet that nothing renders or runs.
 // The keep-alive only needs traffic on the line (and the system's automatic dialling
 // when it is down), so the response's headers are the end of it: no body is read.
 #pragma once
@@ -13,14 +13,14 @@
 
 namespace quorvel {
 
-struct TBrowserShared;
+struct TFetchShared;
 
-class EBrowserError : public EError {
+class EFetchError : public EError {
 public:
     using EError::EError;
 };
 
-class THttpFetcher final : public IBrowser {
+class THttpFetcher final : public IFetcher {
 public:
     // Connect, send and receive limits of one fetch.
     static constexpr DWORD kDefaultTimeout = 30000;
@@ -34,13 +34,13 @@ public:
     THttpFetcher& operator=(const THttpFetcher&) = delete;
 
     // Ends the fetch in flight and starts one of url (http or https); returns at once.
-    // Throws EBrowserError when the address is not one or the browser cannot start.
-    void Navigate(const std::string& url) override;
+    // Throws EFetchError when the address is not one or no fetch can start.
+    void Fetch(const std::string& url) override;
     // Ends the fetch in flight and frees its handles; its completion is not reported.
     void Stop();
 
     // Runs OnDone(DoneContext) for the completion of the current fetch: it has its
-    // response's headers, or it failed. True when msg was the browser's message.
+    // response's headers, or it failed. True when msg was the fetcher's message.
     bool HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void (*OnDone)(void* context) = nullptr;
     void* DoneContext = nullptr;
@@ -51,7 +51,7 @@ private:
     HWND owner_;
     UINT message_;
     DWORD timeout_;
-    TBrowserShared* shared_ = nullptr;  // also held by the worker, which may outlive this
+    TFetchShared* shared_ = nullptr;  // also held by the worker, which may outlive this
     TKernelHandle worker_;
 };
 

@@ -1,4 +1,4 @@
-// The hidden browser against an HTTP server of the test's own on 127.0.0.1.
+// The keep-alive's fetcher against an HTTP server of the test's own on 127.0.0.1.
 #include "../support/LoopbackServer.h"
 
 #include <windows.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/Browser.h"
+#include "win32/Fetcher.h"
 
 namespace quorvel {
 namespace {
@@ -19,50 +19,50 @@ namespace {
 using test::TLoopbackServer;
 using test::TReply;
 
-constexpr UINT kBrowserMessage = WM_APP + 7;
+constexpr UINT kFetchDoneMessage = WM_APP + 7;
 constexpr DWORD kWaitLimit = 15000;  // for things that come at once, or within a short timeout
 // Short, so that a receive that a close cannot abort (Wine) ends soon.
 constexpr DWORD kShortTimeout = 2000;
 
 // A message-only window standing in for the main window: it hands its messages to the
-// browser as the main window's procedure does.
-class BrowserTest : public ::testing::Test {
+// fetcher as the session's window procedure does.
+class FetcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WNDCLASSA wc{};
-        wc.lpfnWndProc = &BrowserTest::WndProc;
+        wc.lpfnWndProc = &FetcherTest::WndProc;
         wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "QuorvelBrowserTest";
+        wc.lpszClassName = "QuorvelFetcherTest";
         RegisterClassA(&wc);  // fails harmlessly from the second test on
         window_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(window_, nullptr);
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     void TearDown() override {
-        browser_.reset();
+        fetcher_.reset();
         server_.reset();
         if (window_ != nullptr) DestroyWindow(window_);
     }
 
-    // A server that replies as told, and a browser whose completions the test counts.
+    // A server that replies as told, and a fetcher whose completions the test counts.
     void Start(TReply reply, DWORD timeout = kShortTimeout) {
         server_ = std::make_unique<TLoopbackServer>(reply);
         ASSERT_NE(server_->Port(), 0);
-        browser_ = std::make_unique<THttpFetcher>(window_, kBrowserMessage, timeout);
-        browser_->OnDone = [](void* context) {
-            auto* self = static_cast<BrowserTest*>(context);
+        fetcher_ = std::make_unique<THttpFetcher>(window_, kFetchDoneMessage, timeout);
+        fetcher_->OnDone = [](void* context) {
+            auto* self = static_cast<FetcherTest*>(context);
             ++self->completions_;
             self->completionThread_ = GetCurrentThreadId();
-            self->browser_->Stop();
+            self->fetcher_->Stop();
         };
-        browser_->DoneContext = this;
+        fetcher_->DoneContext = this;
     }
     TLoopbackServer& Server() { return *server_; }
-    THttpFetcher& Browser() { return *browser_; }
+    THttpFetcher& Fetcher() { return *fetcher_; }
 
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        auto* self = reinterpret_cast<BrowserTest*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-        if (self != nullptr && self->browser_ != nullptr && self->browser_->HandleMessage(msg, wParam, lParam)) return 0;
+        auto* self = reinterpret_cast<FetcherTest*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+        if (self != nullptr && self->fetcher_ != nullptr && self->fetcher_->HandleMessage(msg, wParam, lParam)) return 0;
         return DefWindowProcA(wnd, msg, wParam, lParam);
     }
 
@@ -85,29 +85,29 @@ protected:
     void FetchToTheEnd() {
         TLoopbackServer marker(TReply::Now);
         const int before = completions_;
-        Browser().Navigate(marker.Url("/marker"));
+        Fetcher().Fetch(marker.Url("/marker"));
         ASSERT_TRUE(PumpUntil([&] { return completions_ > before; }));
         --completions_;  // the marker's own
     }
 
     HWND window_ = nullptr;
     std::unique_ptr<TLoopbackServer> server_;
-    std::unique_ptr<THttpFetcher> browser_;
+    std::unique_ptr<THttpFetcher> fetcher_;
     int completions_ = 0;
     DWORD completionThread_ = 0;
 };
 
-TEST_F(BrowserTest, RejectsAddressesItCannotFetch) {
+TEST_F(FetcherTest, RejectsAddressesItCannotFetch) {
     Start(TReply::Now);
-    EXPECT_THROW(Browser().Navigate(""), EBrowserError);
-    EXPECT_THROW(Browser().Navigate("ftp://127.0.0.1/"), EBrowserError);
-    EXPECT_THROW(Browser().Navigate("not an address"), EBrowserError);
-    Browser().Stop();  // nothing started: nothing to do
+    EXPECT_THROW(Fetcher().Fetch(""), EFetchError);
+    EXPECT_THROW(Fetcher().Fetch("ftp://127.0.0.1/"), EFetchError);
+    EXPECT_THROW(Fetcher().Fetch("not an address"), EFetchError);
+    Fetcher().Stop();  // nothing started: nothing to do
 }
 
-TEST_F(BrowserTest, CompletionArrivesOnTheGuiThreadAndTheConnectionCloses) {
+TEST_F(FetcherTest, CompletionArrivesOnTheGuiThreadAndTheConnectionCloses) {
     Start(TReply::Now);
-    Browser().Navigate(Server().Url("/keep?alive=1"));
+    Fetcher().Fetch(Server().Url("/keep?alive=1"));
     ASSERT_TRUE(PumpUntil([&] { return completions_ > 0; }));
     EXPECT_EQ(completionThread_, GetCurrentThreadId());
 
@@ -124,26 +124,26 @@ TEST_F(BrowserTest, CompletionArrivesOnTheGuiThreadAndTheConnectionCloses) {
     EXPECT_EQ(Server().Accepted(), 1);
 }
 
-TEST_F(BrowserTest, StopEndsTheFetchAndItsCompletionIsNotReported) {
+TEST_F(FetcherTest, StopEndsTheFetchAndItsCompletionIsNotReported) {
     Start(TReply::Never);
-    Browser().Stop();
-    Browser().Stop();
+    Fetcher().Stop();
+    Fetcher().Stop();
 
-    Browser().Navigate(Server().Url());
+    Fetcher().Fetch(Server().Url());
     ASSERT_TRUE(PumpUntil([&] { return Server().Requests().size() == 1; }));
-    Browser().Stop();
-    Browser().Stop();
+    Fetcher().Stop();
+    Fetcher().Stop();
     ASSERT_TRUE(PumpUntil([&] { return Server().PeerCloses() == 1; }));
     FetchToTheEnd();
     EXPECT_EQ(completions_, 0);
     EXPECT_EQ(Server().Accepted(), 1);
 }
 
-// Navigate only hands the address over: it has returned while the server still holds its
+// Fetch only hands the address over: it has returned while the server still holds its
 // reply, and that reply reaches the fetch it started.
-TEST_F(BrowserTest, NavigateReturnsBeforeTheServerAnswers) {
+TEST_F(FetcherTest, FetchReturnsBeforeTheServerAnswers) {
     Start(TReply::WhenReleased, THttpFetcher::kDefaultTimeout);
-    Browser().Navigate(Server().Url("/held"));
+    Fetcher().Fetch(Server().Url("/held"));
     ASSERT_TRUE(PumpUntil([&] { return Server().Requests().size() == 1; }));
     EXPECT_EQ(completions_, 0);
     Server().Release();
@@ -151,9 +151,9 @@ TEST_F(BrowserTest, NavigateReturnsBeforeTheServerAnswers) {
     EXPECT_EQ(Server().Answered(), 1) << "the reply found its fetch still waiting";
 }
 
-TEST_F(BrowserTest, HundredNavigationsInARowLeaveAtMostOneConnection) {
+TEST_F(FetcherTest, HundredNavigationsInARowLeaveAtMostOneConnection) {
     Start(TReply::Never);
-    for (int i = 1; i <= 100; ++i) Browser().Navigate(Server().Url("/" + std::to_string(i)));
+    for (int i = 1; i <= 100; ++i) Fetcher().Fetch(Server().Url("/" + std::to_string(i)));
 
     // Only the last address is still to be fetched, and only its completion counts.
     ASSERT_TRUE(PumpUntil([&] { return completions_ > 0; }));
