@@ -84,6 +84,7 @@ TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef
         enabled_.push_back((c.Flags & kDisabled) == 0);
     }
     hidden_.assign(defs_.size(), false);
+    remeasure_.assign(defs_.size(), false);
     ownText_.assign(defs_.size(), false);
     items_.resize(defs_.size());
     colors_.assign(defs_.size(), CLR_INVALID);
@@ -125,7 +126,7 @@ HWND TForm::Handle() {
         for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i)
             if (GetMenuItemID(menu, i) != SC_CLOSE) DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
     }
-    SizeWindow();
+    Layout();  // its size, before its controls are made: they will fit it
     return handle_;
 }
 
@@ -162,8 +163,8 @@ void TForm::MakeControls(bool all) {
         made[i] = any = true;
     }
     if (any) {
-        if (fonts_.empty())
-            Layout();
+        if (!laidOut_)
+            Layout();  // the first controls: measured with their windows (the tabs' own frame)
         else
             PlaceControls(made, true);  // later pages join the layout of the moment: its fonts and places
     }
@@ -357,8 +358,10 @@ void TForm::Prepare() {
 void TForm::Show() {
     CreateControls();
     if (!visible_) {
+        Remeasure();  // texts the program set while it was out of sight
         FormShow();
-        // The toolkit's screen centring, at the first show only.
+        // The toolkit's screen centring, at the first show only; a window larger than the
+        // screen at its top-left corner.
         if (!shownOnce_) {
             RECT r;
             GetWindowRect(handle_, &r);
@@ -391,6 +394,13 @@ void TForm::SetControlText(int index, const std::string& text) {
     ownText_[i] = true;
     if (texts_[i] == text) return;
     texts_[i] = text;
+    // A text that may need more room: measured at once in sight, else at the next show.
+    if (!Traits(defs_[i].Kind).TakesText) {
+        if (visible_)
+            Grown(i);
+        else
+            remeasure_[i] = true;
+    }
     HWND ctl = Window(i);
     if (ctl == nullptr) return;
     // The edit's own change notice is the program's, not a person's: it runs nothing.

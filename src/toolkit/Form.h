@@ -35,12 +35,23 @@ inline constexpr unsigned kDefault = 4;    // button pressed by Enter
 inline constexpr unsigned kCancel = 8;     // button pressed by Escape
 inline constexpr unsigned kDisabled = 16;  // disabled at design time
 inline constexpr unsigned kChecked = 32;   // check box or radio button checked at design time
-inline constexpr unsigned kAutoSize = 64;  // label sized to its text
 inline constexpr unsigned kHotTrack = 128; // tab control tabs highlighted under the mouse
+// Where a control stands in its row (FormLayout.cpp): after the one before it, unless
+inline constexpr unsigned kRight = 256;         // at the container's right edge (the first rightmost)
+inline constexpr unsigned kFill = 512;          // across the container's whole width, alone in its row
+inline constexpr unsigned kRowCentered = 1024;  // its row's controls centred in the container
+inline constexpr unsigned kTwoRows = 2048;      // beside its row and the next (a right-hand button)
+// Controls with the same stop in different rows of a container begin at the same place:
+// where the one that comes last by what stands before it begins.
+inline constexpr unsigned kStop1 = 1u << 12;
+inline constexpr unsigned kStop2 = 2u << 12;
+inline constexpr unsigned kStop3 = 3u << 12;
+inline constexpr unsigned kStopMask = 3u << 12;
 
+// A font as a size of the system's dialog font (the message font of Windows' non-client
+// metrics, at the window's DPI and Windows' text size): its face, in a size of its own.
 struct TFontDef {
-    const char* Face;
-    int Height;  // pixels at 96 DPI, character height
+    int Percent;
 };
 
 // A glyph as pixel art: rows of characters, and the colour of each character
@@ -85,11 +96,18 @@ void Call(TForm& form, int control) {
 template <auto Handler>
 inline constexpr TEventHandler On = &detail::Call<Handler>;
 
+// A control of a form's table. The table gives order and grouping, not places: each control
+// stands in a row of its container, rows one below the other, the controls of a row side by
+// side, each as large as its text needs in the font of the moment (or as the least size
+// given: pixels at 96 DPI and 100 % text, scaled as the text is), and containers and the
+// window grow to what they hold. Table order is the window's order: the tab order, and the
+// order in which Windows finds a field's label (the label directly before the field).
 struct TControlDef {
     const char* Name;
     TKind Kind;
     int Parent;  // index of the containing control in the same table, or -1 for the form
-    int Left, Top, Width, Height;
+    int Row, Col;        // its row in the container, and its place in the row from the left
+    int Width, Height;   // the least size, at 96 DPI and 100 % text; 0: what its text needs
     TText Text;  // in the language of the moment
     unsigned Flags;
     TEventHandler Handler = nullptr;
@@ -107,7 +125,7 @@ enum class TBorder { Single, Dialog, ToolWindow };
 struct TFormDef {
     const char* ClassName;
     TText Caption;
-    int ClientWidth, ClientHeight;  // at 96 DPI
+    int ClientWidth, ClientHeight;  // the least, at 96 DPI and 100 % text
     TBorder Border;
     TFontDef Font;
 };
@@ -192,7 +210,11 @@ public:
     int ActivePage(int tabControl) const { return selected_[static_cast<size_t>(tabControl)]; }
     void SetActivePage(int tabControl, int page);
 
-    int Scale(int px) const { return MulDiv(px, dpi_, 96); }
+    // Pixels at 96 DPI and 100 % text in the window's DPI and Windows' text size of the
+    // moment: what the layout and the drawings scale by.
+    int Scale(int px) const { return MulDiv(px, dpi_ * textScale_, 96 * 100); }
+    int Dpi() const { return dpi_; }
+    int TextScale() const { return textScale_; }
 
     // A key message for a window of this form, before it is dispatched: Tab, Enter and
     // Escape as in a dialog box, accelerators, and Ctrl+Tab / Ctrl+Shift+Tab to the next or
@@ -272,13 +294,33 @@ private:
     void PaintBackground(HDC dc);
     void DropPageBrushes();
     void RestoreFocus();
-    // FormLayout.cpp: places, fonts and glyphs for the DPI.
+    // FormLayout.cpp: the fonts, each control's place and the window's size for the DPI,
+    // Windows' text size and the texts of the moment, and the glyphs.
     void SizeWindow();
     void Layout();
-    // The controls marked (of those made) in their places for the DPI; with reorder, in the
-    // tab order too, for controls made after the others.
+    void Arrange();
+    SIZE Need(size_t index, HDC dc);
+    struct TMargins {
+        int Left, Top, Right, Bottom;
+    };
+    TMargins MarginsOf(int container, HDC dc);
+    // The children of a container (-1: the form) side by side in their rows within an inner
+    // width (0: as narrow as they go): their places from the content's origin into places,
+    // and the content's size.
+    SIZE Flow(int container, int innerWidth, std::vector<RECT>* places);
+    void PlaceIn(int container, const RECT& box, HDC dc);
+    RECT PageArea(size_t tabControl, const RECT& box, HDC dc);
+    // A control whose text grew past its place: the form is laid out anew.
+    void Grown(size_t index);
+    void Remeasure();
+    // The controls marked (of those made) in their places; with reorder, in the tab order
+    // too, for controls made after the others.
     void PlaceControls(const std::vector<bool>& only, bool reorder);
     void DpiChanged(WPARAM wParam, LPARAM lParam);
+    void OnSettingChange(WPARAM, LPARAM);
+    // A window as large as its content, even one larger than the screen (a large text size
+    // on a small screen): the system would cut it to the screen's size.
+    void OnMinMaxInfo(WPARAM, LPARAM info);
     HFONT Font(const TFontDef& def);
     const TFontDef& FontOf(size_t index) const;
     void SetGlyph(size_t index, const TGlyph& glyph);
@@ -295,6 +337,13 @@ private:
     TMessageMap toolkit_;  // the toolkit's handling of them
     HWND handle_ = nullptr;
     int dpi_ = 96;
+    int textScale_ = 100;     // Windows' text size, in per cent
+    LOGFONTW messageFont_{};  // the system's dialog font at the DPI, as the fonts were made from
+    std::vector<SIZE> sizes_;  // each control's size as laid out, by table index
+    std::vector<RECT> boxes_;  // and its place on the form, made or not
+    SIZE client_{};            // the client area it all needs
+    bool laidOut_ = false;     // with the controls' windows there to ask
+    std::vector<bool> remeasure_;  // texts set while out of sight, measured at the next show
     std::vector<HWND> controls_;
     std::vector<HWND> spins_;  // the arrows of each spin edit
     // The controls' state, by table index.

@@ -42,6 +42,8 @@ constinit const TRoute TForm::ToolkitMessages[] = {
     {WM_THEMECHANGED, nullptr, Routed<&TForm::OnThemeChanged>},
     {WM_SYSCOLORCHANGE, nullptr, Routed<&TForm::OnThemeChanged>},
     {WM_DPICHANGED, nullptr, Routed<&TForm::DpiChanged>},
+    {WM_SETTINGCHANGE, nullptr, Routed<&TForm::OnSettingChange>},
+    {WM_GETMINMAXINFO, nullptr, Routed<&TForm::OnMinMaxInfo>},
 };
 
 std::span<const TRoute> TForm::ToolkitRoutes() { return ToolkitMessages; }
@@ -235,8 +237,9 @@ void TForm::DrawItem(const DRAWITEMSTRUCT& item) {
     HGDIOBJ old = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+    InflateRect(&r, -Scale(kLabelPadding), 0);  // as the layout measured it: a pixel clear of each side
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
+              DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | DT_END_ELLIPSIS | ((c.Flags & kCentered) ? DT_CENTER : DT_LEFT));
     SelectObject(item.hDC, old);
 }
 

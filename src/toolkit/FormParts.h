@@ -21,6 +21,10 @@ struct TKindTraits {
 
 const TKindTraits& Traits(TKind kind);
 
+// What a label keeps clear around its text, at 96 DPI and 100 % text: its letters touch no
+// edge of it.
+inline constexpr int kLabelPadding = 1;
+
 // The window's DPI: its monitor's, else the system's.
 int WindowDpi(HWND wnd);
 

@@ -11,7 +11,7 @@ namespace quorvel {
 
 namespace {
 
-const TFormDef kFormChgTime{"QuorvelChgTimeForm", TText::ChgTimeCaption, 232, 121, TBorder::Dialog, kShellDlg8};
+const TFormDef kFormChgTime{"QuorvelChgTimeForm", TText::ChgTimeCaption, 232, 121, TBorder::Dialog, kDialogFont};
 
 enum : int { TimeGroup, OkButton, HoursField, MinutesField, SecondsField, CancelButton, HoursLabel, MinutesLabel, SecondsLabel };
 
@@ -19,17 +19,17 @@ enum : int { TimeGroup, OkButton, HoursField, MinutesField, SecondsField, Cancel
 
 // clang-format off
 constinit const TControlDef TFormChgTime::Controls[] = {
-    {"TimeGroup", TKind::GroupBox, -1, 8, 8, 216, 105, TText::ChgTimeGroup, 0},
-    {"OkButton", TKind::GlyphButton, TimeGroup, 120, 72, 88, 25, TText::Ok, kDefault, On<&TFormChgTime::OnOk>, nullptr,
+    {"TimeGroup", TKind::GroupBox, -1, 0, 0, 216, 105, TText::ChgTimeGroup, kFill},
+    {"OkButton", TKind::GlyphButton, TimeGroup, 2, 2, 88, 25, TText::Ok, kDefault | kRight, On<&TFormChgTime::OnOk>, nullptr,
      TText::OkHint, &kGlyphOK},
-    {"HoursField", TKind::SpinEdit, TimeGroup, 8, 24, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 99, 2},
-    {"MinutesField", TKind::SpinEdit, TimeGroup, 8, 48, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
-    {"SecondsField", TKind::SpinEdit, TimeGroup, 8, 72, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
-    {"CancelButton", TKind::GlyphButton, TimeGroup, 120, 40, 88, 25, TText::Cancel, kCancel, On<&TFormChgTime::OnCancel>,
+    {"HoursField", TKind::SpinEdit, TimeGroup, 0, 0, 49, 0, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 99, 2},
+    {"MinutesField", TKind::SpinEdit, TimeGroup, 1, 0, 49, 0, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"SecondsField", TKind::SpinEdit, TimeGroup, 2, 0, 49, 0, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"CancelButton", TKind::GlyphButton, TimeGroup, 1, 2, 88, 25, TText::Cancel, kCancel | kRight, On<&TFormChgTime::OnCancel>,
      nullptr, TText::CancelHint, &kGlyphCancel},
-    {"HoursLabel", TKind::Label, TimeGroup, 64, 32, 50, 13, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
-    {"MinutesLabel", TKind::Label, TimeGroup, 64, 56, 50, 13, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},
-    {"SecondsLabel", TKind::Label, TimeGroup, 64, 80, 56, 13, TText::Seconds, 0, nullptr, nullptr, TText::None, nullptr, SecondsField},
+    {"HoursLabel", TKind::Label, TimeGroup, 0, 1, 0, 0, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
+    {"MinutesLabel", TKind::Label, TimeGroup, 1, 1, 0, 0, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},
+    {"SecondsLabel", TKind::Label, TimeGroup, 2, 1, 0, 0, TText::Seconds, 0, nullptr, nullptr, TText::None, nullptr, SecondsField},
 };
 // clang-format on
 

@@ -1,13 +1,12 @@
-// The fonts the windows' tables name, at their pixel heights at 96 DPI.
+// The fonts the windows' tables name: the system's dialog font, and two sizes of it.
 #pragma once
 
 #include "toolkit/Form.h"
 
 namespace quorvel {
 
-inline constexpr TFontDef kShellDlg8{"MS Shell Dlg", 11};
-inline constexpr TFontDef kShellDlg12{"MS Shell Dlg", 16};
-inline constexpr TFontDef kSansSerif8{"MS Sans Serif", 11};
-inline constexpr TFontDef kSansSerif18{"Microsoft Sans Serif", 24};  // the large time figures
+inline constexpr TFontDef kDialogFont{100};
+inline constexpr TFontDef kStatusFont{145};     // the state's word: Online, Offline
+inline constexpr TFontDef kCountdownFont{218};  // the large time figures
 
 }  // namespace quorvel

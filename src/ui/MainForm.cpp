@@ -23,7 +23,7 @@ namespace {
 constexpr UINT_PTR kTimerAddress = 2;
 constexpr UINT kAddressPauseMs = 1000;
 
-const TFormDef kFormMain{kMainClassName, TText::AppName, 513, 313, TBorder::Single, kShellDlg8};
+const TFormDef kFormMain{kMainClassName, TText::AppName, 513, 313, TBorder::Single, kDialogFont};
 
 // Table order is tab order, container by container.
 enum : int {
@@ -46,7 +46,6 @@ enum : int {
 };
 
 constexpr unsigned kOff = kDisabled;
-constexpr unsigned kLabel = kAutoSize;
 
 // The seven switches, in the order of TSwitch: the check box and the controls it enables.
 struct TSwitchControls {
@@ -90,86 +89,87 @@ const int kTimeButtons[] = {-1, WarnTimeButton, DismissTimeButton, AlertTimeButt
 
 // clang-format off
 constinit const TControlDef TFormMain::Controls[] = {
-    {"SaveButton", TKind::GlyphButton, -1, 417, 280, 90, 25, TText::Save, kDefault, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
-    {"CloseButton", TKind::GlyphButton, -1, 322, 280, 90, 25, TText::Close, kCancel, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
-    {"Pages", TKind::TabControl, -1, 8, 8, 497, 265, TText::None, kHotTrack},
+    // Name, kind, container, row, place in the row, least width and height (96 DPI, 100 % text), text, flags, ...
+    {"SaveButton", TKind::GlyphButton, -1, 1, 1, 90, 25, TText::Save, kDefault | kRight | kTwoRows, On<&TFormMain::OnSave>, nullptr, TText::SaveHint, &kGlyphOK},
+    {"CloseButton", TKind::GlyphButton, -1, 1, 0, 90, 25, TText::Close, kCancel | kRight | kTwoRows, On<&TFormMain::OnClose>, nullptr, TText::CloseHint, &kGlyphClose},
+    {"Pages", TKind::TabControl, -1, 0, 0, 497, 265, TText::None, kHotTrack | kFill},
 
     {"StatusPage", TKind::Page, Pages, 0, 0, 0, 0, TText::StatusTab, 0},
-    {"StatusGroup", TKind::GroupBox, StatusPage, 8, 8, 233, 105, TText::StatusGroup, 0},
-    {"StatusLamp", TKind::Panel, StatusGroup, 48, 32, 25, 25, TText::None, kRaised},
-    {"TimeLabel", TKind::Label, StatusGroup, 88, 29, 90, 29, TText::TimePlaceholder, kCentered, nullptr, &kSansSerif18},
-    {"StatusLabel", TKind::Label, StatusGroup, 48, 64, 121, 21, TText::StatusUnknown, kCentered, nullptr, &kShellDlg12},
-    {"SourceLabel", TKind::Label, StatusGroup, 8, 86, 217, 13, TText::None, kCentered},
-    {"LengthGroup", TKind::GroupBox, StatusPage, 248, 8, 233, 105, TText::TimerGroup, 0},
-    {"LengthLabel", TKind::Label, LengthGroup, 8, 24, 90, 13, TText::LengthIs, 0},
-    {"LengthHours", TKind::SpinEdit, LengthGroup, 100, 24, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 99, 2},
-    {"HoursLabel", TKind::Label, LengthGroup, 148, 24, 48, 13, TText::LengthHours, 0, nullptr, nullptr, TText::None, nullptr, LengthHours},
-    {"LengthMinutes", TKind::SpinEdit, LengthGroup, 100, 48, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
-    {"MinutesLabel", TKind::Label, LengthGroup, 148, 48, 48, 13, TText::LengthMinutes, 0, nullptr, nullptr, TText::None, nullptr, LengthMinutes},
-    {"LengthSeconds", TKind::SpinEdit, LengthGroup, 100, 72, 41, 22, TText::None, 0, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
-    {"SecondsLabel", TKind::Label, LengthGroup, 148, 72, 76, 13, TText::LengthSeconds, 0, nullptr, nullptr, TText::None, nullptr, LengthSeconds},
+    {"StatusGroup", TKind::GroupBox, StatusPage, 0, 0, 233, 105, TText::StatusGroup, 0},
+    {"StatusLamp", TKind::Panel, StatusGroup, 0, 0, 25, 25, TText::None, kRaised | kRowCentered},
+    {"TimeLabel", TKind::Label, StatusGroup, 0, 1, 0, 0, TText::TimePlaceholder, kCentered, nullptr, &kCountdownFont},
+    {"StatusLabel", TKind::Label, StatusGroup, 1, 0, 0, 0, TText::StatusUnknown, kCentered | kFill, nullptr, &kStatusFont},
+    {"SourceLabel", TKind::Label, StatusGroup, 2, 0, 0, 0, TText::None, kCentered | kFill},
+    {"LengthGroup", TKind::GroupBox, StatusPage, 0, 1, 233, 105, TText::TimerGroup, 0},
+    {"LengthLabel", TKind::Label, LengthGroup, 0, 0, 0, 0, TText::LengthIs, 0},
+    {"LengthHours", TKind::SpinEdit, LengthGroup, 0, 1, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 99, 2},
+    {"HoursLabel", TKind::Label, LengthGroup, 0, 2, 0, 0, TText::LengthHours, 0, nullptr, nullptr, TText::None, nullptr, LengthHours},
+    {"LengthMinutes", TKind::SpinEdit, LengthGroup, 1, 0, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"MinutesLabel", TKind::Label, LengthGroup, 1, 1, 0, 0, TText::LengthMinutes, 0, nullptr, nullptr, TText::None, nullptr, LengthMinutes},
+    {"LengthSeconds", TKind::SpinEdit, LengthGroup, 2, 0, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"SecondsLabel", TKind::Label, LengthGroup, 2, 1, 0, 0, TText::LengthSeconds, 0, nullptr, nullptr, TText::None, nullptr, LengthSeconds},
 
     {"AlertsPage", TKind::Page, Pages, 0, 0, 0, 0, TText::AlertsTab, 0},
-    {"AlertsGroup", TKind::GroupBox, AlertsPage, 8, 8, 473, 173, TText::AlertsTab, 0},
-    {"FlashSwitch", TKind::CheckBox, AlertsGroup, 8, 24, 150, 17, TText::FlashSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"FlashTimeButton", TKind::Button, AlertsGroup, 160, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
-    {"FlashLabel", TKind::Label, AlertsGroup, 224, 24, 0, 0, TText::FlashLabel, kLabel, nullptr, nullptr, TText::None, nullptr, FlashTimeButton},
-    {"WarnSwitch", TKind::CheckBox, AlertsGroup, 8, 48, 99, 17, TText::WarnSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"WarnTimeButton", TKind::Button, AlertsGroup, 112, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
-    {"WarnLabel", TKind::Label, AlertsGroup, 176, 48, 0, 0, TText::WarnLabel, kLabel, nullptr, nullptr, TText::None, nullptr, WarnTimeButton},
-    {"DismissTimeButton", TKind::Button, AlertsGroup, 330, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
-    {"AlertSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 72, 40, 17, TText::AlertSoundSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"AlertTimeButton", TKind::Button, AlertsGroup, 52, 72, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
-    {"AlertSoundPanel", TKind::Panel, AlertsGroup, 126, 72, 193, 17, TText::None, 0},
-    {"AlertSpeaker", TKind::RadioButton, AlertSoundPanel, 8, 0, 97, 17, TText::AlertSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
-    {"AlertWave", TKind::RadioButton, AlertSoundPanel, 112, 0, 81, 17, TText::AlertWave, kOff, On<&TFormMain::OnSoundChoice>},
-    {"AlertWaveFile", TKind::Edit, AlertsGroup, 322, 72, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
-    {"AlertBrowseButton", TKind::Button, AlertsGroup, 448, 72, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
-    {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 96, 113, 17, TText::ConnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 126, 96, 193, 17, TText::None, 0},
-    {"ConnectSpeaker", TKind::RadioButton, ConnectSoundPanel, 8, 0, 97, 17, TText::ConnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
-    {"ConnectWave", TKind::RadioButton, ConnectSoundPanel, 112, 0, 81, 17, TText::ConnectWave, kOff, On<&TFormMain::OnSoundChoice>},
-    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 322, 96, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
-    {"ConnectBrowseButton", TKind::Button, AlertsGroup, 448, 96, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
-    {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 8, 120, 117, 17, TText::DisconnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 126, 120, 193, 17, TText::None, 0},
-    {"DisconnectSpeaker", TKind::RadioButton, DisconnectSoundPanel, 8, 0, 97, 17, TText::DisconnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
-    {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 112, 0, 81, 17, TText::DisconnectWave, kOff, On<&TFormMain::OnSoundChoice>},
-    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 322, 120, 119, 21, TText::None, kOff, On<&TFormMain::OnWaveFileChange>},
-    {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 448, 120, 17, 17, TText::Browse, kOff, On<&TFormMain::OnBrowse>},
-    {"NotifySwitch", TKind::CheckBox, AlertsGroup, 8, 144, 300, 17, TText::NotifySwitch, 0, On<&TFormMain::OnNotifySwitch>},
+    {"AlertsGroup", TKind::GroupBox, AlertsPage, 0, 0, 473, 173, TText::AlertsTab, kFill},
+    {"FlashSwitch", TKind::CheckBox, AlertsGroup, 0, 0, 0, 0, TText::FlashSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"FlashTimeButton", TKind::Button, AlertsGroup, 0, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"FlashLabel", TKind::Label, AlertsGroup, 0, 2, 0, 0, TText::FlashLabel, 0, nullptr, nullptr, TText::None, nullptr, FlashTimeButton},
+    {"WarnSwitch", TKind::CheckBox, AlertsGroup, 1, 0, 0, 0, TText::WarnSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"WarnTimeButton", TKind::Button, AlertsGroup, 1, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"WarnLabel", TKind::Label, AlertsGroup, 1, 2, 0, 0, TText::WarnLabel, 0, nullptr, nullptr, TText::None, nullptr, WarnTimeButton},
+    {"DismissTimeButton", TKind::Button, AlertsGroup, 1, 3, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"AlertSoundSwitch", TKind::CheckBox, AlertsGroup, 2, 0, 0, 0, TText::AlertSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"AlertTimeButton", TKind::Button, AlertsGroup, 2, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"AlertSoundPanel", TKind::Panel, AlertsGroup, 2, 2, 0, 0, TText::None, kStop1},
+    {"AlertSpeaker", TKind::RadioButton, AlertSoundPanel, 0, 0, 0, 0, TText::AlertSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
+    {"AlertWave", TKind::RadioButton, AlertSoundPanel, 0, 1, 0, 0, TText::AlertWave, kOff, On<&TFormMain::OnSoundChoice>},
+    {"AlertWaveFile", TKind::Edit, AlertsGroup, 2, 3, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
+    {"AlertBrowseButton", TKind::Button, AlertsGroup, 2, 4, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
+    {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 3, 0, 0, 0, TText::ConnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 3, 1, 0, 0, TText::None, kStop1},
+    {"ConnectSpeaker", TKind::RadioButton, ConnectSoundPanel, 0, 0, 0, 0, TText::ConnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
+    {"ConnectWave", TKind::RadioButton, ConnectSoundPanel, 0, 1, 0, 0, TText::ConnectWave, kOff, On<&TFormMain::OnSoundChoice>},
+    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 3, 2, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
+    {"ConnectBrowseButton", TKind::Button, AlertsGroup, 3, 3, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
+    {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 4, 0, 0, 0, TText::DisconnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 4, 1, 0, 0, TText::None, kStop1},
+    {"DisconnectSpeaker", TKind::RadioButton, DisconnectSoundPanel, 0, 0, 0, 0, TText::DisconnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
+    {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 0, 1, 0, 0, TText::DisconnectWave, kOff, On<&TFormMain::OnSoundChoice>},
+    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 4, 2, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
+    {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 4, 3, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
+    {"NotifySwitch", TKind::CheckBox, AlertsGroup, 5, 0, 0, 0, TText::NotifySwitch, 0, On<&TFormMain::OnNotifySwitch>},
 
     {"KeepAlivePage", TKind::Page, Pages, 0, 0, 0, 0, TText::KeepAliveTab, 0},
-    {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 8, 8, 473, 73, TText::KeepAliveTab, 0},
-    {"KeepAliveSwitch", TKind::CheckBox, KeepAliveGroup, 8, 24, 168, 17, TText::KeepAliveSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 178, 24, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
-    {"ReconnectSwitch", TKind::CheckBox, KeepAliveGroup, 8, 48, 139, 17, TText::ReconnectSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 150, 48, 57, 17, TText::None, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
-    {"ReconnectLabel", TKind::Label, KeepAliveGroup, 214, 48, 0, 0, TText::ReconnectLabel, kLabel, nullptr, nullptr, TText::None, nullptr, ReconnectTimeButton},
+    {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 0, 0, 473, 73, TText::KeepAliveTab, kFill},
+    {"KeepAliveSwitch", TKind::CheckBox, KeepAliveGroup, 0, 0, 0, 0, TText::KeepAliveSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"KeepAliveTimeButton", TKind::Button, KeepAliveGroup, 0, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"ReconnectSwitch", TKind::CheckBox, KeepAliveGroup, 1, 0, 0, 0, TText::ReconnectSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"ReconnectTimeButton", TKind::Button, KeepAliveGroup, 1, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    {"ReconnectLabel", TKind::Label, KeepAliveGroup, 1, 2, 0, 0, TText::ReconnectLabel, 0, nullptr, nullptr, TText::None, nullptr, ReconnectTimeButton},
 
     {"OtherPage", TKind::Page, Pages, 0, 0, 0, 0, TText::OtherTab, 0},
-    {"OtherGroup", TKind::GroupBox, OtherPage, 8, 8, 473, 77, TText::OtherTab, 0},
-    {"RunAtStartupBox", TKind::CheckBox, OtherGroup, 8, 24, 457, 17, TText::RunAtStartup, 0},
-    {"LanguageLabel", TKind::Label, OtherGroup, 8, 52, 0, 0, TText::LanguageLabel, kLabel, nullptr, nullptr, TText::None, nullptr, LanguageBox},
-    {"LanguageBox", TKind::ComboBox, OtherGroup, 120, 48, 160, 21, TText::None, 0, On<&TFormMain::OnLanguageChoice>},
-    {"SourceGroup", TKind::GroupBox, OtherPage, 8, 92, 473, 89, TText::SourceGroup, 0},
-    {"SourceComputer", TKind::RadioButton, SourceGroup, 8, 20, 225, 17, TText::SourceComputer, kChecked, On<&TFormMain::OnSourceChoice>},
-    {"SourceRouter", TKind::RadioButton, SourceGroup, 8, 42, 225, 17, TText::SourceRouter, 0, On<&TFormMain::OnSourceChoice>},
-    {"RouterAddressLabel", TKind::Label, SourceGroup, 240, 22, 0, 0, TText::RouterAddress, kLabel, nullptr, nullptr, TText::None, nullptr, RouterAddress},
-    {"RouterAddress", TKind::Edit, SourceGroup, 240, 38, 225, 21, TText::None, kOff, On<&TFormMain::OnRouterAddressChange>, nullptr, TText::LocationHint},
-    {"RouterLabel", TKind::Label, SourceGroup, 8, 66, 457, 13, TText::None, 0},
+    {"OtherGroup", TKind::GroupBox, OtherPage, 0, 0, 473, 77, TText::OtherTab, kFill},
+    {"RunAtStartupBox", TKind::CheckBox, OtherGroup, 0, 0, 0, 0, TText::RunAtStartup, 0},
+    {"LanguageLabel", TKind::Label, OtherGroup, 1, 0, 0, 0, TText::LanguageLabel, 0, nullptr, nullptr, TText::None, nullptr, LanguageBox},
+    {"LanguageBox", TKind::ComboBox, OtherGroup, 1, 1, 160, 0, TText::None, 0, On<&TFormMain::OnLanguageChoice>},
+    {"SourceGroup", TKind::GroupBox, OtherPage, 1, 0, 473, 89, TText::SourceGroup, kFill},
+    {"SourceComputer", TKind::RadioButton, SourceGroup, 0, 0, 0, 0, TText::SourceComputer, kChecked, On<&TFormMain::OnSourceChoice>},
+    {"SourceRouter", TKind::RadioButton, SourceGroup, 1, 0, 0, 0, TText::SourceRouter, 0, On<&TFormMain::OnSourceChoice>},
+    {"RouterAddressLabel", TKind::Label, SourceGroup, 0, 1, 0, 0, TText::RouterAddress, kStop1, nullptr, nullptr, TText::None, nullptr, RouterAddress},
+    {"RouterAddress", TKind::Edit, SourceGroup, 1, 1, 225, 0, TText::None, kOff | kStop1, On<&TFormMain::OnRouterAddressChange>, nullptr, TText::LocationHint},
+    {"RouterLabel", TKind::Label, SourceGroup, 2, 0, 0, 0, TText::None, kFill},
 
     {"HistoryPage", TKind::Page, Pages, 0, 0, 0, 0, TText::HistoryTab, 0},
-    {"HistoryChart", TKind::Drawing, HistoryPage, 8, 4, 473, 154, TText::None, 0, nullptr, nullptr, TText::ChartHint},
-    {"IntervalLabel", TKind::Label, HistoryPage, 8, 162, 473, 13, TText::None, 0},
-    {"CountsLabel", TKind::Label, HistoryPage, 8, 177, 473, 13, TText::None, 0},
-    {"LengthWordsLabel", TKind::Label, HistoryPage, 8, 192, 473, 13, TText::None, 0},
-    {"OpenLogButton", TKind::Button, HistoryPage, 8, 210, 110, 23, TText::OpenLog, kOff, On<&TFormMain::OnOpenLog>, nullptr, TText::OpenLogHint},
-    {"CopySummaryButton", TKind::Button, HistoryPage, 124, 210, 140, 23, TText::CopySummary, 0, On<&TFormMain::OnCopySummary>, nullptr, TText::CopyHint},
-    {"UseLengthButton", TKind::Button, HistoryPage, 270, 210, 211, 23, TText::UseLength, 0, On<&TFormMain::OnUseLength>},
+    {"HistoryChart", TKind::Drawing, HistoryPage, 0, 0, 473, 154, TText::None, kFill, nullptr, nullptr, TText::ChartHint},
+    {"IntervalLabel", TKind::Label, HistoryPage, 1, 0, 0, 0, TText::None, kFill},
+    {"CountsLabel", TKind::Label, HistoryPage, 2, 0, 0, 0, TText::None, kFill},
+    {"LengthWordsLabel", TKind::Label, HistoryPage, 3, 0, 0, 0, TText::None, kFill},
+    {"OpenLogButton", TKind::Button, HistoryPage, 4, 0, 110, 23, TText::OpenLog, kOff, On<&TFormMain::OnOpenLog>, nullptr, TText::OpenLogHint},
+    {"CopySummaryButton", TKind::Button, HistoryPage, 4, 1, 140, 23, TText::CopySummary, 0, On<&TFormMain::OnCopySummary>, nullptr, TText::CopyHint},
+    {"UseLengthButton", TKind::Button, HistoryPage, 4, 2, 211, 23, TText::UseLength, 0, On<&TFormMain::OnUseLength>},
 
-    {"VersionLabel", TKind::Label, -1, 8, 280, 0, 0, TText::AppVersion, kLabel},
-    {"NoteLabel", TKind::Label, -1, 8, 296, 0, 0, TText::SettingsNote, kLabel},
+    {"VersionLabel", TKind::Label, -1, 1, 0, 0, 0, TText::AppVersion, 0},
+    {"NoteLabel", TKind::Label, -1, 2, 0, 0, 0, TText::SettingsNote, 0},
 };
 // clang-format on
 
@@ -406,7 +406,16 @@ void TFormMain::PaintControl(int index, HDC dc, const RECT& r) {
 // The last days as rows, the oldest first: each connection a bar along its day, a red mark
 // where the provider cut it; the hours of the day above. Drawn in the system's colours.
 void TFormMain::PaintHistory(HDC dc, const RECT& r) {
-    const int labels = Scale(44), axis = Scale(14), right = Scale(6);
+    // The days' names before the rows, as wide as the widest of them in the font of the moment.
+    int labels = 0;
+    for (const std::string& day : history_.Days) {
+        const std::wstring wide = Widen(day);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        labels = std::max<int>(labels, size.cx);
+    }
+    labels += Scale(12);
+    const int axis = Scale(14), right = Scale(6);
     const int x0 = static_cast<int>(r.left) + labels, x1 = static_cast<int>(r.right) - right;
     const int width = std::max(x1 - x0, 1);
     const int rowHeight = std::max(static_cast<int>(r.bottom - r.top - axis) / kHistoryDays, 3);

@@ -8,7 +8,7 @@ namespace quorvel {
 
 namespace {
 
-const TFormDef kFormWarn{"QuorvelWarnForm", TText::WarnCaption, 157, 121, TBorder::ToolWindow, kSansSerif8};
+const TFormDef kFormWarn{"QuorvelWarnForm", TText::WarnCaption, 157, 121, TBorder::ToolWindow, kDialogFont};
 
 enum : int { WarningGroup, RemainingLabel, TimeLabel, OkButton };
 
@@ -16,10 +16,10 @@ enum : int { WarningGroup, RemainingLabel, TimeLabel, OkButton };
 
 // clang-format off
 constinit const TControlDef TFormWarn::Controls[] = {
-    {"WarningGroup", TKind::GroupBox, -1, 8, 8, 141, 105, TText::WarnGroup, 0, nullptr, &kShellDlg8},
-    {"RemainingLabel", TKind::Label, WarningGroup, 8, 24, 125, 13, TText::WarnRemaining, kCentered},
-    {"TimeLabel", TKind::Label, WarningGroup, 8, 37, 125, 29, TText::TimePlaceholder, kCentered, nullptr, &kSansSerif18},
-    {"OkButton", TKind::GlyphButton, WarningGroup, 33, 72, 75, 25, TText::Ok, kDefault, On<&TFormWarn::OnOk>, nullptr,
+    {"WarningGroup", TKind::GroupBox, -1, 0, 0, 141, 105, TText::WarnGroup, kFill},
+    {"RemainingLabel", TKind::Label, WarningGroup, 0, 0, 0, 0, TText::WarnRemaining, kCentered | kFill},
+    {"TimeLabel", TKind::Label, WarningGroup, 1, 0, 0, 0, TText::TimePlaceholder, kCentered | kFill, nullptr, &kCountdownFont},
+    {"OkButton", TKind::GlyphButton, WarningGroup, 2, 0, 75, 25, TText::Ok, kDefault | kRowCentered, On<&TFormWarn::OnOk>, nullptr,
      TText::WarnOkHint, &kGlyphOK},
 };
 // clang-format on

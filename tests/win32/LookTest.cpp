@@ -1,6 +1,8 @@
 // How the windows look: text that fits, arrows inside their fields, the dialog's frame, and
-// pages on which no control paints a box of another colour. Run at 96 DPI and, by a second
-// test entry, at 144 DPI, with the harness's fonts (those Windows maps the dialog font to).
+// pages on which no control paints a box of another colour. In English and German, at
+// Windows' text sizes of 100, 150 and 225 %; run at 96 DPI and, by further test entries, at
+// 144 and 192 DPI, and once without the harness's font substitutes (the dialog font as Wine
+// finds it).
 #include <windows.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../support/MainWindowFakes.h"
@@ -27,12 +30,28 @@ namespace {
 
 using test::TestApp;
 
-// In each language, chosen as a person chooses it: stored in the settings.
-class LookTest : public test::TMainFormTest, public ::testing::WithParamInterface<const TLanguage*> {
+// Windows' text size, as Settings > Accessibility > Text size keeps it.
+void SetTextScale(int percent) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                    nullptr);
+    if (percent == 100) {
+        RegDeleteValueW(key, L"TextScaleFactor");
+    } else {
+        const DWORD value = static_cast<DWORD>(percent);
+        RegSetValueExW(key, L"TextScaleFactor", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    RegCloseKey(key);
+}
+
+// In each language, chosen as a person chooses it (stored in the settings), at each text size.
+class LookTest : public test::TMainFormTest,
+                 public ::testing::WithParamInterface<std::tuple<const TLanguage*, int>> {
 protected:
     void SetUp() override {
+        SetTextScale(std::get<1>(GetParam()));
         TMainFormTest::SetUp();
-        session->Options().Language = GetParam()->Code;
+        session->Options().Language = std::get<0>(GetParam())->Code;
         session->ApplyLanguage();
         chgTime = &form->ChgTime();
         warn = &form->Warn();
@@ -40,6 +59,21 @@ protected:
     void TearDown() override {
         TMainFormTest::TearDown();
         UseLanguage(kEnglish);
+        SetTextScale(100);
+    }
+    // Each form shown, so that a text the program sets is laid out at once.
+    void ShowAll() {
+        form->ShowMain();
+        chgTime->Show();
+        warn->Show();
+    }
+    void HideAll() {
+        warn->Hide();
+        chgTime->Hide();
+        form->OnClose();
+    }
+    std::string Where(const TForm& f) const {
+        return " at " + std::to_string(f.Dpi()) + " DPI, text " + std::to_string(f.TextScale()) + " %";
     }
 
     TFormChgTime* chgTime = nullptr;
@@ -73,8 +107,10 @@ int ClientWidth(HWND control) {
     return r.right;
 }
 
-// Every label's text, and every text the program writes into a label, fits its rectangle.
+// Every label's text, and every text the program writes into a label, fits its rectangle:
+// each written as the program writes it, the window laid out for it.
 TEST_P(LookTest, EveryLabelsTextFits) {
+    ShowAll();
     struct TExtra {
         const char* name;
         std::vector<std::string> texts;
@@ -112,15 +148,92 @@ TEST_P(LookTest, EveryLabelsTextFits) {
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::Label) continue;
             HWND label = f.f->Control(static_cast<int>(i));
-            std::vector<std::string> texts{Shown(f.f->ControlText(static_cast<int>(i)))};
-            if (f.extra != nullptr)
-                for (const TExtra& e : *f.extra)
-                    if (std::string(e.name) == table[i].Name) texts.insert(texts.end(), e.texts.begin(), e.texts.end());
-            for (const std::string& text : texts)
-                EXPECT_LE(TextWidth(label, text), ClientWidth(label))
-                    << f.form << ": " << table[i].Name << " \"" << text << "\" at " << f.f->Scale(96) << " DPI";
+            EXPECT_LE(TextWidth(label, Shown(f.f->ControlText(static_cast<int>(i)))), ClientWidth(label))
+                << f.form << ": " << table[i].Name << " \"" << f.f->ControlText(static_cast<int>(i)) << "\""
+                << Where(*f.f);
+            if (f.extra == nullptr) continue;
+            for (const TExtra& e : *f.extra) {
+                if (std::string(e.name) != table[i].Name) continue;
+                for (const std::string& text : e.texts) {
+                    f.f->SetControlText(static_cast<int>(i), text);
+                    EXPECT_LE(TextWidth(label, text), ClientWidth(label))
+                        << f.form << ": " << table[i].Name << " \"" << text << "\"" << Where(*f.f);
+                }
+            }
         }
     }
+    HideAll();
+}
+
+// Every group's caption fits above it, clear of its frame's corners.
+TEST_P(LookTest, EveryGroupsCaptionFits) {
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
+        const auto table = f->Table();
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Kind != TKind::GroupBox) continue;
+            HWND group = f->Control(static_cast<int>(i));
+            EXPECT_LE(TextWidth(group, Shown(f->ControlText(static_cast<int>(i)))) + f->Scale(16), ClientWidth(group))
+                << table[i].Name << Where(*f);
+        }
+    }
+}
+
+// Every control lies inside what holds it (its group, its page's display area, the window's
+// client area), and the window inside the screen's work area: at 96 DPI and 100 % text
+// inside that of a 1366 x 768 screen too; a window larger than the work area stands at its
+// top-left corner, never off it.
+TEST_P(LookTest, EveryControlInsideItsContainerAndTheWindowOnTheScreen) {
+    ShowAll();
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
+        const auto table = f->Table();
+        const auto onForm = [&](HWND w) {
+            RECT r;
+            GetWindowRect(w, &r);
+            MapWindowPoints(nullptr, f->Handle(), reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        };
+        RECT client;
+        GetClientRect(f->Handle(), &client);
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (table[i].Kind == TKind::Page) continue;
+            RECT outer = client;
+            const int parent = table[i].Parent;
+            if (parent >= 0 && table[static_cast<size_t>(parent)].Kind == TKind::Page) {
+                const int tabs = table[static_cast<size_t>(parent)].Parent;
+                outer = onForm(f->Control(tabs));
+                RECT area{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+                SendMessageA(f->Control(tabs), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+                OffsetRect(&area, outer.left, outer.top);
+                outer = area;
+            } else if (parent >= 0) {
+                outer = onForm(f->Control(parent));
+            }
+            const RECT r = onForm(f->Control(static_cast<int>(i)));
+            const int listRoom = table[i].Kind == TKind::ComboBox ? r.bottom - r.top : 0;  // its open list
+            EXPECT_TRUE(r.left >= outer.left && r.top >= outer.top && r.right <= outer.right &&
+                        r.bottom - listRoom <= outer.bottom)
+                << table[i].Name << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " in "
+                << outer.left << "," << outer.top << "-" << outer.right << "," << outer.bottom << Where(*f);
+        }
+        RECT window;
+        GetWindowRect(f->Handle(), &window);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(f->Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        EXPECT_GE(window.left, work.left) << Where(*f);
+        EXPECT_GE(window.top, work.top) << Where(*f);
+        const bool fits = window.right - window.left <= work.right - work.left &&
+                          window.bottom - window.top <= work.bottom - work.top;
+        if (fits) {
+            EXPECT_TRUE(window.right <= work.right && window.bottom <= work.bottom) << Where(*f);
+        }
+        if (f->Dpi() == 96 && f->TextScale() == 100) {
+            EXPECT_TRUE(window.right - window.left <= 1366 && window.bottom - window.top <= 768 - 40)
+                << "a window of " << window.right - window.left << " x " << window.bottom - window.top;
+        }
+    }
+    HideAll();
 }
 
 // Every check box and radio button holds its caption: after the theme's box and a gap, the
@@ -175,19 +288,25 @@ TEST_P(LookTest, NoTwoControlsOfAContainerOverlap) {
     }
 }
 
-// The arrows of every spin edit lie inside the field's rectangle of its table.
+// The arrows of every spin edit lie inside the field's rectangle as laid out.
 TEST_P(LookTest, SpinArrowsLieInsideTheirField) {
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::SpinEdit) continue;
             HWND field = f->Control(static_cast<int>(i));
-            // The table's rectangle, where the field stands.
+            // Where the field stands, its arrows included: the field's window narrowed by them.
             RECT cell;
             GetWindowRect(field, &cell);
             MapWindowPoints(nullptr, f->Handle(), reinterpret_cast<POINT*>(&cell), 2);
-            cell.right = cell.left + f->Scale(table[i].Width);
-            cell.bottom = cell.top + f->Scale(table[i].Height);
+            HWND arrowsOf = nullptr;
+            for (HWND w = GetWindow(f->Handle(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+                if (SendMessageA(w, UDM_GETBUDDY, 0, 0) == reinterpret_cast<LRESULT>(field)) arrowsOf = w;
+            if (arrowsOf != nullptr) {
+                RECT a;
+                GetWindowRect(arrowsOf, &a);
+                cell.right += a.right - a.left;
+            }
             HWND arrows = nullptr;
             for (HWND w = GetWindow(f->Handle(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
                 if (SendMessageA(w, UDM_GETBUDDY, 0, 0) == reinterpret_cast<LRESULT>(field)) arrows = w;
@@ -243,11 +362,12 @@ TEST_P(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
         form->SetActivePage(pageControl, page);
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         TestApp().ProcessMessages();
-        // An empty spot of the page: just inside the bottom-left of its display area.
+        // An empty spot of the page: just inside the top-left of its display area, in the
+        // page's margin (and on the screen however large the window).
         RECT area;
         GetClientRect(tab, &area);
         SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-        POINT empty{area.left + 3, area.bottom - 3};
+        POINT empty{area.left + 3, area.top + 3};
         ClientToScreen(tab, &empty);
         const COLORREF pageColour = ScreenPixel(empty);
         for (size_t i = 0; i < table.size(); ++i) {
@@ -276,9 +396,12 @@ TEST_P(LookTest, NothingOnAPagePaintsABoxOfAnotherColour) {
                 default:
                     continue;
             }
-            for (const POINT& p : samples)
+            for (const POINT& p : samples) {
+                // A screen too small for the window (a large text size) does not show it all.
+                if (p.x >= GetSystemMetrics(SM_CXSCREEN) || p.y >= GetSystemMetrics(SM_CYSCREEN)) continue;
                 EXPECT_EQ(ScreenPixel(p), pageColour)
                     << "page " << page + 1 << ": " << table[i].Name << " at " << p.x - r.left << "," << p.y - r.top;
+            }
         }
     }
     form->OnClose();
@@ -335,6 +458,7 @@ TEST_P(LookTest, ChangeTimeHasASingleFrameAndOnlyClose) {
 // Every push button's caption fits inside it, with room for its frame: the table's and the
 // one the program writes into the History page's button.
 TEST_P(LookTest, EveryButtonsCaptionFits) {
+    ShowAll();
     for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(chgTime), static_cast<TForm*>(warn)}) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
@@ -342,13 +466,17 @@ TEST_P(LookTest, EveryButtonsCaptionFits) {
             HWND button = f->Control(static_cast<int>(i));
             // A bitmap button's glyph stands before its caption, with a gap.
             const int glyph = table[i].Glyph != nullptr ? f->Scale(16 + 4) : 0;
-            std::vector<std::string> texts{Shown(f->ControlText(static_cast<int>(i)))};
-            if (std::string(table[i].Name) == "UseLengthButton") texts.push_back(Shown(Tr(TText::UseLearned, {"99:59:59"})));
-            for (const std::string& text : texts)
-                EXPECT_LE(TextWidth(button, text) + glyph + f->Scale(6), ClientWidth(button))
-                    << table[i].Name << " \"" << text << "\" at " << f->Scale(96) << " DPI";
+            std::vector<std::string> texts{f->ControlText(static_cast<int>(i))};
+            if (std::string(table[i].Name) == "UseLengthButton") texts.push_back(Tr(TText::UseLearned, {"99:59:59"}));
+            if (table[i].Text == TText::TimePlaceholder) texts.push_back("99:59:59");  // the time buttons
+            for (const std::string& text : texts) {
+                f->SetControlText(static_cast<int>(i), text);
+                EXPECT_LE(TextWidth(button, Shown(text)) + glyph + f->Scale(6), ClientWidth(button))
+                    << table[i].Name << " \"" << text << "\"" << Where(*f);
+            }
         }
     }
+    HideAll();
 }
 
 // Every tab shows whole, side by side: the page control needs no arrows to reach one.
@@ -417,9 +545,11 @@ TEST_P(LookTest, NoTwoControlsInSightTogetherShareAnAccelerator) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LookTest, ::testing::Values(&kEnglish, &kGerman),
-                         [](const ::testing::TestParamInfo<const TLanguage*>& param) {
-                             return std::string(param.param == &kEnglish ? "English" : "German");
+INSTANTIATE_TEST_SUITE_P(LanguagesAndTextSizes, LookTest,
+                         ::testing::Combine(::testing::Values(&kEnglish, &kGerman), ::testing::Values(100, 150, 225)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param) == &kEnglish ? "English" : "German") +
+                                    std::to_string(std::get<1>(param.param));
                          });
 
 }  // namespace

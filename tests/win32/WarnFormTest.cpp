@@ -19,7 +19,7 @@ TEST(HalfRoundEvenTest, HalvesGoToTheEvenNeighbour) {
 }
 
 // A form that counts its show and hide handlers.
-const TFormDef kCountingDef{"QuorvelTestForm", TText::AppName, 100, 50, TBorder::ToolWindow, {"MS Shell Dlg", 11}};
+const TFormDef kCountingDef{"QuorvelTestForm", TText::AppName, 100, 50, TBorder::ToolWindow, {100}};
 class TCountingForm final : public TForm {
 public:
     TCountingForm() : TForm(TestApp(), kCountingDef, {}) {}
@@ -74,6 +74,7 @@ TEST_F(WarnFormTest, CentredOnEveryShowHalvesToEven) {
     } cases[] = {{143, 440, 440}, {145, 439, 440}};
     for (const auto& c : cases) {
         TFormWarn form{TestApp()};
+        form.Control(0);  // laid out with its controls: its size is the test's from here
         SetWindowPos(form.Handle(), nullptr, 0, 0, c.width, 143, SWP_NOMOVE | SWP_NOZORDER);
         form.Show();
         RECT r;
