@@ -204,6 +204,31 @@ public:
     virtual bool DeleteValue(TKeyHandle key, const std::string& name) = 0;
 };
 
+// ---- where Windows keeps the notification area's icons ----
+
+// One icon Windows 11 (22H2 and later) remembers, a key of its own under HKCU\Control
+// Panel\NotifyIconSettings that it writes some seconds after the icon first appears.
+struct TIconSetting {
+    std::string Key;             // the key's name, a number
+    std::string ExecutablePath;  // the program file as Windows wrote it (a known folder may stand as its {GUID})
+    std::optional<std::uint32_t> IsPromoted;  // 1: on the taskbar; missing: where Windows puts it
+};
+
+class INotifyIconSettings {
+public:
+    virtual ~INotifyIconSettings() = default;
+    // Whether Windows keeps its icons there: not Windows 10 nor Windows 11 before 22H2.
+    virtual bool Exists() = 0;
+    virtual std::vector<TIconSetting> Icons() = 0;
+    // IsPromoted of one key; false when it was refused.
+    virtual bool SetPromoted(const std::string& key, std::uint32_t value) = 0;
+    // The path of a known folder by its GUID ("{6D809377-6AF0-444B-8957-A3773F02200E}");
+    // nothing when the system names none.
+    virtual std::optional<std::string> KnownFolder(const std::string& guid) = 0;
+    // Whether two full paths name the same file as Windows compares them: case-insensitively.
+    virtual bool SamePath(const std::string& a, const std::string& b) = 0;
+};
+
 // ---- the windows ----
 
 // Colours as the system stores them: 0x00BBGGRR.
@@ -231,7 +256,9 @@ public:
 inline constexpr int kOfflinePicture = 10;
 
 // What a Windows notification tells of.
-enum class TNotice { Alert, FinalWarning, Drop, KeepsDropping };
+// Welcome: the first start's, where the dial is; WelcomeKeepOption the same where Windows
+// offers to keep it on the taskbar (INotifyIconSettings::Exists).
+enum class TNotice { Alert, FinalWarning, Drop, KeepsDropping, Welcome, WelcomeKeepOption };
 
 class ITray {
 public:
