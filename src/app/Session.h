@@ -18,13 +18,18 @@
 #include "platform/Ports.h"
 #include "platform/win32/Browser.h"
 #include "platform/win32/HistoryFile.h"
+#include "platform/win32/NotifyIconSettings.h"
 #include "platform/win32/Win32Ports.h"
 #include "settings/Options.h"
+#include "settings/TaskbarPlace.h"
 #include "toolkit/MessageWindow.h"
 #include "ui/MainForm.h"
 #include "ui/TrayIcon.h"
 
 namespace quorvel {
+
+// The session window's timer of the next look at the dial's place on the taskbar.
+inline constexpr UINT_PTR kPlaceLookTimer = 2;
 
 // What the program needs of the system; the program passes the real ones, tests their own.
 struct TSessionPorts {
@@ -44,6 +49,8 @@ struct TSessionPorts {
     // Where the lines the file refused at the end wait for the next start: beside the real
     // file; a file given has none unless one is given too.
     IHistoryFile* HistoryPendingFile = nullptr;
+    // Where Windows keeps its icons' places; nullptr: Windows' own tree.
+    INotifyIconSettings* IconSettings = nullptr;
 };
 
 class TSession final : private IMainActions, private IFailures {
@@ -129,6 +136,7 @@ private:
     void OpenHistoryFile() override;
     void CopyHistorySummary() override;
     void LanguageChosen() override;
+    void DialPlaceChosen() override { place_.Follow(Options.KeepDialOnTaskbar != 0); }
     void UseChosenLanguage();
     void ShowLanguage();  // ApplyLanguage for the windows alone
 
@@ -138,7 +146,7 @@ private:
     void OnFetchDone(WPARAM generation, LPARAM);
     void OnShowRequest() { main_.ShowMain(); }
     void OnExitRequest();
-    void OnTaskbarCreated() { Tray.AddAgain(); }
+    void OnTaskbarCreated();
     void OnTrayIcon(WPARAM id, LPARAM mouse) { main_.OnTrayIcon(id, mouse); }
     void OnStarted();
     // The tray's pictures and the main window's own colours follow the system's look.
@@ -146,6 +154,11 @@ private:
     void OnEndSession(WPARAM ending, LPARAM);
 
     void SyncRouter();
+    // The dial's place looked at again a few times in the first minute (TTaskbarPlace).
+    void StartPlaceLooks();
+    void OnPlaceLook();
+    // The first start's notification, once.
+    void Welcome(bool firstStart);
     void ShowHistory();
     struct THistoryNow {
         std::int32_t Offset = 0;  // the local time's, at the moment
@@ -183,6 +196,9 @@ private:
     TBrowserLink browserLink_;
     TRouterLink routerLink_;
     TStoredRouters storedRouters_{registry_};
+    std::unique_ptr<TWinNotifyIconSettings> ownIconSettings_;  // when none was given
+    TTaskbarPlace place_;
+    std::size_t placeLook_ = 0;  // the next of kPlaceLooks
     TFormMain main_;
     std::unique_ptr<THttpFetcher> browser_;  // the program's own, when none was given
     TMonitor monitor_;
