@@ -136,7 +136,7 @@ private:
     void OpenHistoryFile() override;
     void CopyHistorySummary() override;
     void LanguageChosen() override;
-    void DialPlaceChosen() override { place_.Follow(Options.KeepDialOnTaskbar != 0); }
+    void DialPlaceChosen() override { place_.Chosen(Options.KeepDialOnTaskbar != 0); }
     void UseChosenLanguage();
     void ShowLanguage();  // ApplyLanguage for the windows alone
 

@@ -58,10 +58,7 @@ unsigned PlaceLookDelay(std::size_t look) {
 TTaskbarPlace::TTaskbarPlace(INotifyIconSettings& settings, IRegistryBackend& registry, std::string program)
     : settings_(settings), registry_(registry), program_(std::move(program)) {}
 
-void TTaskbarPlace::Follow(bool keep) {
-    const bool release = !keep && kept_;
-    kept_ = keep;
-    if (!keep && !release) return;
+void TTaskbarPlace::Apply(bool keep) {
     const bool oursBefore = LoadMark(registry_, TMark::DialPromoted);
     // Windows may keep more than one key for a program (one an icon id): each is the dial's.
     bool ours = keep && oursBefore;

@@ -58,16 +58,28 @@ public:
 
     // Whether Windows keeps its icons' places there: the option is offered only then.
     bool Offered() { return settings_.Exists(); }
-    // The option as it is now. On: the dial goes onto the taskbar (call it at the start, at
-    // each look, when the taskbar comes back, when ticked). Off after on: the program's own
-    // 1 is taken back, once. Off otherwise: nothing.
-    void Follow(bool keep);
+    // At the start, at each look and when the taskbar comes back, the option as it is: on,
+    // the dial goes onto the taskbar; off, nothing is written.
+    void Follow(bool keep) {
+        if (keep) Keep();
+    }
+    // The person ticked the option (the dial goes onto the taskbar) or unticked it (the
+    // program's own 1 is taken back).
+    void Chosen(bool keep) {
+        if (keep)
+            Keep();
+        else
+            Release();
+    }
 
 private:
+    void Keep() { Apply(true); }
+    void Release() { Apply(false); }
+    void Apply(bool keep);
+
     INotifyIconSettings& settings_;
     IRegistryBackend& registry_;
     const std::string program_;
-    bool kept_ = false;
 };
 
 }  // namespace quorvel

@@ -168,18 +168,21 @@ TEST_F(TaskbarPlaceStory, OnAndThenOff) {
     EXPECT_EQ(windows.Writes, (std::vector<std::string>{"101=1", "103=1", "104=1"}));
     EXPECT_TRUE(Mark());
     place.Follow(true);  // a later look: nothing more
-    EXPECT_EQ(windows.Writes.size(), 3u);
     place.Follow(false);
+    EXPECT_EQ(windows.Writes.size(), 3u);
+    place.Chosen(false);
     EXPECT_EQ(windows.Writes, (std::vector<std::string>{"101=1", "103=1", "104=1", "101=0", "103=0", "104=0"}));
     EXPECT_FALSE(Mark());
     EXPECT_EQ(windows.Promoted("102"), 0u);
     EXPECT_EQ(windows.Promoted("105"), 0u);
     place.Follow(false);  // and nothing more
+    place.Chosen(false);
     EXPECT_EQ(windows.Writes.size(), 6u);
 }
 
-// Off from the start, nothing is written at all, whatever was remembered: a 1 the program
-// set once, with the option ticked and never saved, stays until the option is turned off.
+// Off, nothing is written at the start, at a look or when the taskbar comes back, whatever
+// was remembered: a 1 the program set once, with the option ticked and never saved, stays
+// until the person turns the option off.
 TEST_F(TaskbarPlaceStory, OffWritesNothing) {
     SaveMark(registry, TMark::DialPromoted, true);
     windows.Keys.at("101").IsPromoted = 1u;
@@ -206,13 +209,13 @@ TEST_F(TaskbarPlaceStory, TheKeyAppearsLater) {
 // found there is not the program's, and turning the option off leaves it. Where the person
 // took the dial off the taskbar while the option was off, the option on puts it back.
 TEST_F(TaskbarPlaceStory, ThePersonsOwnChoiceStays) {
-    place.Follow(true);
-    place.Follow(false);
+    place.Chosen(true);
+    place.Chosen(false);
     windows.Keys.at("101").IsPromoted = 1u;  // the person, in Windows' settings
     TTaskbarPlace later(windows, registry, kProgram);  // the next start, the option off
     later.Follow(false);
-    later.Follow(true);
-    later.Follow(false);
+    later.Chosen(true);
+    later.Chosen(false);
     EXPECT_EQ(windows.Promoted("101"), 1u);
     EXPECT_EQ(windows.Writes, (std::vector<std::string>{"101=1", "101=0"}));
     EXPECT_FALSE(Mark());
@@ -221,7 +224,7 @@ TEST_F(TaskbarPlaceStory, ThePersonsOwnChoiceStays) {
     TTaskbarPlace third(windows, registry, kProgram);
     third.Follow(false);
     EXPECT_EQ(windows.Promoted("101"), 0u) << "the person's 0 taken back with the option off";
-    third.Follow(true);
+    third.Chosen(true);
     EXPECT_EQ(windows.Promoted("101"), 1u);
 }
 
@@ -231,7 +234,7 @@ TEST_F(TaskbarPlaceStory, TheProgramsOwnOneIsRememberedAcrossStarts) {
     place.Follow(true);
     TTaskbarPlace later(windows, registry, kProgram);
     later.Follow(true);
-    later.Follow(false);
+    later.Chosen(false);
     EXPECT_EQ(windows.Writes, (std::vector<std::string>{"101=1", "101=0"}));
     EXPECT_EQ(windows.Promoted("101"), 0u);
 }
@@ -246,7 +249,7 @@ TEST_F(TaskbarPlaceStory, ARefusedWriteLeavesTheMark) {
     place.Follow(true);
     EXPECT_TRUE(Mark());
     windows.Refused = "101";
-    place.Follow(false);
+    place.Chosen(false);
     EXPECT_TRUE(Mark());
     EXPECT_EQ(windows.Promoted("101"), 1u);
 }

@@ -208,8 +208,8 @@ TEST_F(DialPlaceTest, OnAtTheStartAtEachLookAndAtTheTaskbarsRestartThenOffByTheB
 }
 
 // Off: nothing is written, at the start, at any look or at the taskbar's restart; the
-// person's own choice in Windows' settings stays, and so does a 1 of the person's found when
-// the option is ticked and unticked again.
+// person's own choice in Windows' settings stays. Ticked and unticked, the box moves the
+// dial at once; a 1 of the person's found when it is ticked stays when it is unticked.
 TEST_F(DialPlaceTest, OffWritesNothingAndThePersonsOwnChoiceStays) {
     ASSERT_NO_FATAL_FAILURE(WriteIcon("21", program, 0));  // the person's 0
     ASSERT_NO_FATAL_FAILURE(WriteIcon("22", kOther, 1));
@@ -221,12 +221,21 @@ TEST_F(DialPlaceTest, OffWritesNothingAndThePersonsOwnChoiceStays) {
     EXPECT_EQ(Promoted("22"), 1);
     EXPECT_FALSE(Mark());
 
-    ASSERT_NO_FATAL_FAILURE(WriteIcon("21", program, 1));  // the person's 1
     form->ShowMain();
+    ClickBox();  // on
+    EXPECT_EQ(Promoted("21"), 1);
+    EXPECT_TRUE(Mark());
+    ClickBox();  // off
+    EXPECT_EQ(Promoted("21"), 0);
+    EXPECT_FALSE(Mark());
+
+    ASSERT_NO_FATAL_FAILURE(WriteIcon("21", program, 1));  // the person's 1
+    AllLooks();
     ClickBox();  // on: it is there already
     EXPECT_FALSE(Mark());
     ClickBox();  // off: the person's stays
     EXPECT_EQ(Promoted("21"), 1);
+    EXPECT_EQ(Promoted("22"), 1);
     form->OnClose();
 }
 
