@@ -4,7 +4,9 @@
 ;   -DLICENSE=<LICENSE> -DOUTFILE=<setup.exe> -DPUBLISHER=<name> -DCOPYRIGHT=<line>
 ;   -DURL=<project page>
 ; and -INPUTCHARSET UTF8: the German texts below are UTF-8.
-; Silent: /S installs with the defaults, /D=<folder> (last) elsewhere. The uninstaller is
+; Silent: /S installs with the defaults, /D=<folder> (last) elsewhere; /DIALONTASKBAR keeps
+; the dial on the taskbar (KeepDialOnTaskbar = 1; without it an upgrade keeps the choice
+; stored, a first install leaves it off). The uninstaller is
 ; Uninstall.dat; Uninstall.exe (installer/Uninstall.cpp) runs it from a temporary folder and
 ; returns once it is done, with its exit code. Silent: /S, and /PURGE to remove the settings
 ; too.
@@ -28,6 +30,9 @@ SetDateSave off
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define SETTINGS_KEY "Software\Quorvel"
 !define DEFAULT_DIR "$LOCALAPPDATA\Programs\Quorvel"
+; Where Windows 11 (22H2 and later) keeps its notification-area icons' places; there alone
+; Quorvel can keep its dial on the taskbar.
+!define ICON_PLACES_KEY "Control Panel\NotifyIconSettings"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -50,6 +55,10 @@ VIAddVersionKey Comments "${URL}"
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Quorvel.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "$(StartNow)"
+; The finish page's second box: the dial kept on the taskbar, where Windows can.
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(KeepDial)"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION KeepDialNothingMore
 
 !define MUI_WELCOMEPAGE_TEXT "$(Welcome)"
 !insertmacro MUI_PAGE_WELCOME
@@ -63,6 +72,8 @@ VIAddVersionKey Comments "${URL}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW KeepDialShow
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE KeepDialLeave
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -89,6 +100,8 @@ LangString LicenceBottom ${LANG_ENGLISH} "There is nothing to accept: the licenc
 LangString LicenceBottom ${LANG_GERMAN} "Sie müssen nichts akzeptieren: Die Lizenz gibt Ihnen diese Rechte. Klicken Sie auf Weiter, um fortzufahren."
 LangString StartNow ${LANG_ENGLISH} "Start Quorvel now"
 LangString StartNow ${LANG_GERMAN} "Quorvel jetzt starten"
+LangString KeepDial ${LANG_ENGLISH} "Keep the dial on the taskbar"
+LangString KeepDial ${LANG_GERMAN} "Scheibe in der Taskleiste halten"
 LangString StartWithWindows ${LANG_ENGLISH} "Start Quorvel with Windows"
 LangString StartWithWindows ${LANG_GERMAN} "Quorvel mit Windows starten"
 LangString RemoveSettings ${LANG_ENGLISH} "Also remove my settings"
@@ -112,6 +125,7 @@ VIAddVersionKey /LANG=${LANG_GERMAN} Comments "${URL}"
 
 Var WasRunning
 Var PreviousDir
+Var IconPlaces  ; 1 where Windows keeps its icons' places
 
 ; ${If} VALUE NamesProgram PROGRAM: whether a Run value names that program file (the
 ; program writes it quoted).
@@ -195,6 +209,15 @@ Section "Quorvel" SecProgram
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
+  ; Asked for by a silent install's script (the finish page asks otherwise): before the copy
+  ; that ran is started again, so that it reads it.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/DIALONTASKBAR" $1
+  ${IfNot} ${Errors}
+    WriteRegDWORD HKCU "${SETTINGS_KEY}" "KeepDialOnTaskbar" 1
+  ${EndIf}
+
   ; A copy that ran from here before an upgrade runs again after it; the finish page asks
   ; otherwise.
   ${If} $WasRunning == 1
@@ -207,8 +230,48 @@ Section /o "$(StartWithWindows)" SecRun
   WriteRegStr HKCU "${RUN_KEY}" "Quorvel" '"$INSTDIR\Quorvel.exe"'
 SectionEnd
 
+; The dial's box only where Windows keeps its icons' places: ticked, unless an earlier
+; install stored another choice.
+Function KeepDialShow
+  ${If} $IconPlaces != 1
+    ShowWindow $mui.FinishPage.ShowReadme ${SW_HIDE}
+    Return
+  ${EndIf}
+  ClearErrors
+  ReadRegDWORD $0 HKCU "${SETTINGS_KEY}" "KeepDialOnTaskbar"
+  ${If} ${Errors}
+    StrCpy $0 1
+  ${EndIf}
+  ${If} $0 = 0
+    SendMessage $mui.FinishPage.ShowReadme ${BM_SETCHECK} ${BST_UNCHECKED} 0
+  ${Else}
+    SendMessage $mui.FinishPage.ShowReadme ${BM_SETCHECK} ${BST_CHECKED} 0
+  ${EndIf}
+FunctionEnd
+
+; Stored before the finish page starts Quorvel, which reads it at its start.
+Function KeepDialLeave
+  ${If} $IconPlaces == 1
+    SendMessage $mui.FinishPage.ShowReadme ${BM_GETCHECK} 0 0 $0
+    ${If} $0 = ${BST_CHECKED}
+      WriteRegDWORD HKCU "${SETTINGS_KEY}" "KeepDialOnTaskbar" 1
+    ${Else}
+      WriteRegDWORD HKCU "${SETTINGS_KEY}" "KeepDialOnTaskbar" 0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function KeepDialNothingMore
+FunctionEnd
+
 Function .onInit
   StrCpy $WasRunning 0
+  StrCpy $IconPlaces 0
+  ClearErrors
+  EnumRegKey $0 HKCU "${ICON_PLACES_KEY}" 0
+  ${IfNot} ${Errors}
+    StrCpy $IconPlaces 1
+  ${EndIf}
   ; The copy that asks a running one to exit, outside the sections: no part of what the
   ; components page counts as installed.
   InitPluginsDir

@@ -53,6 +53,12 @@ IHistoryFile* PendingFileOf(const TSessionPorts& ports, const std::optional<THis
     return own.get();
 }
 
+INotifyIconSettings& IconSettingsOf(INotifyIconSettings* given, std::unique_ptr<TWinNotifyIconSettings>& own) {
+    if (given != nullptr) return *given;
+    own = std::make_unique<TWinNotifyIconSettings>();
+    return *own;
+}
+
 }  // namespace
 
 // What the session's window hears: its tick, the tray icon, the keep-alive's fetch, the
@@ -86,6 +92,7 @@ TSession::TSession(const TSessionPorts& ports)
       historyPlace_(ports.HistoryFile != nullptr ? std::nullopt : std::optional(HistoryPlace())),
       history_(HistoryFileOf(ports.HistoryFile, historyPlace_, ownHistoryFile_), wall_, options_,
                PendingFileOf(ports, historyPlace_, ownPendingFile_)),
+      place_(IconSettingsOf(ports.IconSettings, ownIconSettings_), ports.Registry, ProgramLongPath()),
       main_(ports.App, options_, runAtStartup_, tray_, *this),
       monitor_(options_, clock_,
                {ports.Connection, main_, tray_, ports.Sounds, main_.Warn(), fetchLink_, random_, routerLink_,
@@ -105,6 +112,7 @@ TSession::TSession(const TSessionPorts& ports)
 
 TSession::~TSession() {
     KillTimer(window_.Handle(), kTickTimer);
+    KillTimer(window_.Handle(), kPlaceLookTimer);
     app_.SetEndOfSession(nullptr);
 }
 
@@ -158,8 +166,10 @@ void TSession::Start() {
     // A rejected value keeps its default and every other value is loaded, so the controls
     // show what is in force before the box says what was wrong. The timer ticks inside the
     // box, so the monitor is offline by then and the first tick after it is an ordinary one.
+    const bool firstStart = !SettingsStored(registry_);
     const std::optional<std::string> loadError =
         LoadSettings(registry_, options_, runAtStartup_, ProgramPath(), WindowsDirectory());
+    main_.OfferDialPlace(place_.Offered());
     // Read, and rid of what is older than two years, before the first tick asks it.
     history_.Load();
     ShowLanguage();  // the windows alone: GoOffline says the state, the first tick draws the History page
@@ -173,6 +183,39 @@ void TSession::Start() {
     if (!HistoryKept()) monitor_.Notice(Tr(TText::HistoryNotKept), kNoticeSeconds);  // said once
     if (loadError) app_.ShowErrorBox(*loadError, startTitle);
     Tick();
+    place_.Follow(options_.KeepDialOnTaskbar != 0);
+    StartPlaceLooks();
+    Welcome(firstStart);
+}
+
+// Where the dial is and how it opens the window, at the first start only: remembered by a
+// value of its own, since the installer may have made the settings key already.
+void TSession::Welcome(bool firstStart) {
+    if (!firstStart || LoadMark(registry_, TMark::WelcomeShown)) return;
+    tray_.Notify(place_.Offered() ? TNotice::WelcomeKeepOption : TNotice::Welcome, "");
+    SaveMark(registry_, TMark::WelcomeShown, true);
+}
+
+// Windows writes the icon's key only some seconds after the icon appears, and anew after
+// the taskbar's restart.
+void TSession::StartPlaceLooks() {
+    placeLook_ = 0;
+    SetTimer(window_.Handle(), kPlaceLookTimer, PlaceLookDelay(placeLook_), nullptr);
+}
+
+void TSession::OnPlaceLook() {
+    place_.Follow(options_.KeepDialOnTaskbar != 0);
+    const unsigned next = PlaceLookDelay(++placeLook_);
+    if (next == 0)
+        KillTimer(window_.Handle(), kPlaceLookTimer);
+    else
+        SetTimer(window_.Handle(), kPlaceLookTimer, next, nullptr);
+}
+
+void TSession::OnTaskbarCreated() {
+    tray_.AddAgain();
+    place_.Follow(options_.KeepDialOnTaskbar != 0);
+    StartPlaceLooks();
 }
 
 // The lines that waited from the last run come after the first countdown (or in the box of
@@ -225,6 +268,7 @@ void TSession::End() {
     if (ended_) return;
     ended_ = true;
     KillTimer(window_.Handle(), kTickTimer);
+    KillTimer(window_.Handle(), kPlaceLookTimer);
     sounds_.Stop();  // a long wave file ends now, not with the process
     // Each step whatever the one before did: an error is reported once all are done.
     std::exception_ptr error;
@@ -240,6 +284,7 @@ void TSession::End() {
 
 void TSession::OnTimer(WPARAM id, LPARAM) {
     if (id == kTickTimer) Tick();
+    if (id == kPlaceLookTimer) OnPlaceLook();
 }
 
 void TSession::OnFetchDone(WPARAM generation, LPARAM) {

@@ -21,13 +21,18 @@
 #include "settings/RegistryBackend.h"
 #include "win32/Fetcher.h"
 #include "win32/HistoryFile.h"
+#include "win32/NotifyIconSettings.h"
 #include "win32/Win32Ports.h"
 #include "settings/Options.h"
+#include "settings/TaskbarPlace.h"
 #include "toolkit/MessageWindow.h"
 #include "ui/MainForm.h"
 #include "ui/TrayIcon.h"
 
 namespace quorvel {
+
+// The session window's timer of the next look at the dial's place on the taskbar.
+inline constexpr UINT_PTR kPlaceLookTimer = 2;
 
 // What the program needs of the system; the program passes the real ones, tests their own.
 struct TSessionPorts {
@@ -47,6 +52,8 @@ struct TSessionPorts {
     // Where the lines the file refused at the end wait for the next start: beside the real
     // file; a file given has none unless one is given too.
     IHistoryFile* HistoryPendingFile = nullptr;
+    // Where Windows keeps its icons' places; nullptr: Windows' own tree.
+    INotifyIconSettings* IconSettings = nullptr;
 };
 
 class TSession final : private IMainActions, private IFailures, private IEndOfSession {
@@ -135,6 +142,7 @@ private:
     void OpenHistoryFile() override;
     void CopyHistorySummary() override;
     void LanguageChosen() override;
+    void DialPlaceChosen() override { place_.Chosen(options_.KeepDialOnTaskbar != 0); }
     void UseChosenLanguage();
     void ShowLanguage();  // ApplyLanguage for the windows alone
 
@@ -146,13 +154,18 @@ private:
     void OnTimer(WPARAM id, LPARAM);
     void OnFetchDone(WPARAM generation, LPARAM);
     void OnShowRequest() { main_.ShowMain(); }
-    void OnTaskbarCreated() { tray_.AddAgain(); }
+    void OnTaskbarCreated();
     void OnTrayIcon(WPARAM id, LPARAM mouse) { main_.OnTrayIcon(id, mouse); }
     void OnStarted();
     // The tray's pictures and the main window's own colours follow the system's look.
     void OnSystemLook();
 
     void SyncRouter();
+    // The dial's place looked at again a few times in the first minute (TTaskbarPlace).
+    void StartPlaceLooks();
+    void OnPlaceLook();
+    // The first start's notification, once.
+    void Welcome(bool firstStart);
     void ShowHistory();
     bool HistoryKept() const { return !historyPlace_ || !historyPlace_->File.empty(); }
 
@@ -183,6 +196,9 @@ private:
     TFetchLink fetchLink_;
     TRouterLink routerLink_;
     TStoredRouters storedRouters_{registry_};
+    std::unique_ptr<TWinNotifyIconSettings> ownIconSettings_;  // when none was given
+    TTaskbarPlace place_;
+    std::size_t placeLook_ = 0;  // the next of kPlaceLooks
     TFormMain main_;
     std::unique_ptr<THttpFetcher> fetcher_;  // the program's own, when none was given
     TMonitor monitor_;

@@ -174,7 +174,9 @@ public:
 inline constexpr int kOfflinePicture = 10;
 
 // What a Windows notification tells of.
-enum class TNotice { Alert, FinalWarning, Drop, KeepsDropping };
+// Welcome: the first start's, where the dial is; WelcomeKeepOption the same where Windows
+// offers to keep it on the taskbar (INotifyIconSettings::Exists).
+enum class TNotice { Alert, FinalWarning, Drop, KeepsDropping, Welcome, WelcomeKeepOption };
 
 class ITray {
 public:

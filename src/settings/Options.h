@@ -23,6 +23,9 @@ struct TOptions {
     std::string Language;
     // 1: a Windows notification too, at the alert, the final warning and a drop; 0: none.
     std::uint8_t WindowsNotifications = 0;
+    // 1: the dial is kept on the taskbar, not under Windows 11's ^ arrow (where Windows keeps
+    // its icons' places in the registry); 0: where Windows and the person put it.
+    std::uint8_t KeepDialOnTaskbar = 0;
 };
 
 // ConnectionSource, by value.

@@ -19,6 +19,9 @@ constexpr const char* kLocationValue = "RouterLocation";
 constexpr const char* kOwnUptimeValue = "RouterOwnUptime";
 constexpr const char* kLanguageValue = "Language";
 constexpr const char* kNotificationsValue = "WindowsNotifications";
+constexpr const char* kKeepDialValue = "KeepDialOnTaskbar";
+
+constexpr const char* kMarkValues[] = {"DialPromoted", "WelcomeShown"};  // by TMark
 
 std::string Name(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
 
@@ -31,6 +34,20 @@ std::string RunCommand(const std::string& exePath) { return "\"" + exePath + "\"
 [[noreturn]] void FailedToSet(const std::string& name) { throw ERegistryError(Tr(TText::RegistrySetFailed, {name})); }
 
 }  // namespace
+
+bool SettingsStored(IRegistryBackend& backend) {
+    TRegistry reg(backend);
+    reg.SetRootKey(TRootKey::CurrentUser);
+    if (!reg.OpenKeyReadOnly(kSettingsKey)) return false;
+    const TOptions shape;
+    const auto any = [&](const char* prefix, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (reg.ValueExists(Name(prefix, i))) return true;
+        return false;
+    };
+    return any("OptEnabled", shape.OptEnabled.size()) || any("OptTime", shape.OptTime.size()) ||
+           any("OptSounds", shape.OptSounds.size()) || any("OptFilenames", shape.OptFilenames.size());
+}
 
 std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& options, bool& runAtStartup,
                                         const std::string& exePath, const std::string& windowsDir) {
@@ -46,20 +63,24 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
             if (!firstError) firstError = e.what();
         }
     };
+    const bool stored = SettingsStored(backend);
     TRegistry reg(backend);
     reg.SetRootKey(TRootKey::CurrentUser);
     if (reg.OpenKeyReadOnly(kSettingsKey)) {
-        for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
-            read([&] { options.OptEnabled[i] = reg.ReadBool(Name("OptEnabled", i)) ? 1 : 0; });
-        }
-        for (std::size_t i = 0; i < options.OptTime.size(); ++i) {
-            read([&] { options.OptTime[i] = reg.ReadInteger(Name("OptTime", i)); });
-        }
-        for (std::size_t i = 0; i < options.OptSounds.size(); ++i) {
-            read([&] { options.OptSounds[i] = reg.ReadBool(Name("OptSounds", i)) ? 1 : 0; });
-        }
-        for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
-            read([&] { options.OptFilenames[i] = reg.ReadString(Name("OptFilenames", i)); });
+        // None of the twenty: nothing was ever stored, and no value is missing.
+        if (stored) {
+            for (std::size_t i = 0; i < options.OptEnabled.size(); ++i) {
+                read([&] { options.OptEnabled[i] = reg.ReadBool(Name("OptEnabled", i)) ? 1 : 0; });
+            }
+            for (std::size_t i = 0; i < options.OptTime.size(); ++i) {
+                read([&] { options.OptTime[i] = reg.ReadInteger(Name("OptTime", i)); });
+            }
+            for (std::size_t i = 0; i < options.OptSounds.size(); ++i) {
+                read([&] { options.OptSounds[i] = reg.ReadBool(Name("OptSounds", i)) ? 1 : 0; });
+            }
+            for (std::size_t i = 0; i < options.OptFilenames.size(); ++i) {
+                read([&] { options.OptFilenames[i] = reg.ReadString(Name("OptFilenames", i)); });
+            }
         }
         // Stores of older versions lack these and the language: their defaults, without a
         // word (a missing string reads as empty).
@@ -71,6 +92,10 @@ std::optional<std::string> LoadSettings(IRegistryBackend& backend, TOptions& opt
         // Older stores lack this one too: on, without a word.
         if (reg.ValueExists(kNotificationsValue)) {
             read([&] { options.WindowsNotifications = reg.ReadBool(kNotificationsValue) ? 1 : 0; });
+        }
+        // Newer still, and the installer may write it alone: off when missing, without a word.
+        if (reg.ValueExists(kKeepDialValue)) {
+            read([&] { options.KeepDialOnTaskbar = reg.ReadBool(kKeepDialValue) ? 1 : 0; });
         }
     }
     reg.CloseKey();
@@ -107,6 +132,7 @@ void SaveSettings(IRegistryBackend& backend, const TOptions& options, bool runAt
     reg.WriteString(kLocationValue, options.RouterLocation);
     reg.WriteString(kLanguageValue, options.Language);
     reg.WriteBool(kNotificationsValue, options.WindowsNotifications != 0);
+    reg.WriteBool(kKeepDialValue, options.KeepDialOnTaskbar != 0);
     reg.CloseKey();
     if (reg.OpenKey(kRunKey, true)) {
         if (runAtStartup) {
@@ -148,6 +174,26 @@ void SaveOwnUptimeRouters(IRegistryBackend& backend, const std::vector<std::stri
     reg.SetRootKey(TRootKey::CurrentUser);
     try {
         if (reg.OpenKey(kSettingsKey, true)) reg.WriteStrings(kOwnUptimeValue, routers);
+    } catch (const ERegistryError&) {
+    }
+}
+
+bool LoadMark(IRegistryBackend& backend, TMark mark) {
+    TRegistry reg(backend);
+    reg.SetRootKey(TRootKey::CurrentUser);
+    const char* name = kMarkValues[static_cast<std::size_t>(mark)];
+    try {
+        return reg.OpenKeyReadOnly(kSettingsKey) && reg.ValueExists(name) && reg.ReadBool(name);
+    } catch (const ERegistryError&) {
+        return false;
+    }
+}
+
+void SaveMark(IRegistryBackend& backend, TMark mark, bool set) {
+    TRegistry reg(backend);
+    reg.SetRootKey(TRootKey::CurrentUser);
+    try {
+        if (reg.OpenKey(kSettingsKey, true)) reg.WriteBool(kMarkValues[static_cast<std::size_t>(mark)], set);
     } catch (const ERegistryError&) {
     }
 }

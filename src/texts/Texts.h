@@ -27,7 +27,7 @@ enum class TText : std::uint16_t {
     Browse,
     KeepAliveTab, KeepAliveSwitch, ReconnectSwitch, ReconnectLabel,
     OtherTab, RunAtStartup, SourceGroup, SourceComputer, SourceRouter, RouterAddress, LanguageLabel,
-    LanguageWindows,
+    LanguageWindows, DialOnTaskbar,
     HistoryTab, OpenLog, CopySummary, UseLength, SettingsNote,
     WaveDialogTitle, WaveDialogFilter,
     // The Change Time dialog.
@@ -38,6 +38,7 @@ enum class TText : std::uint16_t {
     ShowCommand, HideCommand, ExitCommand, TipStarting, TipRemaining, TipOffline,
     // Its Windows notifications, and their switch on the alerts page.
     NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
+    NoticeWelcomeTitle, NoticeWelcome, NoticeWelcomeKeep,
     NotifySwitch,
     // The status and the title.
     Online, Offline, TitleRemaining, TimedBySchedule,

@@ -444,6 +444,13 @@ void TForm::SetEnabled(int index, bool enabled) {
 void TForm::SetShown(int index, bool shown) {
     if (hidden_[static_cast<size_t>(index)] == !shown) return;
     hidden_[static_cast<size_t>(index)] = !shown;
+    // A control set aside takes no room: the others close up, or make room for it again.
+    if (!sizes_.empty()) {
+        if (visible_)
+            Layout();
+        else
+            relayout_ = true;
+    }
     if (made_) ShowPages();
 }
 

@@ -344,6 +344,7 @@ private:
     SIZE client_{};            // the client area it all needs
     bool laidOut_ = false;     // with the controls' windows there to ask
     std::vector<bool> remeasure_;  // texts set while out of sight, measured at the next show
+    bool relayout_ = false;        // a control set aside or back while out of sight
     std::vector<HWND> controls_;
     std::vector<HWND> spins_;  // the arrows of each spin edit
     // The controls' state, by table index.

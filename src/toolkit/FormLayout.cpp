@@ -182,6 +182,7 @@ void TForm::Layout() {
     SizeWindow();
     laidOut_ = made_;
     remeasure_.assign(defs_.size(), false);
+    relayout_ = false;
     if (made_) PlaceControls(std::vector<bool>(defs_.size(), true), false);
 }
 
@@ -310,7 +311,7 @@ SIZE TForm::Flow(int container, int innerWidth, std::vector<RECT>* places) {
     };
     std::map<int, std::vector<size_t>> rows;  // by row, left to right
     for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i].Parent == container && defs_[i].Kind != TKind::Page) rows[defs_[i].Row].push_back(i);
+        if (defs_[i].Parent == container && defs_[i].Kind != TKind::Page && !hidden_[i]) rows[defs_[i].Row].push_back(i);
     if (rows.empty()) return {0, 0};
     for (auto& [row, cells] : rows)
         std::stable_sort(cells.begin(), cells.end(), [&](size_t a, size_t b) { return defs_[a].Col < defs_[b].Col; });
@@ -419,7 +420,7 @@ void TForm::PlaceIn(int container, const RECT& box, HDC dc) {
     std::vector<RECT> places(defs_.size());
     Flow(container, innerWidth, &places);
     for (size_t i = 0; i < defs_.size(); ++i) {
-        if (defs_[i].Parent != container) continue;
+        if (defs_[i].Parent != container || hidden_[i]) continue;
         if (defs_[i].Kind == TKind::Page) {
             const RECT area = PageArea(static_cast<size_t>(container), box, dc);
             boxes_[i] = area;
@@ -466,6 +467,10 @@ void TForm::Grown(size_t i) {
 
 void TForm::Remeasure() {
     if (handle_ == nullptr || sizes_.empty()) return;
+    if (relayout_) {
+        Layout();
+        return;
+    }
     HDC dc = GetDC(handle_);
     bool grown = false;
     for (size_t i = 0; i < defs_.size() && !grown; ++i) {

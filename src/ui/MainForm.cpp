@@ -38,7 +38,7 @@ enum : int {
     DisconnectSoundSwitch, DisconnectSoundPanel, DisconnectSpeaker, DisconnectWave, DisconnectWaveFile, DisconnectBrowseButton,
     NotifySwitch,
     KeepAlivePage, KeepAliveGroup, KeepAliveSwitch, KeepAliveTimeButton, ReconnectSwitch, ReconnectTimeButton, ReconnectLabel,
-    OtherPage, OtherGroup, RunAtStartupBox, LanguageLabel, LanguageBox,
+    OtherPage, OtherGroup, RunAtStartupBox, LanguageLabel, LanguageBox, DialPlaceBox,
     SourceGroup, SourceComputer, SourceRouter, RouterAddressLabel, RouterAddress, RouterLabel,
     HistoryPage, HistoryChart, IntervalLabel, CountsLabel, LengthWordsLabel, OpenLogButton, CopySummaryButton,
     UseLengthButton,
@@ -152,6 +152,7 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"RunAtStartupBox", TKind::CheckBox, OtherGroup, 0, 0, 0, 0, TText::RunAtStartup, 0},
     {"LanguageLabel", TKind::Label, OtherGroup, 1, 0, 0, 0, TText::LanguageLabel, 0, nullptr, nullptr, TText::None, nullptr, LanguageBox},
     {"LanguageBox", TKind::ComboBox, OtherGroup, 1, 1, 160, 0, TText::None, 0, On<&TFormMain::OnLanguageChoice>},
+    {"DialPlaceBox", TKind::CheckBox, OtherGroup, 2, 0, 0, 0, TText::DialOnTaskbar, 0, On<&TFormMain::OnDialPlaceSwitch>},
     {"SourceGroup", TKind::GroupBox, OtherPage, 1, 0, 473, 89, TText::SourceGroup, kFill},
     {"SourceComputer", TKind::RadioButton, SourceGroup, 0, 0, 0, 0, TText::SourceComputer, kChecked, On<&TFormMain::OnSourceChoice>},
     {"SourceRouter", TKind::RadioButton, SourceGroup, 1, 0, 0, 0, TText::SourceRouter, 0, On<&TFormMain::OnSourceChoice>},
@@ -194,9 +195,12 @@ TFormMain::TFormMain(TApplication& app, TOptions& options, bool& runAtStartup, T
       openDialogWave_(TText::WaveDialogTitle, TText::WaveDialogFilter) {
     SetLampColor(kStateUnknownColor);  // at design
     SetShown(UseLengthButton, false);  // while there is no length learned to offer
+    SetShown(DialPlaceBox, false);     // until the program knows Windows has the choice
+    // A notification's click shows the window: it is made ready when one shows.
+    tray_.OnNotified = [this] { Prepare(); };
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() { tray_.OnNotified = nullptr; }
 
 // What is set here runs no handler: the settings are shown, not written back. Only the
 // length is taken from its fields, which cannot hold more than 99:59:59.
@@ -212,6 +216,7 @@ void TFormMain::ShowSettings() {
         SetControlText(kSounds[event].Edit, options_.OptFilenames[event]);
     }
     SetChecked(NotifySwitch, options_.WindowsNotifications != 0);
+    SetChecked(DialPlaceBox, options_.KeepDialOnTaskbar != 0);
     const bool router = options_.ConnectionSource == kTheRouter;
     SetChecked(router ? SourceRouter : SourceComputer, true);
     SetEnabled(RouterAddress, router);
@@ -313,6 +318,14 @@ void TFormMain::OnSwitch(int box) {
 
 // Its own switch, beside the seven: nothing depends on it.
 void TFormMain::OnNotifySwitch() { options_.WindowsNotifications = Checked(NotifySwitch) ? 1 : 0; }
+
+void TFormMain::OfferDialPlace(bool offered) { SetShown(DialPlaceBox, offered); }
+
+// Applies at once, as every option: the program moves the dial now.
+void TFormMain::OnDialPlaceSwitch() {
+    options_.KeepDialOnTaskbar = Checked(DialPlaceBox) ? 1 : 0;
+    actions_.DialPlaceChosen();
+}
 
 void TFormMain::EnableDependents(size_t entry) {
     const TSwitchControls& s = kSwitches[entry];

@@ -33,6 +33,8 @@ public:
     virtual void CopyHistorySummary() = 0;
     // Another language chosen (the options hold it): every window speaks it at once.
     virtual void LanguageChosen() = 0;
+    // The dial's place on the taskbar ticked or unticked (the options hold it).
+    virtual void DialPlaceChosen() = 0;
 
 protected:
     ~IMainActions() = default;
@@ -54,6 +56,8 @@ public:
     void ShowSettings();
     // The language list's lines in the language of the moment, the options' choice marked.
     void ShowLanguageChoice();
+    // "Keep the dial on the taskbar" only where Windows keeps its icons' places.
+    void OfferDialPlace(bool offered);
     void UpdateTimeButtons();
     // The History page anew; its chart is drawn again when it is next in sight.
     void ShowHistory(THistoryPicture picture);
@@ -97,6 +101,7 @@ private:
     // The option controls' handlers; a group's handler finds its control in the group's table.
     void OnSwitch(int box);
     void OnNotifySwitch();
+    void OnDialPlaceSwitch();
     void OnSoundChoice(int radio);
     void OnWaveFileChange(int edit);
     void OnBrowse(int button);

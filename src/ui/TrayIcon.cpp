@@ -31,7 +31,10 @@ const TNoticeWords kNoticeWords[] = {
     {TText::NoticeFinalTitle, TText::NoticeEnds},     // FinalWarning
     {TText::NoticeDropTitle, TText::NoticeDropped},  // Drop
     {TText::NoticeFlappingTitle, TText::NoticeFlapping},  // KeepsDropping
+    {TText::NoticeWelcomeTitle, TText::NoticeWelcome},    // Welcome
+    {TText::NoticeWelcomeTitle, TText::NoticeWelcomeKeep},  // WelcomeKeepOption
 };
+static_assert(std::size(kNoticeWords) == static_cast<size_t>(TNotice::WelcomeKeepOption) + 1);
 
 // The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size
 // beyond that is no taskbar's.
@@ -126,7 +129,7 @@ NOTIFYICONDATAW TTrayIcon::Balloon(TNotice notice, const std::string& value) {
 
 void TTrayIcon::Notify(TNotice notice, const std::string& value) {
     const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
-    icon_.ShowBalloon(Tr(words.Title), Tr(words.Text, {value}), BalloonIcon());
+    if (icon_.ShowBalloon(Tr(words.Title), Tr(words.Text, {value}), BalloonIcon()) && OnNotified) OnNotified();
 }
 
 HICON TTrayIcon::BalloonIcon() {

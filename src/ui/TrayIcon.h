@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "monitor/Ports.h"
@@ -68,6 +69,8 @@ public:
     // A Windows notification: the notice's title and sentence, from the icon while it is in
     // the notification area.
     void Notify(TNotice notice, const std::string& value) override;
+    // Called after Notify has shown one: a click on it may follow.
+    std::function<void()> OnNotified;
     // The balloon record that Notify sends.
     NOTIFYICONDATAW Balloon(TNotice notice, const std::string& value);
 

@@ -587,6 +587,108 @@ TEST(InstallerTest, ThePagesSpeakForThisProgram) {
     UninstallQuietly();
 }
 
+// ---- the dial kept on the taskbar ----
+
+// Where Windows 11 (22H2 and later) keeps its icons' places. Wine writes none: the test
+// makes the tree as Windows would, with one icon's key in it.
+const char kIconPlaces[] = "Control Panel\\NotifyIconSettings";
+
+void MakeIconPlaces() {
+    SetString((std::string(kIconPlaces) + "\\4711").c_str(), "ExecutablePath", "C:\\Windows\\explorer.exe");
+}
+
+// KeepDialOnTaskbar as stored; -1 when missing.
+long long KeepDialStored() {
+    DWORD data = 0, size = sizeof data;
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettingsKey, "KeepDialOnTaskbar", RRF_RT_REG_DWORD, nullptr, &data, &size) !=
+        ERROR_SUCCESS)
+        return -1;
+    return data;
+}
+
+// Each test starts without it, as a first install finds it.
+void ForgetKeepDial() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "KeepDialOnTaskbar"); }
+
+void SetKeepDial(DWORD value) {
+    RegSetKeyValueA(HKEY_CURRENT_USER, kSettingsKey, "KeepDialOnTaskbar", REG_DWORD, &value, sizeof value);
+}
+
+// A script asks for the dial on the taskbar by /DIALONTASKBAR; without it an install writes
+// nothing there, and an upgrade keeps what is stored.
+TEST(InstallerTest, TheSilentSwitchKeepsTheDialOnTheTaskbar) {
+    StoreSettings();
+    ForgetKeepDial();
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    EXPECT_EQ(KeepDialStored(), -1);
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S /DIALONTASKBAR"), 0);
+    EXPECT_EQ(KeepDialStored(), 1);
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    EXPECT_EQ(KeepDialStored(), 1) << "an upgrade changed the choice stored";
+    SetKeepDial(0);
+    ASSERT_EQ(RunToTheEnd(kSetup + " /S"), 0);
+    EXPECT_EQ(KeepDialStored(), 0) << "an upgrade changed the choice stored";
+    UninstallQuietly();
+}
+
+// The installer run by a person to its last page: Next to the folder page, Install, and on
+// the finish page what `finish` does before Finish is clicked (Quorvel not started).
+void InstallToTheEnd(const std::function<void(HWND page)>& finish) {
+    TProcess setup(kSetup);
+    HWND outer = nullptr;
+    const auto shows = [&](const char* part) {
+        return WaitFor([&] {
+            outer = DialogOf(setup.Pid(), IDOK);
+            return outer != nullptr && InstallerPage(outer) != nullptr && ShowsText(InstallerPage(outer), part);
+        }, 60000);
+    };
+    for (const char* page : {"for you alone", "What you may do with Quorvel", "Check the components", "Destination Folder"}) {
+        ASSERT_TRUE(shows(page)) << "no page shows \"" << page << "\"";
+        Click(outer, IDOK);
+    }
+    ASSERT_TRUE(shows("Start Quorvel now")) << "no finish page";
+    HWND page = InstallerPage(outer);
+    HWND run = FindWindowExA(page, nullptr, "Button", "Start Quorvel now");
+    if (SendMessageA(run, BM_GETCHECK, 0, 0) == BST_CHECKED) SendMessageA(run, BM_CLICK, 0, 0);
+    finish(page);
+    Click(outer, IDOK);
+    DWORD code = 1;
+    ASSERT_TRUE(setup.Wait(code));
+    EXPECT_EQ(code, 0u);
+}
+
+// The finish page's second box, where Windows keeps its icons' places alone: ticked on a
+// first install, and what it shows is stored; an upgrade shows the choice stored. Without
+// the tree (Windows 10, Windows 11 before 22H2) there is no box and nothing is written.
+TEST(InstallerTest, TheFinishPageOffersTheDialOnTheTaskbarWhereWindowsCan) {
+    StoreSettings();
+    ForgetKeepDial();
+    const auto box = [](HWND page) { return FindWindowExA(page, nullptr, "Button", "Keep the dial on the taskbar"); };
+    const auto ticked = [](HWND b) { return SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+
+    ASSERT_NO_FATAL_FAILURE(InstallToTheEnd([&](HWND page) {
+        EXPECT_FALSE(box(page) != nullptr && IsWindowVisible(box(page))) << "a box without Windows' icon places";
+    }));
+    EXPECT_EQ(KeepDialStored(), -1);
+
+    MakeIconPlaces();
+    ASSERT_NO_FATAL_FAILURE(InstallToTheEnd([&](HWND page) {
+        HWND b = box(page);
+        ASSERT_TRUE(b != nullptr && IsWindowVisible(b)) << "no box";
+        EXPECT_TRUE(ticked(b));
+    }));
+    EXPECT_EQ(KeepDialStored(), 1);
+
+    SetKeepDial(0);  // the person's choice in Quorvel
+    ASSERT_NO_FATAL_FAILURE(InstallToTheEnd([&](HWND page) {
+        HWND b = box(page);
+        ASSERT_TRUE(b != nullptr && IsWindowVisible(b)) << "no box";
+        EXPECT_FALSE(ticked(b)) << "the choice stored is not shown";
+        SendMessageA(b, BM_CLICK, 0, 0);
+    }));
+    EXPECT_EQ(KeepDialStored(), 1) << "the box ticked was not stored";
+    UninstallQuietly();
+}
+
 // Uninstall.exe away from its Uninstall.dat says so, in the user's Windows display language
 // (English where it has none of its own), and ends having done nothing.
 TEST(InstallerTest, UninstallExeAloneSaysWhyInTheUsersLanguage) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../support/Program.h"
@@ -73,6 +74,9 @@ const char kReconnectBox[] = "&Reconnect if less than";
 const char kNotifyBox[] = "Also show a &Windows notification";
 const char kRouterChoice[] = "The router, asked through &UPnP";
 const char kComputerChoice[] = "&This computer's own connection test";
+// Where Windows 11 keeps its notification-area icons' places. Wine writes none: the tests
+// write the keys there as Windows does, and leave none behind.
+const wchar_t kIconPlaces[] = L"Control Panel\\NotifyIconSettings";
 // A router address on loopback where nothing answers: the router is asked nowhere else.
 const char kLoopbackRouter[] = "http://127.0.0.1:9/";
 
@@ -119,6 +123,7 @@ protected:
     void TearDown() override {
         program.reset();
         TSettingsKey(kRunKey).Delete("Quorvel");
+        RegDeleteTreeW(HKEY_CURRENT_USER, kIconPlaces);
     }
 
     // The settings every start begins with, this version's full set, and no Run entry.
@@ -127,7 +132,10 @@ protected:
         TSettingsKey key;
         key.Dword("ConnectionSource", 0);
         key.String("RouterLocation", "");
+        key.Delete("KeepDialOnTaskbar");
+        key.Delete("DialPromoted");
         TSettingsKey(kRunKey).Delete("Quorvel");
+        RegDeleteTreeW(HKEY_CURRENT_USER, kIconPlaces);
     }
 
     // Starts the program, once no icon of an earlier copy is left, and waits for its icon.
@@ -906,6 +914,87 @@ TEST_F(PersonTest, TheHistoryPageSaysWhatWasLearnedAndItsButtonsDoWhatTheySay) {
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     expected["OptTime0"] = L"86397";
     EXPECT_EQ(Stored(), expected);
+}
+
+// ---- the dial's place on the taskbar ----
+
+// One icon's key as Windows 11 writes it some seconds after the icon first appears.
+void WriteIconPlace(const std::wstring& key, const std::wstring& path, std::optional<DWORD> promoted) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kIconPlaces) + L"\\" + key).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(k, L"ExecutablePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+    if (promoted) RegSetValueExW(k, L"IsPromoted", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*promoted), sizeof(DWORD));
+    RegCloseKey(k);
+}
+
+// IsPromoted of an icon's key; -1 when missing.
+long long IconPromoted(const std::wstring& key) {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kIconPlaces) + L"\\" + key).c_str(), L"IsPromoted",
+                     RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return -1;
+    return value;
+}
+
+// Installed for the user alone, where Windows names the program by the known folder of the
+// user's programs; its own key in another case, one Windows writes only after the start,
+// and another program's. The person ticks the box on the Other Options page: the program's
+// keys go onto the taskbar, the later one too; unticked, they go back, and another
+// program's key is never written. Save keeps the choice.
+TEST_F(PersonTest, TheBoxOnTheOtherOptionsPageKeepsTheDialOnTheTaskbar) {
+    const std::wstring programs = LocalAppData() + L"\\Programs", dir = programs + L"\\Quorvel";
+    const std::wstring exe = dir + L"\\Quorvel.exe";
+    CreateDirectoryW(programs.c_str(), nullptr);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(kExe.c_str(), exe.c_str(), FALSE)) << GetLastError();
+    std::wstring upper = exe;
+    CharUpperW(upper.data());
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1001", L"{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}\\Quorvel\\Quorvel.exe", 0));
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1002", L"C:\\Program Files\\Other\\Other.exe", std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1003", upper, 0));
+    const std::string dialBox = quorvel::Tr(quorvel::TText::DialOnTaskbar);
+
+    ASSERT_NO_FATAL_FAILURE(Open(exe));
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    HWND box = See("Button", dialBox.c_str());
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(Checked(box));
+    Tick(box, true);
+    EXPECT_TRUE(WaitFor([] { return IconPromoted(L"1001") == 1 && IconPromoted(L"1003") == 1; }))
+        << IconPromoted(L"1001") << " " << IconPromoted(L"1003");
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1004", exe, std::nullopt));  // Windows, a little later
+    EXPECT_TRUE(WaitFor([] { return IconPromoted(L"1004") == 1; }, 70000)) << "no look found the later key";
+    EXPECT_EQ(TSettingsKey().ReadDword("DialPromoted"), 1);
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(TSettingsKey().ReadDword("KeepDialOnTaskbar"), 1);
+
+    DoubleClick(Icon());
+    ASSERT_TRUE(WaitFor([&] { return Visible(main); })) << "the window did not open again";
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    Tick(box, false);
+    EXPECT_TRUE(WaitFor([] {
+        return IconPromoted(L"1001") == 0 && IconPromoted(L"1003") == 0 && IconPromoted(L"1004") == 0;
+    })) << IconPromoted(L"1001") << " " << IconPromoted(L"1003") << " " << IconPromoted(L"1004");
+    EXPECT_EQ(IconPromoted(L"1002"), -1) << "another program's key written";
+    EXPECT_EQ(TSettingsKey().ReadDword("DialPromoted"), 0);
+    ASSERT_NO_FATAL_FAILURE(SaveByClick());
+    EXPECT_EQ(TSettingsKey().ReadDword("KeepDialOnTaskbar"), 0);
+
+    program.reset();
+    DeleteFileW(exe.c_str());
+    RemoveDirectoryW(dir.c_str());
+}
+
+// Windows 10 and Windows 11 before 22H2 keep their icons' places elsewhere and offer their
+// own "Always show": the page shows no such box there.
+TEST_F(PersonTest, WithoutWindowsIconPlacesThePageOffersNoBox) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
+    ASSERT_NE(See("Button", kRunBox), nullptr);
+    EXPECT_EQ(Shown(main, "Button", quorvel::Tr(quorvel::TText::DialOnTaskbar)), nullptr);
 }
 
 }  // namespace

@@ -27,14 +27,16 @@ using test::Dword;
 using test::Sz;
 
 // The value names in the order they are read and written: the twenty, then the connection
-// source, the router's location, the language and the Windows notifications' switch.
+// source, the router's location, the language, the Windows notifications' switch and the
+// dial's place on the taskbar.
 std::vector<std::string> ValueNames() {
     std::vector<std::string> names;
     for (const auto& [prefix, count] : {std::pair{"OptEnabled", 7}, {"OptTime", 7}, {"OptSounds", 3},
                                         {"OptFilenames", 3}}) {
         for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i));
     }
-    names.insert(names.end(), {"ConnectionSource", "RouterLocation", "Language", "WindowsNotifications"});
+    names.insert(names.end(), {"ConnectionSource", "RouterLocation", "Language", "WindowsNotifications",
+                                "KeepDialOnTaskbar"});
     return names;
 }
 
@@ -56,11 +58,12 @@ TOptions WithEntries(const TOptions& from, TOptions to, const std::vector<std::s
             to.ConnectionSource = from.ConnectionSource;
         } else if (i == 21) {
             to.RouterLocation = from.RouterLocation;
+        } else if (i == 22) {
+            to.Language = from.Language;
+        } else if (i == 23) {
+            to.WindowsNotifications = from.WindowsNotifications;
         } else {
-            if (i == 22)
-                to.Language = from.Language;
-            else
-                to.WindowsNotifications = from.WindowsNotifications;
+            to.KeepDialOnTaskbar = from.KeepDialOnTaskbar;
         }
     }
     return to;
@@ -76,6 +79,7 @@ std::vector<TRegValue> Values(const TOptions& o) {
     values.push_back(Sz(o.RouterLocation));
     values.push_back(Sz(o.Language));
     values.push_back(Dword(o.WindowsNotifications));
+    values.push_back(Dword(o.KeepDialOnTaskbar));
     return values;
 }
 
@@ -88,6 +92,7 @@ void ExpectSame(const TOptions& actual, const TOptions& expected) {
     EXPECT_EQ(actual.RouterLocation, expected.RouterLocation);
     EXPECT_EQ(actual.Language, expected.Language);
     EXPECT_EQ(actual.WindowsNotifications, expected.WindowsNotifications);
+    EXPECT_EQ(actual.KeepDialOnTaskbar, expected.KeepDialOnTaskbar);
 }
 
 // Settings unlike the defaults in every entry.
@@ -101,6 +106,7 @@ TOptions Stored() {
     o.RouterLocation = "http://192.168.1.1:49000/igddesc.xml";
     o.Language = "de";
     o.WindowsNotifications = 0;
+    o.KeepDialOnTaskbar = 1;
     return o;
 }
 
@@ -322,6 +328,91 @@ TEST(StoreTest, WindowsNotifications) {
     }
 }
 
+// The dial's place on the taskbar, beside the others: missing (every store before it, or a
+// key the installer made for another choice) it is off, without a message.
+TEST(StoreTest, KeepDialOnTaskbar) {
+    const struct {
+        const char* what;
+        std::optional<TRegValue> stored;
+        const char* error;
+        std::uint8_t on;
+    } cases[] = {
+        {"an older store", std::nullopt, "", 0},
+        {"off", Dword(0), "", 0},
+        {"on", Dword(1), "", 1},
+        {"as a string", Sz("1"), "Invalid data type for 'KeepDialOnTaskbar'", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        PutStored(backend, {{"KeepDialOnTaskbar", c.stored}});
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, c.error);
+        TOptions expected = Stored();
+        expected.KeepDialOnTaskbar = c.on;
+        ExpectSame(loaded.options, expected);
+        ASSERT_EQ(Save(backend, loaded.options, false), "");
+        EXPECT_EQ(backend.Get(kSettings, "KeepDialOnTaskbar")->Data, Dword(c.on).Data);
+    }
+}
+
+// A settings key that holds none of the twenty values is no store of settings (the
+// installer writes the dial's place alone; the program writes its marks at once): it loads
+// as the defaults without a message, with the values beside the twenty that it holds. One
+// of the twenty there makes it a store whose missing values are reported.
+TEST(StoreTest, AKeyWithoutTheTwentyIsNoStore) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, TRegValue>> values;
+        bool stored;
+        const char* error;
+        std::uint8_t keepDial;
+    } cases[] = {
+        {"the installer's choice alone", {{"KeepDialOnTaskbar", Dword(1)}}, false, "", 1},
+        {"the program's marks alone", {{"WelcomeShown", Dword(1)}, {"DialPromoted", Dword(1)}}, false, "", 0},
+        {"a router learned", {{"RouterOwnUptime", TRegValue{kRegMultiSz, "uuid:1\0\0"s}}}, false, "", 0},
+        {"one of the twenty", {{"KeepDialOnTaskbar", Dword(1)}, {"OptFilenames2", Sz("D:\\c.wav")}}, true,
+         "Failed to get data for 'OptEnabled0'", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryRegistry backend;
+        for (const auto& [name, value] : c.values) backend.Put(kSettings, name, value);
+        EXPECT_EQ(SettingsStored(backend), c.stored);
+        const TLoaded loaded = Load(backend);
+        EXPECT_EQ(loaded.error, c.error);
+        EXPECT_EQ(loaded.options.KeepDialOnTaskbar, c.keepDial);
+        if (!c.stored) {
+            TOptions expected = DefaultOptions(kWinDir);
+            expected.KeepDialOnTaskbar = c.keepDial;
+            ExpectSame(loaded.options, expected);
+        }
+    }
+    TMemoryRegistry none;
+    EXPECT_FALSE(SettingsStored(none)) << "no key at all";
+}
+
+// What the program did once, beside the settings: missing or unreadable is not done; set
+// and cleared, read back as written, as REG_DWORD.
+TEST(StoreTest, Marks) {
+    for (const TMark mark : {TMark::DialPromoted, TMark::WelcomeShown}) {
+        const char* name = mark == TMark::DialPromoted ? "DialPromoted" : "WelcomeShown";
+        SCOPED_TRACE(name);
+        TMemoryRegistry backend;
+        EXPECT_FALSE(LoadMark(backend, mark));
+        SaveMark(backend, mark, true);
+        EXPECT_TRUE(LoadMark(backend, mark));
+        EXPECT_EQ(backend.Get(kSettings, name)->Data, Dword(1).Data);
+        EXPECT_FALSE(LoadMark(backend, mark == TMark::DialPromoted ? TMark::WelcomeShown : TMark::DialPromoted));
+        EXPECT_FALSE(SettingsStored(backend)) << "a mark makes no store";
+        SaveMark(backend, mark, false);
+        EXPECT_FALSE(LoadMark(backend, mark));
+        backend.Put(kSettings, name, Sz("1"));
+        EXPECT_FALSE(LoadMark(backend, mark)) << "of another type";
+        EXPECT_EQ(backend.OpenKeys(), 0u);
+    }
+}
+
 // No value: Windows' display language, without a word; a code this version does not know
 // stays as stored, for the version that knows it.
 TEST(StoreTest, Language) {
@@ -430,21 +521,23 @@ TEST(StoreTest, SaveFailures) {
         {"refused Language", nullptr, nullptr, "Language", false, old, "Failed to set data for 'Language'", 22, old},
         {"refused WindowsNotifications", nullptr, nullptr, "WindowsNotifications", false, old,
          "Failed to set data for 'WindowsNotifications'", 23, old},
-        {"refused Run value", nullptr, nullptr, "Quorvel", true, old, "Failed to set data for 'Quorvel'", 24, old},
+        {"refused KeepDialOnTaskbar", nullptr, nullptr, "KeepDialOnTaskbar", false, old,
+         "Failed to set data for 'KeepDialOnTaskbar'", 24, old},
+        {"refused Run value", nullptr, nullptr, "Quorvel", true, old, "Failed to set data for 'Quorvel'", 25, old},
         {"refused settings key", kSettings, nullptr, nullptr, true, old, "Failed to set data for 'OptEnabled0'", 0, old},
         {"read-only settings key", nullptr, kSettings, nullptr, true, old, "Failed to set data for 'OptEnabled0'", 0,
          old},
-        {"refused Run key, ticked", kRun, nullptr, nullptr, true, old, "Failed to set data for 'Quorvel'", 24, old},
-        {"read-only Run key, ticked", nullptr, kRun, nullptr, true, old, "Failed to set data for 'Quorvel'", 24, old},
+        {"refused Run key, ticked", kRun, nullptr, nullptr, true, old, "Failed to set data for 'Quorvel'", 25, old},
+        {"read-only Run key, ticked", nullptr, kRun, nullptr, true, old, "Failed to set data for 'Quorvel'", 25, old},
         {"read-only Run key, ticked, no entry", nullptr, kRun, nullptr, true, nullptr,
-         "Failed to set data for 'Quorvel'", 24, nullptr},
+         "Failed to set data for 'Quorvel'", 25, nullptr},
         {"read-only Run key, unticked, the entry in it", nullptr, kRun, nullptr, false, old,
-         "Failed to set data for 'Quorvel'", 24, old},
-        {"read-only Run key, unticked, no entry", nullptr, kRun, nullptr, false, nullptr, "", 24, nullptr},
+         "Failed to set data for 'Quorvel'", 25, old},
+        {"read-only Run key, unticked, no entry", nullptr, kRun, nullptr, false, nullptr, "", 25, nullptr},
         {"read-only Run key, ticked, our entry in it", nullptr, kRun, nullptr, true, quoted.c_str(),
-         "Failed to set data for 'Quorvel'", 24, quoted.c_str()},
+         "Failed to set data for 'Quorvel'", 25, quoted.c_str()},
         // Nothing shows an entry there: nothing to say.
-        {"refused Run key, unticked", kRun, nullptr, nullptr, false, old, "", 24, old},
+        {"refused Run key, unticked", kRun, nullptr, nullptr, false, old, "", 25, old},
     };
     const auto names = ValueNames();
     for (const Case& c : cases) {

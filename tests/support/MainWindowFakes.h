@@ -15,10 +15,18 @@
 #include "MemoryRegistry.h"
 #include "TestApp.h"
 #include "app/Session.h"
+#include "settings/Store.h"
 
 namespace quorvel::test {
 
+// Where the in-process tests keep the icons' places as Windows would.
+inline constexpr wchar_t kTestIconSettings[] = L"Software\\Quorvel Tests\\NotifyIconSettings";
+
 struct TMainWindowFakes {
+    // The first start's notification was shown at an earlier start: the windows' tests start
+    // as any later start does, with no notification that makes the main window ready.
+    TMainWindowFakes() { SaveMark(registry, TMark::WelcomeShown, true); }
+
     TLog log;
     FakeTicks ticks;
     FakeConnection connection;
@@ -32,8 +40,13 @@ struct TMainWindowFakes {
         return w;
     }();
 
+    // Never Windows' own tree: a key of the tests', missing unless a test makes it.
+    TWinNotifyIconSettings iconSettings{kTestIconSettings};
+
     TSessionPorts Ports() {
-        return {TestApp(), ticks, connection, sounds, registry, &fetcher, {}, &history, &wall};
+        TSessionPorts ports{TestApp(), ticks, connection, sounds, registry, &fetcher, {}, &history, &wall};
+        ports.IconSettings = &iconSettings;
+        return ports;
     }
 };
 

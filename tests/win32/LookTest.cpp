@@ -50,6 +50,11 @@ class LookTest : public test::TMainFormTest,
 protected:
     void SetUp() override {
         SetTextScale(std::get<1>(GetParam()));
+        // Windows' icon places there, as on Windows 11 22H2: the Other Options page offers to
+        // keep the dial on the taskbar, and its box is laid out with the others.
+        HKEY tree = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, test::kTestIconSettings, 0, nullptr, 0, KEY_READ, nullptr, &tree, nullptr);
+        RegCloseKey(tree);
         TMainFormTest::SetUp();
         session->Options().Language = std::get<0>(GetParam())->Code;
         session->ApplyLanguage();
@@ -60,6 +65,7 @@ protected:
         TMainFormTest::TearDown();
         UseLanguage(kEnglish);
         SetTextScale(100);
+        RegDeleteTreeW(HKEY_CURRENT_USER, test::kTestIconSettings);
     }
     // Each form shown, so that a text the program sets is laid out at once.
     void ShowAll() {
@@ -195,7 +201,7 @@ TEST_P(LookTest, EveryControlInsideItsContainerAndTheWindowOnTheScreen) {
         RECT client;
         GetClientRect(f->Handle(), &client);
         for (size_t i = 0; i < table.size(); ++i) {
-            if (table[i].Kind == TKind::Page) continue;
+            if (table[i].Kind == TKind::Page || !f->ShownByProgram(static_cast<int>(i))) continue;
             RECT outer = client;
             const int parent = table[i].Parent;
             if (parent >= 0 && table[static_cast<size_t>(parent)].Kind == TKind::Page) {
@@ -243,6 +249,7 @@ TEST_P(LookTest, EveryCheckBoxAndRadioButtonHoldsItsCaption) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::CheckBox && table[i].Kind != TKind::RadioButton) continue;
+            if (!f->ShownByProgram(static_cast<int>(i))) continue;
             HWND box = f->Control(static_cast<int>(i));
             SIZE ideal{};
             SendMessageA(box, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal));
@@ -463,6 +470,7 @@ TEST_P(LookTest, EveryButtonsCaptionFits) {
         const auto table = f->Table();
         for (size_t i = 0; i < table.size(); ++i) {
             if (table[i].Kind != TKind::Button && table[i].Kind != TKind::GlyphButton) continue;
+            if (!f->ShownByProgram(static_cast<int>(i))) f->SetShown(static_cast<int>(i), true);  // the offer's button
             HWND button = f->Control(static_cast<int>(i));
             // A bitmap button's glyph stands before its caption, with a gap.
             const int glyph = table[i].Glyph != nullptr ? f->Scale(16 + 4) : 0;

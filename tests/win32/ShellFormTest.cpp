@@ -257,9 +257,15 @@ TEST_F(ShellFormTest, ANotificationIsABalloonRecordOfItsOwn) {
         {TNotice::Alert, "0:11:00", L"Connection ending soon", L"Your connection ends in 0:11:00"},
         {TNotice::FinalWarning, "0:01:00", L"Connection ending", L"Your connection ends in 0:01:00"},
         {TNotice::Drop, "26:00:05", L"Connection dropped", L"Your connection dropped after 26:00:05"},
+        {TNotice::Welcome, "", L"Quorvel is in the notification area",
+         L"The dial counts down your connection. Double-click it to open the window. If Windows hides it under the ^ "
+         L"arrow, drag it onto the taskbar."},
+        {TNotice::WelcomeKeepOption, "", L"Quorvel is in the notification area",
+         L"The dial counts down your connection. Double-click it to open the window. If Windows hides it under the ^ "
+         L"arrow, drag it onto the taskbar or tick \"Keep the dial on the taskbar\" under Other Options."},
     };
     for (const auto& n : notices) {
-        SCOPED_TRACE(n.time);
+        SCOPED_TRACE(static_cast<int>(n.notice));
         const NOTIFYICONDATAW b = session->Tray().Balloon(n.notice, n.time);
         EXPECT_EQ(b.cbSize, sizeof(NOTIFYICONDATAW));
         EXPECT_EQ(b.hWnd, session->Handle());
@@ -391,7 +397,7 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
                 PostMessageA(form->Handle(), WM_COMMAND, f.wParam, from);
                 TestApp().ProcessMessages();
                 EXPECT_EQ(form->Visible(), shown) << f.what << (shown ? " after" : " before") << " the first show";
-                EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel")) << f.what << ": Save ran";
+                EXPECT_FALSE(fakes.registry.Get("Software\\Quorvel", "OptEnabled0").has_value()) << f.what << ": Save ran";
             }
     }
     ASSERT_EQ(session->Options().OptEnabled[kKeepAlive], 1);
@@ -404,12 +410,12 @@ TEST_F(ShellFormTest, OnlyTheDialogManagerAndTheControlsThemselvesGiveCommands) 
     SetFocus(form->Control(form->IndexOf("Pages")));
     key(VK_ESCAPE);
     EXPECT_FALSE(form->Visible()) << "Escape did not close";
-    EXPECT_FALSE(fakes.registry.KeyExists("Software\\Quorvel"));
+    EXPECT_FALSE(fakes.registry.Get("Software\\Quorvel", "OptEnabled0").has_value());
     form->ShowMain();
     SetFocus(form->Control(form->IndexOf("Pages")));
     key(VK_RETURN);
     EXPECT_FALSE(form->Visible()) << "Enter did not save";
-    EXPECT_TRUE(fakes.registry.KeyExists("Software\\Quorvel")) << "Save was not pressed";
+    EXPECT_TRUE(fakes.registry.Get("Software\\Quorvel", "OptEnabled0").has_value()) << "Save was not pressed";
 }
 
 // As in any dialog box: the focused push button is the default one, and with the focus on
