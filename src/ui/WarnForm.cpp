@@ -1,5 +1,7 @@
 #include "ui/WarnForm.h"
 
+#include <algorithm>
+
 #include "toolkit/Application.h"
 #include "toolkit/Glyphs.h"
 #include "ui/Fonts.h"
@@ -36,12 +38,13 @@ void TFormWarn::SetTimeText(const std::string& text) { SetControlText(TimeLabel,
 
 std::string TFormWarn::TimeText() const { return ControlText(TimeLabel); }
 
-// Centred afresh at every show, wherever the user moved it.
+// Centred afresh at every show, wherever the user moved it; a window larger than the screen
+// (a large text size on a small one) at its top-left corner, never off it.
 void TFormWarn::FormShow() {
     RECT r;
     GetWindowRect(Handle(), &r);
-    const int left = HalfRoundEven(GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left));
-    const int top = HalfRoundEven(GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top));
+    const int left = std::max(0, HalfRoundEven(GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)));
+    const int top = std::max(0, HalfRoundEven(GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)));
     SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetForegroundWindow(Handle());
 }

@@ -71,7 +71,7 @@ TEST_F(WarnFormTest, CentredOnEveryShowHalvesToEven) {
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     const struct {
         int width, firstLeft, laterLeft;
-    } cases[] = {{143, 440, 440}, {145, 439, 440}};
+    } cases[] = {{143, 440, 440}, {145, 439, 440}, {1100, 0, 0}};  // wider than the screen: at its left edge
     for (const auto& c : cases) {
         TFormWarn form{TestApp()};
         form.Control(0);  // laid out with its controls: its size is the test's from here
