@@ -243,7 +243,7 @@ void TMonitor::Disconnect(std::int32_t endAt, bool reconnect, TChanges& changes)
 // connection has held for the window.
 void TMonitor::DropNotice(std::int64_t after) {
     const std::int64_t now = clock_.NowSeconds();
-    while (!drops_.empty() && drops_.front() <= now - kFlappingWindow) drops_.pop_front();
+    std::erase_if(drops_, [now](std::int64_t t) { return t <= now - kFlappingWindow; });
     drops_.push_back(now);
     if (options_.WindowsNotifications == 0 || dropsQuiet_) return;
     if (drops_.size() >= kFlappingDrops) {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,7 +160,7 @@ private:
     // The drops of the last ten minutes (clock seconds), and whether their notifications
     // wait for a connection that holds, after the one that said the connection keeps
     // dropping.
-    std::deque<std::int64_t> drops_;
+    std::vector<std::int64_t> drops_;
     bool dropsQuiet_ = false;
 };
 

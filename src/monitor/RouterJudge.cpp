@@ -189,8 +189,7 @@ void TRouterJudge::Take(std::int64_t uptime, std::int64_t answeredAt) {
 // is no reconnect (a balancer's, or a broken router's, changes without one): it becomes the
 // connection's once it held for a second answer, unless the address keeps changing.
 void TRouterJudge::WeighAddress(const std::string& address, std::int64_t answeredAt, bool newConnection) {
-    while (!addressChanges_.empty() && addressChanges_.front() < answeredAt - kAddressWindow)
-        addressChanges_.pop_front();
+    std::erase_if(addressChanges_, [answeredAt](std::int64_t t) { return t < answeredAt - kAddressWindow; });
     if (!IsAddress(address)) return;
     if (newConnection || !IsAddress(address_)) {
         address_ = address;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,7 +101,7 @@ private:
     // The external address taken for the connection up, the one of the last answer, and when
     // it changed without anything else saying the connection went (the last ten minutes).
     std::string address_, lastAddress_;
-    std::deque<std::int64_t> addressChanges_;
+    std::vector<std::int64_t> addressChanges_;
     // Clock seconds of the last answer before a reconnect the program saw (the router's
     // last "down", or its last "up" before its uptime told of a new connection), and the
     // earliest the reconnect that followed can have come.

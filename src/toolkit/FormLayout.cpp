@@ -10,7 +10,6 @@
 #include <vsstyle.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "base/SystemLibrary.h"
@@ -305,16 +304,18 @@ TForm::TMargins TForm::MarginsOf(int container, HDC dc) {
 // those that fill it, and the others after each other from the left: where one has a stop,
 // it begins where the others of that stop begin.
 SIZE TForm::Flow(int container, int innerWidth, std::vector<RECT>* places) {
-    struct TCell {
-        size_t Index;
-        int Row;
-    };
-    std::map<int, std::vector<size_t>> rows;  // by row, left to right
-    for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i].Parent == container && defs_[i].Kind != TKind::Page && !hidden_[i]) rows[defs_[i].Row].push_back(i);
+    // The rows, each left to right; a row of the table with nothing in it takes no room.
+    std::vector<std::vector<size_t>> rows;
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        if (defs_[i].Parent != container || defs_[i].Kind == TKind::Page || hidden_[i]) continue;
+        const size_t row = static_cast<size_t>(std::max(defs_[i].Row, 0));
+        if (rows.size() <= row) rows.resize(row + 1);
+        rows[row].push_back(i);
+    }
     if (rows.empty()) return {0, 0};
-    for (auto& [row, cells] : rows)
+    for (std::vector<size_t>& cells : rows)
         std::stable_sort(cells.begin(), cells.end(), [&](size_t a, size_t b) { return defs_[a].Col < defs_[b].Col; });
+    const size_t count = rows.size();
     const int gap = Scale(kGap), rowGap = Scale(kRowGap);
     const auto flags = [&](size_t i) { return defs_[i].Flags; };
     const auto stop = [&](size_t i) { return (flags(i) & kStopMask) >> 12; };
@@ -337,74 +338,72 @@ SIZE TForm::Flow(int container, int innerWidth, std::vector<RECT>* places) {
         return upTo == 0 ? x : -1;
     };
     for (unsigned s = 1; s <= 3; ++s)
-        for (const auto& [row, cells] : rows) stops[s] = std::max(stops[s], flowLeft(cells, s, nullptr));
+        for (const std::vector<size_t>& cells : rows) stops[s] = std::max(stops[s], flowLeft(cells, s, nullptr));
 
     // The rows' widths and heights; a right-hand control of two rows takes room in both.
-    std::map<int, int> rightWidth, height;
+    std::vector<int> rightWidth(count + 1, 0), height(count + 1, 0);
     int width = 0;
-    for (const auto& [row, cells] : rows) {
-        int h = 0, fill = 0;
-        for (size_t i : cells) {
-            if (flags(i) & kFill) fill = std::max<int>(fill, sizes_[i].cx);
+    for (size_t row = 0; row < count; ++row) {
+        for (size_t i : rows[row]) {
+            if (flags(i) & kFill) width = std::max<int>(width, sizes_[i].cx);
             if (flags(i) & kRight) {
-                for (int r = row; r <= row + ((flags(i) & kTwoRows) ? 1 : 0); ++r)
+                for (size_t r = row; r <= row + ((flags(i) & kTwoRows) ? 1 : 0); ++r)
                     rightWidth[r] += (rightWidth[r] > 0 ? gap : 0) + sizes_[i].cx;
             }
-            if (!(flags(i) & kTwoRows)) h = std::max<int>(h, sizes_[i].cy);
+            if (!(flags(i) & kTwoRows)) height[row] = std::max<int>(height[row], sizes_[i].cy);
         }
-        height[row] = std::max(height[row], h);
-        width = std::max(width, fill);
     }
-    for (const auto& [row, cells] : rows) {
-        const int left = flowLeft(cells, 0, nullptr);
-        const int right = rightWidth.count(row) ? rightWidth[row] : 0;
-        width = std::max(width, left + (left > 0 && right > 0 ? gap : 0) + right);
+    for (size_t row = 0; row < count; ++row) {
+        const int left = flowLeft(rows[row], 0, nullptr);
+        width = std::max(width, left + (left > 0 && rightWidth[row] > 0 ? gap : 0) + rightWidth[row]);
     }
-    for (const auto& [row, cells] : rows)
-        for (size_t i : cells)
+    for (size_t row = 0; row < count; ++row)
+        for (size_t i : rows[row])
             if (flags(i) & kTwoRows) {
                 const int both = height[row] + rowGap + height[row + 1];
                 if (sizes_[i].cy > both) height[row + 1] += static_cast<int>(sizes_[i].cy) - both;
             }
-    std::map<int, int> top;
+    std::vector<int> top(count + 1, 0);
     int y = 0;
-    for (auto& [row, h] : height) {
-        if (!top.empty()) y += rowGap;
+    for (size_t row = 0; row <= count; ++row) {
+        if (height[row] == 0) continue;
+        if (y > 0) y += rowGap;
         top[row] = y;
-        y += h;
+        y += height[row];
     }
     const int contentHeight = y;
     width = std::max(width, innerWidth);
     if (places == nullptr) return {width, contentHeight};
 
-    for (const auto& [row, cells] : rows) {
+    for (size_t row = 0; row < count; ++row) {
+        const std::vector<size_t>& cells = rows[row];
+        const auto centredIn = [&](size_t i) {
+            const int h = (flags(i) & kTwoRows) ? height[row] + rowGap + height[row + 1] : height[row];
+            return top[row] + (h - static_cast<int>(sizes_[i].cy)) / 2;
+        };
+        // The right-hand controls from the right edge: the last of the row rightmost.
+        int right = width;
+        for (auto i = cells.rbegin(); i != cells.rend(); ++i) {
+            if (!(flags(*i) & kRight)) continue;
+            const int y0 = centredIn(*i);
+            (*places)[*i] = {right - sizes_[*i].cx, y0, right, y0 + sizes_[*i].cy};
+            right -= sizes_[*i].cx + gap;
+        }
         std::vector<int> lefts;
         const int leftWidth = flowLeft(cells, 0, &lefts);
         int shift = 0;
         for (size_t i : cells)
             if (flags(i) & kRowCentered) shift = (width - leftWidth) / 2;
-        // The right-hand controls from the right edge: the last of the row rightmost.
-        int right = width;
-        for (auto i = cells.rbegin(); i != cells.rend(); ++i) {
-            if (!(flags(*i) & kRight)) continue;
-            const int h = (flags(*i) & kTwoRows) ? height[row] + rowGap + height[row + 1] : height[row];
-            const int cy = static_cast<int>(sizes_[*i].cy);
-            const int y0 = top[row] + (h - cy) / 2;
-            (*places)[*i] = {right - sizes_[*i].cx, y0, right, y0 + cy};
-            right -= sizes_[*i].cx + gap;
-        }
         size_t next = 0;
         for (size_t i : cells) {
             if (flags(i) & kRight) continue;
-            const int h = (flags(i) & kTwoRows) ? height[row] + rowGap + height[row + 1] : height[row];
-            const int cy = static_cast<int>(sizes_[i].cy);
-            const int y0 = top[row] + (h - cy) / 2;
+            const int y0 = centredIn(i);
             RECT& r = (*places)[i];
             if (flags(i) & kFill) {
-                r = {0, y0, width, y0 + cy};
+                r = {0, y0, width, y0 + sizes_[i].cy};
             } else {
                 const int x = shift + lefts[next++];
-                r = {x, y0, x + sizes_[i].cx, y0 + cy};
+                r = {x, y0, x + sizes_[i].cx, y0 + sizes_[i].cy};
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <wininet.h>
 
 #include <cstring>
+#include <vector>
 
 #include "base/Error.h"
 #include "base/Handles.h"
@@ -81,7 +82,7 @@ ISoundPlayer& SystemSoundPlayer() {
 // the end; cut ends a pause at once, set by a stop and cleared as the next sound is taken.
 struct TWinSounds::TShared : TWorkerShared {
     ISoundPlayer* Player = nullptr;
-    std::deque<TSound> Waiting;
+    std::vector<TSound> Waiting;  // a few at most: taken from the front
     bool Ending = false;
     TKernelHandle Wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     TKernelHandle Cut{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
@@ -97,7 +98,7 @@ DWORD WINAPI TWinSounds::Worker(void* shared) {
                 TLock lock(s->lock);
                 if (s->Ending || s->Waiting.empty()) break;
                 sound = std::move(s->Waiting.front());
-                s->Waiting.pop_front();
+                s->Waiting.erase(s->Waiting.begin());
                 ResetEvent(s->Cut.get());
             }
             switch (sound.Kind) {

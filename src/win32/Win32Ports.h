@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <string>
 
 #include "history/WallClock.h"
