@@ -24,7 +24,7 @@ enum class TText : std::uint16_t {
     LengthSeconds,
     AlertsTab, FlashSwitch, FlashLabel, WarnSwitch, WarnLabel, AlertSoundSwitch, AlertSpeaker, AlertWave,
     ConnectSoundSwitch, ConnectSpeaker, ConnectWave, DisconnectSoundSwitch, DisconnectSpeaker, DisconnectWave,
-    Browse,
+    AlertWaveLabel, ConnectWaveLabel, DisconnectWaveLabel, Browse,
     KeepAliveTab, KeepAliveSwitch, ReconnectSwitch, ReconnectLabel,
     OtherTab, RunAtStartup, SourceGroup, SourceComputer, SourceRouter, RouterAddress, LanguageLabel,
     LanguageWindows,

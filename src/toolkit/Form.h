@@ -96,7 +96,9 @@ struct TControlDef {
     const TFontDef* Font = nullptr;  // nullptr: the container's font
     TText Hint = TText::None;        // shown as a tooltip
     const TGlyph* Glyph = nullptr;   // of a bitmap button
-    int Focus = -1;                  // of a label: the control its accelerator focuses
+    // Of a label: the control its accelerator focuses. It stands directly before that
+    // control in the table: Windows names a field by the label before it in the window order.
+    int Focus = -1;
     int Min = 0, Max = 0;            // of a spin edit: its range
     int MaxLength = 0;               // of an edit or spin edit: at most this many characters
 };

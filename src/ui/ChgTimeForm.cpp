@@ -13,7 +13,10 @@ namespace {
 
 const TFormDef kFormChgTime{"QuorvelChgTimeForm", TText::ChgTimeCaption, 232, 121, TBorder::Dialog, kShellDlg8};
 
-enum : int { TimeGroup, OkButton, HoursField, MinutesField, SecondsField, CancelButton, HoursLabel, MinutesLabel, SecondsLabel };
+// Table order is tab order; each field's label stands directly before it.
+enum : int {
+    TimeGroup, OkButton, HoursLabel, HoursField, MinutesLabel, MinutesField, SecondsLabel, SecondsField, CancelButton
+};
 
 }  // namespace
 
@@ -22,14 +25,14 @@ constinit const TControlDef TFormChgTime::Controls[] = {
     {"TimeGroup", TKind::GroupBox, -1, 8, 8, 216, 105, TText::ChgTimeGroup, 0},
     {"OkButton", TKind::GlyphButton, TimeGroup, 120, 72, 88, 25, TText::Ok, kDefault, On<&TFormChgTime::OnOk>, nullptr,
      TText::OkHint, &kGlyphOK},
+    {"HoursLabel", TKind::Label, TimeGroup, 64, 32, 50, 13, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
     {"HoursField", TKind::SpinEdit, TimeGroup, 8, 24, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 99, 2},
+    {"MinutesLabel", TKind::Label, TimeGroup, 64, 56, 50, 13, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},
     {"MinutesField", TKind::SpinEdit, TimeGroup, 8, 48, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"SecondsLabel", TKind::Label, TimeGroup, 64, 80, 56, 13, TText::Seconds, 0, nullptr, nullptr, TText::None, nullptr, SecondsField},
     {"SecondsField", TKind::SpinEdit, TimeGroup, 8, 72, 49, 22, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
     {"CancelButton", TKind::GlyphButton, TimeGroup, 120, 40, 88, 25, TText::Cancel, kCancel, On<&TFormChgTime::OnCancel>,
      nullptr, TText::CancelHint, &kGlyphCancel},
-    {"HoursLabel", TKind::Label, TimeGroup, 64, 32, 50, 13, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
-    {"MinutesLabel", TKind::Label, TimeGroup, 64, 56, 50, 13, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},
-    {"SecondsLabel", TKind::Label, TimeGroup, 64, 80, 56, 13, TText::Seconds, 0, nullptr, nullptr, TText::None, nullptr, SecondsField},
 };
 // clang-format on
 

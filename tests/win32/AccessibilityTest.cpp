@@ -1,0 +1,178 @@
+// What a screen reader hears of the windows. Windows' accessibility (MSAA's proxies of the
+// standard controls, and UI Automation over them) names a static by its window text, and a
+// field without a name of its own by the label before it in the window order; Wine's oleacc
+// answers no such question, so these tests check what it would read: the window texts and
+// the window order. In each language, chosen as a person chooses it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../support/Captions.h"
+#include "../support/MainWindowFakes.h"
+#include "../support/TestApp.h"
+#include "base/Text.h"
+#include "ui/ChgTimeForm.h"
+#include "ui/MainForm.h"
+#include "ui/WarnForm.h"
+
+namespace quorvel {
+namespace {
+
+using test::AcceleratorOf;
+using test::Shown;
+using test::TestApp;
+
+class AccessibilityTest : public test::TMainFormTest, public ::testing::WithParamInterface<const TLanguage*> {
+protected:
+    void SetUp() override {
+        TMainFormTest::SetUp();
+        Speak(*GetParam());
+        forms = {form, &form->ChgTime(), &form->Warn()};
+    }
+    void TearDown() override {
+        for (TForm* f : forms) f->Hide();
+        TMainFormTest::TearDown();
+        UseLanguage(kEnglish);
+    }
+
+    void Speak(const TLanguage& language) {
+        session->Options().Language = language.Code;
+        session->ApplyLanguage();
+    }
+    const TLanguage& Other() const { return GetParam() == &kEnglish ? kGerman : kEnglish; }
+
+    std::vector<TForm*> forms;
+};
+
+// The control of the form that is this window; -1 for none (a spin edit's arrows).
+int ControlOf(TForm& f, HWND w) {
+    for (size_t i = 0; i < f.Table().size(); ++i)
+        if (f.Control(static_cast<int>(i)) == w) return static_cast<int>(i);
+    return -1;
+}
+
+// Every control's window, those of pages never shown too.
+void MakeAll(TForm& f) {
+    for (size_t i = 0; i < f.Table().size(); ++i) f.Control(static_cast<int>(i));
+}
+
+// The page the control stands on, at any depth, brought into sight.
+void ShowPageOf(TForm& f, size_t index) {
+    const auto table = f.Table();
+    for (int c = table[index].Parent; c >= 0; c = table[static_cast<size_t>(c)].Parent) {
+        if (table[static_cast<size_t>(c)].Kind != TKind::Page) continue;
+        const int tabControl = table[static_cast<size_t>(c)].Parent;
+        int page = 0;
+        for (int j = 0; j < c; ++j)
+            if (table[static_cast<size_t>(j)].Kind == TKind::Page && table[static_cast<size_t>(j)].Parent == tabControl) ++page;
+        f.SetActivePage(tabControl, page);
+    }
+}
+
+bool IsField(TKind kind) { return kind == TKind::Edit || kind == TKind::SpinEdit || kind == TKind::ComboBox; }
+
+// Every field (edit, spin edit, drop-down list) of every page has its label directly before
+// it in the window order, and the label's key, pressed with Alt, puts the focus in it.
+TEST_P(AccessibilityTest, EveryFieldHasItsLabelDirectlyBeforeIt) {
+    int fields = 0;
+    for (TForm* f : forms) {
+        const auto table = f->Table();
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (!IsField(table[i].Kind)) continue;
+            SCOPED_TRACE(table[i].Name);
+            ++fields;
+            HWND field = f->Control(static_cast<int>(i));
+            const int label = ControlOf(*f, GetWindow(field, GW_HWNDPREV));
+            ASSERT_GE(label, 0) << "no control of the form stands before it";
+            const TControlDef& before = table[static_cast<size_t>(label)];
+            EXPECT_EQ(before.Kind, TKind::Label) << before.Name << " stands before it";
+            EXPECT_EQ(before.Focus, static_cast<int>(i)) << before.Name << " stands before it";
+            const wchar_t key = AcceleratorOf(f->ControlText(label));
+            ASSERT_NE(key, 0) << before.Name << " \"" << f->ControlText(label) << "\" has no key";
+
+            f->Show();
+            SetForegroundWindow(f->Handle());
+            ShowPageOf(*f, i);
+            f->SetEnabled(static_cast<int>(i), true);  // the wave files' fields wait for their switch
+            SetFocus(f->Handle());
+            PostMessageW(GetFocus(), WM_SYSCHAR, key, 0);
+            TestApp().ProcessMessages();
+            EXPECT_EQ(GetFocus(), field) << "Alt+" << Narrow(std::wstring(1, key)) << " of " << before.Name;
+        }
+        f->Hide();
+    }
+    EXPECT_GE(fields, 11) << "the main window's eight fields and the Change Time dialog's three";
+}
+
+// The controls a person reaches by Tab and the arrow keys, in the window order as it was
+// before the labels moved: the labels take no place in it. A control added since may stand
+// anywhere among these.
+TEST_P(AccessibilityTest, TheFocusableControlsKeepTheirOrder) {
+    const std::vector<std::vector<std::string>> orders = {
+        {"SaveButton", "CloseButton", "Pages", "LengthHours", "LengthMinutes", "LengthSeconds", "FlashSwitch",
+         "FlashTimeButton", "WarnSwitch", "WarnTimeButton", "DismissTimeButton", "AlertSoundSwitch", "AlertTimeButton",
+         "AlertSpeaker", "AlertWave", "AlertWaveFile", "AlertBrowseButton", "ConnectSoundSwitch", "ConnectSpeaker",
+         "ConnectWave", "ConnectWaveFile", "ConnectBrowseButton", "DisconnectSoundSwitch", "DisconnectSpeaker",
+         "DisconnectWave", "DisconnectWaveFile", "DisconnectBrowseButton", "NotifySwitch", "KeepAliveSwitch",
+         "KeepAliveTimeButton", "ReconnectSwitch", "ReconnectTimeButton", "RunAtStartupBox", "LanguageBox",
+         "SourceComputer", "SourceRouter", "RouterAddress", "OpenLogButton", "CopySummaryButton", "UseLengthButton"},
+        {"OkButton", "HoursField", "MinutesField", "SecondsField", "CancelButton"},
+        {"OkButton"},
+    };
+    for (size_t n = 0; n < forms.size(); ++n) {
+        TForm& f = *forms[n];
+        MakeAll(f);
+        std::vector<std::string> seen;
+        for (HWND w = GetWindow(f.Handle(), GW_CHILD); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            const int i = ControlOf(f, w);
+            if (i < 0) continue;
+            const std::string name = f.Table()[static_cast<size_t>(i)].Name;
+            if (std::find(orders[n].begin(), orders[n].end(), name) != orders[n].end()) seen.push_back(name);
+        }
+        EXPECT_EQ(seen, orders[n]) << "the window order of form " << n;
+    }
+}
+
+// The arrow keys move among a group's radio buttons only: the label after the group is no
+// part of it.
+TEST_P(AccessibilityTest, TheArrowKeysStayInARadioGroup) {
+    int groups = 0;
+    for (TForm* f : forms) {
+        const auto table = f->Table();
+        f->Show();
+        for (size_t first = 0; first < table.size(); ++first) {
+            if (table[first].Kind != TKind::RadioButton) continue;
+            size_t last = first;
+            while (last + 1 < table.size() && table[last + 1].Kind == TKind::RadioButton &&
+                   table[last + 1].Parent == table[first].Parent)
+                ++last;
+            SCOPED_TRACE(table[first].Name);
+            ++groups;
+            ShowPageOf(*f, first);
+            for (size_t i = first; i <= last; ++i) f->SetEnabled(static_cast<int>(i), true);
+            for (size_t i = first; i <= last; ++i)
+                for (const BOOL back : {FALSE, TRUE}) {
+                    const int next = ControlOf(*f, GetNextDlgGroupItem(f->Handle(), f->Control(static_cast<int>(i)), back));
+                    EXPECT_TRUE(next >= static_cast<int>(first) && next <= static_cast<int>(last))
+                        << table[i].Name << (back ? " back" : " on") << " reaches "
+                        << (next < 0 ? "no control" : table[static_cast<size_t>(next)].Name);
+                }
+            first = last;
+        }
+        f->Hide();
+    }
+    EXPECT_EQ(groups, 4) << "the three sound choices and the connection source";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccessibilityTest, ::testing::Values(&kEnglish, &kGerman),
+                         [](const ::testing::TestParamInfo<const TLanguage*>& param) {
+                             return std::string(param.param == &kEnglish ? "English" : "German");
+                         });
+
+}  // namespace
+}  // namespace quorvel
