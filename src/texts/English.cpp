@@ -92,6 +92,7 @@ constexpr TTextEntry kTexts[] = {
     {NoticeFlappingTitle, "The connection keeps dropping"},
     {NoticeFlapping, "It dropped %1 times within ten minutes. Quorvel tells the next drop once a connection has held for ten minutes."},
     {NotifySwitch, "Also show a &Windows notification"},
+    {Joined, "%1 %2"},
     {Online, "Online"},
     {Offline, "Offline"},
     {TitleRemaining, "%1 remaining"},

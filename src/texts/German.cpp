@@ -94,6 +94,7 @@ constexpr TTextEntry kTexts[] = {
     {NoticeFlappingTitle, "Die Verbindung bricht immer wieder ab"},
     {NoticeFlapping, "Sie ist %1-mal innerhalb von zehn Minuten abgebrochen. Quorvel meldet den nächsten Abbruch, sobald eine Verbindung zehn Minuten gehalten hat."},
     {NotifySwitch, "Auch eine &Windows-Benachrichtigung zeigen"},
+    {Joined, "%1 %2"},
     {Online, "Online"},
     {Offline, "Offline"},
     {TitleRemaining, "noch %1"},

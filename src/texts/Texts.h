@@ -39,6 +39,9 @@ enum class TText : std::uint16_t {
     // Its Windows notifications, and their switch on the alerts page.
     NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
     NotifySwitch,
+    // Two texts said as one, the first before the second: a label and its value in a
+    // notification, the History chart's sentences to a screen reader.
+    Joined,
     // The status and the title.
     Online, Offline, TitleRemaining, TimedBySchedule,
     // The session's and the program's messages.

@@ -160,8 +160,9 @@ public:
     // program set stays the program's: a change of language leaves it to the program.
     void SetControlText(int index, const std::string& text);
     // The language of the moment: the caption, and every control's text from the table
-    // where the program has not set its own, laid out again.
-    void ApplyLanguage();
+    // where the program has not set its own, laid out again. A form whose own texts are
+    // words of the language says them anew after this.
+    virtual void ApplyLanguage();
     // A label or panel in a colour of its own; without one it shows what lies behind it.
     void SetControlColor(int index, COLORREF color);
 

@@ -397,6 +397,8 @@ void TFormMain::ShowHistory(THistoryPicture picture) {
     SetControlText(IntervalLabel, history_.Words.Interval);
     SetControlText(CountsLabel, history_.Words.Counts);
     SetControlText(LengthWordsLabel, history_.Words.Length);
+    // The chart's name says in words what it draws: the page's counts and interval.
+    SetControlText(HistoryChart, Tr(TText::Joined, {history_.Words.Counts, history_.Words.Interval}));
     SetEnabled(OpenLogButton, history_.HasFile);
     if (history_.Words.Offer) SetControlText(UseLengthButton, history_.Words.OfferButton);
     SetShown(UseLengthButton, history_.Words.Offer.has_value());
@@ -463,6 +465,16 @@ void TFormMain::SetStatusText(const std::string& text) { SetControlText(StatusLa
 void TFormMain::SetLampColor(TColor color) {
     lamp_ = color;
     SetControlColor(StatusLamp, LampShown());
+    NameLamp();
+}
+
+void TFormMain::NameLamp() {
+    SetControlText(StatusLamp, Tr(lamp_ == clGreen ? TText::Online : lamp_ == clRed ? TText::Offline : TText::StatusUnknown));
+}
+
+void TFormMain::ApplyLanguage() {
+    TForm::ApplyLanguage();
+    NameLamp();
 }
 
 // In high contrast the lamp is lit in the selection's colour when online, in the grey

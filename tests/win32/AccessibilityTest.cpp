@@ -49,6 +49,12 @@ protected:
     std::vector<TForm*> forms;
 };
 
+std::string WindowText(HWND w) {
+    wchar_t text[512] = {};
+    GetWindowTextW(w, text, 512);
+    return Narrow(text);
+}
+
 // The control of the form that is this window; -1 for none (a spin edit's arrows).
 int ControlOf(TForm& f, HWND w) {
     for (size_t i = 0; i < f.Table().size(); ++i)
@@ -167,6 +173,68 @@ TEST_P(AccessibilityTest, TheArrowKeysStayInARadioGroup) {
         f->Hide();
     }
     EXPECT_EQ(groups, 4) << "the three sound choices and the connection source";
+}
+
+// The countdown is a label whose name is the text it shows: its window text is its drawn
+// text, set before the window is made, while it is out of sight, and across a change of
+// language.
+TEST_P(AccessibilityTest, TheCountdownsNameIsTheTimeItShows) {
+    TFormWarn fresh{TestApp()};
+    fresh.SetTimeText("0:00:42");  // before its window exists
+    const struct {
+        const char* name;
+        TForm* f;
+        std::function<void(const std::string&)> set;
+    } countdowns[] = {
+        {"main window", form, [&](const std::string& t) { form->SetTimeText(t); }},
+        {"warning window", &form->Warn(), [&](const std::string& t) { form->Warn().SetTimeText(t); }},
+        {"a warning window made after its time", &fresh, [&](const std::string& t) { fresh.SetTimeText(t); }},
+    };
+    for (const auto& c : countdowns) {
+        SCOPED_TRACE(c.name);
+        const int time = c.f->IndexOf("TimeLabel");
+        HWND label = c.f->Control(time);
+        ASSERT_FALSE(IsWindowVisible(c.f->Handle())) << "before the first show";
+        EXPECT_EQ(WindowText(label), c.f->ControlText(time));
+        c.set("1:02:03");
+        EXPECT_EQ(WindowText(label), "1:02:03");
+        EXPECT_EQ(c.f->ControlText(time), "1:02:03") << "drawn";
+        Speak(Other());
+        c.f->ApplyLanguage();  // the fresh window is not the program's: told here
+        EXPECT_EQ(WindowText(label), "1:02:03") << "in the other language";
+        EXPECT_EQ(c.f->ControlText(time), "1:02:03");
+        c.f->Show();
+        c.set("0:59:59");
+        EXPECT_EQ(WindowText(label), "0:59:59") << "in sight";
+        EXPECT_EQ(c.f->ControlText(time), "0:59:59");
+        c.f->Hide();
+        Speak(*GetParam());
+    }
+}
+
+// The status lamp is named by the state it shows, the History chart by the page's words of
+// what it draws; both follow the language.
+TEST_P(AccessibilityTest, TheLampAndTheChartAreNamedInWords) {
+    HWND lamp = form->Control(form->IndexOf("StatusLamp"));
+    const struct {
+        TColor color;
+        TText words;
+    } states[] = {{clGreen, TText::Online}, {clRed, TText::Offline}, {kStateUnknownColor, TText::StatusUnknown}};
+    for (const auto& s : states) {
+        form->SetLampColor(s.color);
+        EXPECT_EQ(WindowText(lamp), Tr(s.words));
+    }
+    HWND chart = form->Control(form->IndexOf("HistoryChart"));
+    const auto pageWords = [&] {
+        return Tr(TText::Joined, {form->ControlText(form->IndexOf("CountsLabel")),
+                                  form->ControlText(form->IndexOf("IntervalLabel"))});
+    };
+    EXPECT_NE(form->ControlText(form->IndexOf("CountsLabel")), "");
+    EXPECT_EQ(WindowText(chart), pageWords());
+
+    Speak(Other());
+    EXPECT_EQ(WindowText(lamp), TextOf(Other(), TText::StatusUnknown)) << "the state unknown, in the other language";
+    EXPECT_EQ(WindowText(chart), pageWords()) << "in the other language";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccessibilityTest, ::testing::Values(&kEnglish, &kGerman),
