@@ -85,7 +85,6 @@ constexpr TTextEntry kTexts[] = {
     {TipRemaining, "Quorvel - %1 remaining"},
     {TipOffline, "Quorvel - Offline"},
     {NoticeAlertTitle, "Connection ending soon"},
-    {NoticeFinalTitle, "Connection ending"},
     {NoticeDropTitle, "Connection dropped"},
     {NoticeEnds, "Your connection ends in %1"},
     {NoticeDropped, "Your connection dropped after %1"},

@@ -87,7 +87,6 @@ constexpr TTextEntry kTexts[] = {
     {TipRemaining, "Quorvel - noch %1"},
     {TipOffline, "Quorvel - Offline"},
     {NoticeAlertTitle, "Verbindung endet bald"},
-    {NoticeFinalTitle, "Verbindung endet gleich"},
     {NoticeDropTitle, "Verbindung abgebrochen"},
     {NoticeEnds, "Ihre Verbindung endet in %1"},
     {NoticeDropped, "Ihre Verbindung ist nach %1 abgebrochen"},

@@ -37,7 +37,7 @@ enum class TText : std::uint16_t {
     // The tray: its menu, its tip.
     ShowCommand, HideCommand, ExitCommand, TipStarting, TipRemaining, TipOffline,
     // Its Windows notifications, and their switch on the alerts page.
-    NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
+    NoticeAlertTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
     NotifySwitch,
     // Two texts said as one, the first before the second: a label and its value in a
     // notification, the History chart's sentences to a screen reader.

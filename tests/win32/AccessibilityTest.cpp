@@ -237,6 +237,17 @@ TEST_P(AccessibilityTest, TheLampAndTheChartAreNamedInWords) {
     EXPECT_EQ(WindowText(chart), pageWords()) << "in the other language";
 }
 
+// The final warning's notification says what the warning window says: its group's caption,
+// and its label with the time.
+TEST_P(AccessibilityTest, TheFinalWarningsNotificationSaysWhatTheWarningWindowSays) {
+    TFormWarn& warn = form->Warn();
+    warn.SetTimeText("0:01:00");
+    const NOTIFYICONDATAW notice = session->Tray().Balloon(TNotice::FinalWarning, "0:01:00");
+    const auto said = [&](const char* name) { return Shown(WindowText(warn.Control(warn.IndexOf(name)))); };
+    EXPECT_EQ(Narrow(notice.szInfoTitle), said("WarningGroup"));
+    EXPECT_EQ(Narrow(notice.szInfo), said("RemainingLabel") + " " + said("TimeLabel"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, AccessibilityTest, ::testing::Values(&kEnglish, &kGerman),
                          [](const ::testing::TestParamInfo<const TLanguage*>& param) {
                              return std::string(param.param == &kEnglish ? "English" : "German");
