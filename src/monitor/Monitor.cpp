@@ -272,22 +272,20 @@ std::int32_t TMonitor::DialStage() {
     return static_cast<std::int32_t>(8 * age / length);
 }
 
-// Show, dismiss, then keep the window's countdown current while it is between the two.
+// Show, dismiss, and keep the window's countdown current while it is between the two.
 // The dismiss does not ask whether the window was shown, so a dismiss time above the
 // show time leaves the window open, without its countdown, once it is shown.
 void TMonitor::WarnSteps(std::int32_t remaining, const std::string& timeText) {
-    if (options_.OptEnabled[kWarnWindow] != 0 && state_.AlertDone[kWarningShown] == 0 &&
-        remaining <= options_.OptTime[kWarnTime]) {
-        warn_.Show();
-        state_.AlertDone[kWarningShown] = 1;
-    }
-    if (options_.OptEnabled[kWarnWindow] != 0 && state_.AlertDone[kWarningDismissed] == 0 &&
-        remaining <= options_.OptTime[kDismissTime]) {
-        warn_.Hide();
-        state_.AlertDone[kWarningDismissed] = 1;
-    }
-    // Also after the user has closed it with OK: the copy is harmless then.
+    const bool on = options_.OptEnabled[kWarnWindow] != 0;
+    const bool show = on && state_.AlertDone[kWarningShown] == 0 && remaining <= options_.OptTime[kWarnTime];
+    const bool dismiss = on && state_.AlertDone[kWarningDismissed] == 0 && remaining <= options_.OptTime[kDismissTime];
+    if (show) state_.AlertDone[kWarningShown] = 1;
+    if (dismiss) state_.AlertDone[kWarningDismissed] = 1;
+    // Before the window opens: it opens with its time, which a screen reader reads out as
+    // it opens. Also after the user has closed it with OK: the copy is harmless then.
     if (state_.AlertDone[kWarningShown] == 1 && state_.AlertDone[kWarningDismissed] == 0) warn_.SetTimeText(timeText);
+    if (show) warn_.Show();
+    if (dismiss) warn_.Hide();
 }
 
 // Once, whether or not it could be played.

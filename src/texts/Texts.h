@@ -24,7 +24,7 @@ enum class TText : std::uint16_t {
     LengthSeconds,
     AlertsTab, FlashSwitch, FlashLabel, WarnSwitch, WarnLabel, AlertSoundSwitch, AlertSpeaker, AlertWave,
     ConnectSoundSwitch, ConnectSpeaker, ConnectWave, DisconnectSoundSwitch, DisconnectSpeaker, DisconnectWave,
-    Browse,
+    AlertWaveLabel, ConnectWaveLabel, DisconnectWaveLabel, Browse,
     KeepAliveTab, KeepAliveSwitch, ReconnectSwitch, ReconnectLabel,
     OtherTab, RunAtStartup, SourceGroup, SourceComputer, SourceRouter, RouterAddress, LanguageLabel,
     LanguageWindows, DialOnTaskbar,
@@ -37,9 +37,12 @@ enum class TText : std::uint16_t {
     // The tray: its menu, its tip.
     ShowCommand, HideCommand, ExitCommand, TipStarting, TipRemaining, TipOffline,
     // Its Windows notifications, and their switch on the alerts page.
-    NoticeAlertTitle, NoticeFinalTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
+    NoticeAlertTitle, NoticeDropTitle, NoticeEnds, NoticeDropped, NoticeFlappingTitle, NoticeFlapping,
     NoticeWelcomeTitle, NoticeWelcome, NoticeWelcomeKeep,
     NotifySwitch,
+    // Two texts said as one, the first before the second: a label and its value in a
+    // notification, the History chart's sentences to a screen reader.
+    Joined,
     // The status and the title.
     Online, Offline, TitleRemaining, TimedBySchedule,
     // The session's and the program's messages.

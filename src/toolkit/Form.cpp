@@ -20,7 +20,9 @@ namespace {
 constexpr TKindTraits kKinds[] = {
     // class, style, extended style, push button, toggle, takes text, owner drawn
     {L"BUTTON", BS_GROUPBOX | WS_GROUP, 0, false, false, false, false},                           // GroupBox
-    {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Label
+    // A label starts a group, as a dialog's LTEXT does: it ends a run of radio buttons
+    // before it, whose arrow keys would otherwise reach it.
+    {L"STATIC", SS_OWNERDRAW | WS_GROUP, 0, false, false, false, true},                           // Label
     {L"STATIC", SS_OWNERDRAW, 0, false, false, false, true},                                      // Panel
     {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // Button
     {L"BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, true, false, false, false},             // GlyphButton

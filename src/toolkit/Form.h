@@ -114,7 +114,9 @@ struct TControlDef {
     const TFontDef* Font = nullptr;  // nullptr: the container's font
     TText Hint = TText::None;        // shown as a tooltip
     const TGlyph* Glyph = nullptr;   // of a bitmap button
-    int Focus = -1;                  // of a label: the control its accelerator focuses
+    // Of a label: the control its accelerator focuses. It stands directly before that
+    // control in the table: Windows names a field by the label before it in the window order.
+    int Focus = -1;
     int Min = 0, Max = 0;            // of a spin edit: its range
     int MaxLength = 0;               // of an edit or spin edit: at most this many characters
 };
@@ -176,8 +178,9 @@ public:
     // program set stays the program's: a change of language leaves it to the program.
     void SetControlText(int index, const std::string& text);
     // The language of the moment: the caption, and every control's text from the table
-    // where the program has not set its own, laid out again.
-    void ApplyLanguage();
+    // where the program has not set its own, laid out again. A form whose own texts are
+    // words of the language says them anew after this.
+    virtual void ApplyLanguage();
     // A label or panel in a colour of its own; without one it shows what lies behind it.
     void SetControlColor(int index, COLORREF color);
 

@@ -13,7 +13,10 @@ namespace {
 
 const TFormDef kFormChgTime{"QuorvelChgTimeForm", TText::ChgTimeCaption, 232, 121, TBorder::Dialog, kDialogFont};
 
-enum : int { TimeGroup, OkButton, HoursField, MinutesField, SecondsField, CancelButton, HoursLabel, MinutesLabel, SecondsLabel };
+// Table order is tab order; each field's label stands directly before it.
+enum : int {
+    TimeGroup, OkButton, HoursLabel, HoursField, MinutesLabel, MinutesField, SecondsLabel, SecondsField, CancelButton
+};
 
 }  // namespace
 
@@ -22,14 +25,14 @@ constinit const TControlDef TFormChgTime::Controls[] = {
     {"TimeGroup", TKind::GroupBox, -1, 0, 0, 216, 105, TText::ChgTimeGroup, kFill},
     {"OkButton", TKind::GlyphButton, TimeGroup, 2, 2, 88, 25, TText::Ok, kDefault | kRight, On<&TFormChgTime::OnOk>, nullptr,
      TText::OkHint, &kGlyphOK},
+    {"HoursLabel", TKind::Label, TimeGroup, 0, 1, 0, 0, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
     {"HoursField", TKind::SpinEdit, TimeGroup, 0, 0, 49, 0, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 99, 2},
+    {"MinutesLabel", TKind::Label, TimeGroup, 1, 1, 0, 0, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},
     {"MinutesField", TKind::SpinEdit, TimeGroup, 1, 0, 49, 0, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"SecondsLabel", TKind::Label, TimeGroup, 2, 1, 0, 0, TText::Seconds, 0, nullptr, nullptr, TText::None, nullptr, SecondsField},
     {"SecondsField", TKind::SpinEdit, TimeGroup, 2, 0, 49, 0, TText::None, 0, nullptr, nullptr, TText::None, nullptr, -1, 0, 59, 2},
     {"CancelButton", TKind::GlyphButton, TimeGroup, 1, 2, 88, 25, TText::Cancel, kCancel | kRight, On<&TFormChgTime::OnCancel>,
      nullptr, TText::CancelHint, &kGlyphCancel},
-    {"HoursLabel", TKind::Label, TimeGroup, 0, 1, 0, 0, TText::Hours, 0, nullptr, nullptr, TText::None, nullptr, HoursField},
-    {"MinutesLabel", TKind::Label, TimeGroup, 1, 1, 0, 0, TText::Minutes, 0, nullptr, nullptr, TText::None, nullptr, MinutesField},
-    {"SecondsLabel", TKind::Label, TimeGroup, 2, 1, 0, 0, TText::Seconds, 0, nullptr, nullptr, TText::None, nullptr, SecondsField},
 };
 // clang-format on
 

@@ -25,17 +25,21 @@ constexpr UINT kAddressPauseMs = 1000;
 
 const TFormDef kFormMain{kMainClassName, TText::AppName, 513, 313, TBorder::Single, kDialogFont};
 
-// Table order is tab order, container by container.
+// Table order is tab order, container by container; each field's label stands directly
+// before it.
 enum : int {
     SaveButton, CloseButton, Pages,
     StatusPage, StatusGroup, StatusLamp, TimeLabel, StatusLabel, SourceLabel,
-    LengthGroup, LengthLabel, LengthHours, HoursLabel, LengthMinutes, MinutesLabel, LengthSeconds, SecondsLabel,
+    LengthGroup, LengthLabel, HoursLabel, LengthHours, MinutesLabel, LengthMinutes, SecondsLabel, LengthSeconds,
     AlertsPage, AlertsGroup,
     FlashSwitch, FlashTimeButton, FlashLabel,
     WarnSwitch, WarnTimeButton, WarnLabel, DismissTimeButton,
-    AlertSoundSwitch, AlertTimeButton, AlertSoundPanel, AlertSpeaker, AlertWave, AlertWaveFile, AlertBrowseButton,
-    ConnectSoundSwitch, ConnectSoundPanel, ConnectSpeaker, ConnectWave, ConnectWaveFile, ConnectBrowseButton,
-    DisconnectSoundSwitch, DisconnectSoundPanel, DisconnectSpeaker, DisconnectWave, DisconnectWaveFile, DisconnectBrowseButton,
+    AlertSoundSwitch, AlertTimeButton, AlertSoundPanel, AlertSpeaker, AlertWave, AlertWaveLabel, AlertWaveFile,
+    AlertBrowseButton,
+    ConnectSoundSwitch, ConnectSoundPanel, ConnectSpeaker, ConnectWave, ConnectWaveLabel, ConnectWaveFile,
+    ConnectBrowseButton,
+    DisconnectSoundSwitch, DisconnectSoundPanel, DisconnectSpeaker, DisconnectWave, DisconnectWaveLabel,
+    DisconnectWaveFile, DisconnectBrowseButton,
     NotifySwitch,
     KeepAlivePage, KeepAliveGroup, KeepAliveSwitch, KeepAliveTimeButton, ReconnectSwitch, ReconnectTimeButton, ReconnectLabel,
     OtherPage, OtherGroup, RunAtStartupBox, LanguageLabel, LanguageBox, DialPlaceBox,
@@ -102,12 +106,13 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"SourceLabel", TKind::Label, StatusGroup, 2, 0, 0, 0, TText::None, kCentered | kFill},
     {"LengthGroup", TKind::GroupBox, StatusPage, 0, 1, 233, 105, TText::TimerGroup, 0},
     {"LengthLabel", TKind::Label, LengthGroup, 0, 0, 0, 0, TText::LengthIs, 0},
-    {"LengthHours", TKind::SpinEdit, LengthGroup, 0, 1, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 99, 2},
+    // Each label before its field in the table, after it on the screen.
     {"HoursLabel", TKind::Label, LengthGroup, 0, 2, 0, 0, TText::LengthHours, 0, nullptr, nullptr, TText::None, nullptr, LengthHours},
-    {"LengthMinutes", TKind::SpinEdit, LengthGroup, 1, 0, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"LengthHours", TKind::SpinEdit, LengthGroup, 0, 1, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 99, 2},
     {"MinutesLabel", TKind::Label, LengthGroup, 1, 1, 0, 0, TText::LengthMinutes, 0, nullptr, nullptr, TText::None, nullptr, LengthMinutes},
-    {"LengthSeconds", TKind::SpinEdit, LengthGroup, 2, 0, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
+    {"LengthMinutes", TKind::SpinEdit, LengthGroup, 1, 0, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
     {"SecondsLabel", TKind::Label, LengthGroup, 2, 1, 0, 0, TText::LengthSeconds, 0, nullptr, nullptr, TText::None, nullptr, LengthSeconds},
+    {"LengthSeconds", TKind::SpinEdit, LengthGroup, 2, 0, 41, 0, TText::None, kStop1, On<&TFormMain::OnLengthChange>, nullptr, TText::None, nullptr, -1, 0, 59, 2},
 
     {"AlertsPage", TKind::Page, Pages, 0, 0, 0, 0, TText::AlertsTab, 0},
     {"AlertsGroup", TKind::GroupBox, AlertsPage, 0, 0, 473, 173, TText::AlertsTab, kFill},
@@ -118,26 +123,30 @@ constinit const TControlDef TFormMain::Controls[] = {
     {"WarnTimeButton", TKind::Button, AlertsGroup, 1, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
     {"WarnLabel", TKind::Label, AlertsGroup, 1, 2, 0, 0, TText::WarnLabel, 0, nullptr, nullptr, TText::None, nullptr, WarnTimeButton},
     {"DismissTimeButton", TKind::Button, AlertsGroup, 1, 3, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
+    // Each sound its row, and beneath it the row of its wave file, labelled.
     {"AlertSoundSwitch", TKind::CheckBox, AlertsGroup, 2, 0, 0, 0, TText::AlertSoundSwitch, 0, On<&TFormMain::OnSwitch>},
     {"AlertTimeButton", TKind::Button, AlertsGroup, 2, 1, 57, 17, TText::TimePlaceholder, kOff, On<&TFormMain::OnTimeButton>, nullptr, TText::TimeHint},
     {"AlertSoundPanel", TKind::Panel, AlertsGroup, 2, 2, 0, 0, TText::None, kStop1},
     {"AlertSpeaker", TKind::RadioButton, AlertSoundPanel, 0, 0, 0, 0, TText::AlertSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
     {"AlertWave", TKind::RadioButton, AlertSoundPanel, 0, 1, 0, 0, TText::AlertWave, kOff, On<&TFormMain::OnSoundChoice>},
-    {"AlertWaveFile", TKind::Edit, AlertsGroup, 2, 3, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
-    {"AlertBrowseButton", TKind::Button, AlertsGroup, 2, 4, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
-    {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 3, 0, 0, 0, TText::ConnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 3, 1, 0, 0, TText::None, kStop1},
+    {"AlertWaveLabel", TKind::Label, AlertsGroup, 3, 0, 0, 0, TText::AlertWaveLabel, kStop1, nullptr, nullptr, TText::None, nullptr, AlertWaveFile},
+    {"AlertWaveFile", TKind::Edit, AlertsGroup, 3, 1, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
+    {"AlertBrowseButton", TKind::Button, AlertsGroup, 3, 2, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
+    {"ConnectSoundSwitch", TKind::CheckBox, AlertsGroup, 4, 0, 0, 0, TText::ConnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"ConnectSoundPanel", TKind::Panel, AlertsGroup, 4, 1, 0, 0, TText::None, kStop1},
     {"ConnectSpeaker", TKind::RadioButton, ConnectSoundPanel, 0, 0, 0, 0, TText::ConnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
     {"ConnectWave", TKind::RadioButton, ConnectSoundPanel, 0, 1, 0, 0, TText::ConnectWave, kOff, On<&TFormMain::OnSoundChoice>},
-    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 3, 2, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
-    {"ConnectBrowseButton", TKind::Button, AlertsGroup, 3, 3, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
-    {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 4, 0, 0, 0, TText::DisconnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
-    {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 4, 1, 0, 0, TText::None, kStop1},
+    {"ConnectWaveLabel", TKind::Label, AlertsGroup, 5, 0, 0, 0, TText::ConnectWaveLabel, kStop1, nullptr, nullptr, TText::None, nullptr, ConnectWaveFile},
+    {"ConnectWaveFile", TKind::Edit, AlertsGroup, 5, 1, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
+    {"ConnectBrowseButton", TKind::Button, AlertsGroup, 5, 2, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
+    {"DisconnectSoundSwitch", TKind::CheckBox, AlertsGroup, 6, 0, 0, 0, TText::DisconnectSoundSwitch, 0, On<&TFormMain::OnSwitch>},
+    {"DisconnectSoundPanel", TKind::Panel, AlertsGroup, 6, 1, 0, 0, TText::None, kStop1},
     {"DisconnectSpeaker", TKind::RadioButton, DisconnectSoundPanel, 0, 0, 0, 0, TText::DisconnectSpeaker, kOff | kChecked, On<&TFormMain::OnSoundChoice>},
     {"DisconnectWave", TKind::RadioButton, DisconnectSoundPanel, 0, 1, 0, 0, TText::DisconnectWave, kOff, On<&TFormMain::OnSoundChoice>},
-    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 4, 2, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
-    {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 4, 3, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
-    {"NotifySwitch", TKind::CheckBox, AlertsGroup, 5, 0, 0, 0, TText::NotifySwitch, 0, On<&TFormMain::OnNotifySwitch>},
+    {"DisconnectWaveLabel", TKind::Label, AlertsGroup, 7, 0, 0, 0, TText::DisconnectWaveLabel, kStop1, nullptr, nullptr, TText::None, nullptr, DisconnectWaveFile},
+    {"DisconnectWaveFile", TKind::Edit, AlertsGroup, 7, 1, 119, 0, TText::None, kOff | kStop2, On<&TFormMain::OnWaveFileChange>},
+    {"DisconnectBrowseButton", TKind::Button, AlertsGroup, 7, 2, 17, 17, TText::Browse, kOff | kStop3, On<&TFormMain::OnBrowse>},
+    {"NotifySwitch", TKind::CheckBox, AlertsGroup, 8, 0, 0, 0, TText::NotifySwitch, 0, On<&TFormMain::OnNotifySwitch>},
 
     {"KeepAlivePage", TKind::Page, Pages, 0, 0, 0, 0, TText::KeepAliveTab, 0},
     {"KeepAliveGroup", TKind::GroupBox, KeepAlivePage, 0, 0, 473, 73, TText::KeepAliveTab, kFill},
@@ -402,6 +411,8 @@ void TFormMain::ShowHistory(THistoryPicture picture) {
     SetControlText(IntervalLabel, history_.Words.Interval);
     SetControlText(CountsLabel, history_.Words.Counts);
     SetControlText(LengthWordsLabel, history_.Words.Length);
+    // The chart's name says in words what it draws: the page's counts and interval.
+    SetControlText(HistoryChart, Tr(TText::Joined, {history_.Words.Counts, history_.Words.Interval}));
     SetEnabled(OpenLogButton, history_.HasFile);
     if (history_.Words.Offer) SetControlText(UseLengthButton, history_.Words.OfferButton);
     SetShown(UseLengthButton, history_.Words.Offer.has_value());
@@ -477,6 +488,16 @@ void TFormMain::SetStatusText(const std::string& text) { SetControlText(StatusLa
 void TFormMain::SetLampColor(TColor color) {
     lamp_ = color;
     SetControlColor(StatusLamp, LampShown());
+    NameLamp();
+}
+
+void TFormMain::NameLamp() {
+    SetControlText(StatusLamp, Tr(lamp_ == clGreen ? TText::Online : lamp_ == clRed ? TText::Offline : TText::StatusUnknown));
+}
+
+void TFormMain::ApplyLanguage() {
+    TForm::ApplyLanguage();
+    NameLamp();
 }
 
 // In high contrast the lamp is lit in the selection's colour when online, in the grey

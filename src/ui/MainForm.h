@@ -58,6 +58,8 @@ public:
     void ShowLanguageChoice();
     // "Keep the dial on the taskbar" only where Windows keeps its icons' places.
     void OfferDialPlace(bool offered);
+    // The form's texts in the language of the moment, the status lamp's name among them.
+    void ApplyLanguage() override;
     void UpdateTimeButtons();
     // The History page anew; its chart is drawn again when it is next in sight.
     void ShowHistory(THistoryPicture picture);
@@ -118,6 +120,8 @@ private:
     void OnLanguageChoice();
     void PaintHistory(HDC dc, const RECT& r);
     COLORREF LampShown() const;
+    // The lamp shows the state; its name (the window's text, not drawn) says it in words.
+    void NameLamp();
 
     TOptions& options_;
     bool& runAtStartup_;

@@ -21,20 +21,26 @@ const TMenuItemDef kTrayMenu[] = {
     {"Exit", TText::ExitCommand, kExitCommand},
 };
 
-// The notifications' words by TNotice: a title, and a sentence with the value.
+// The notifications' words by TNotice: a title, and a sentence with the value; or, where a
+// window says the same, that window's caption and label, the value after the label.
 struct TNoticeWords {
     TText Title;
     TText Text;
+    bool Label = false;  // Text is a label without a place for the value
 };
 const TNoticeWords kNoticeWords[] = {
     {TText::NoticeAlertTitle, TText::NoticeEnds},     // Alert
-    {TText::NoticeFinalTitle, TText::NoticeEnds},     // FinalWarning
+    {TText::WarnGroup, TText::WarnRemaining, true},  // FinalWarning: as the warning window says it
     {TText::NoticeDropTitle, TText::NoticeDropped},  // Drop
     {TText::NoticeFlappingTitle, TText::NoticeFlapping},  // KeepsDropping
     {TText::NoticeWelcomeTitle, TText::NoticeWelcome},    // Welcome
     {TText::NoticeWelcomeTitle, TText::NoticeWelcomeKeep},  // WelcomeKeepOption
 };
 static_assert(std::size(kNoticeWords) == static_cast<size_t>(TNotice::WelcomeKeepOption) + 1);
+
+std::string Sentence(const TNoticeWords& words, const std::string& value) {
+    return words.Label ? Tr(TText::Joined, {Tr(words.Text), value}) : Tr(words.Text, {value});
+}
 
 // The notification area draws icons from 16 pixels (96 DPI) to 48 (288 DPI); a size
 // beyond that is no taskbar's.
@@ -124,12 +130,12 @@ void TTrayIcon::Modify() { icon_.Modify(); }
 
 NOTIFYICONDATAW TTrayIcon::Balloon(TNotice notice, const std::string& value) {
     const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
-    return icon_.Balloon(Tr(words.Title), Tr(words.Text, {value}), BalloonIcon());
+    return icon_.Balloon(Tr(words.Title), Sentence(words, value), BalloonIcon());
 }
 
 void TTrayIcon::Notify(TNotice notice, const std::string& value) {
     const TNoticeWords& words = kNoticeWords[static_cast<size_t>(notice)];
-    if (icon_.ShowBalloon(Tr(words.Title), Tr(words.Text, {value}), BalloonIcon()) && OnNotified) OnNotified();
+    if (icon_.ShowBalloon(Tr(words.Title), Sentence(words, value), BalloonIcon()) && OnNotified) OnNotified();
 }
 
 HICON TTrayIcon::BalloonIcon() {

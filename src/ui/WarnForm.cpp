@@ -34,6 +34,14 @@ int HalfRoundEven(int n) {
 
 TFormWarn::TFormWarn(TApplication& app) : TForm(app, kFormWarn, Controls) {}
 
+// Said once an opening, once the window is in sight with its countdown: a screen reader
+// reads the window out then.
+void TFormWarn::Show() {
+    const bool opening = !Visible();
+    TForm::Show();
+    if (opening) NotifyWinEvent(EVENT_SYSTEM_ALERT, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
 void TFormWarn::SetTimeText(const std::string& text) { SetControlText(TimeLabel, text); }
 
 std::string TFormWarn::TimeText() const { return ControlText(TimeLabel); }

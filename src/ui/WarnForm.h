@@ -10,7 +10,8 @@ class TFormWarn final : public TForm, public IWarnView {
 public:
     explicit TFormWarn(TApplication& app);
 
-    void Show() override { TForm::Show(); }
+    // Opened, the window is told to a screen reader as an alert; only raised, it is not.
+    void Show() override;
     void Hide() override { TForm::Hide(); }
     void SetTimeText(const std::string& text) override;
     std::string TimeText() const;

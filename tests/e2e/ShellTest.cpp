@@ -244,14 +244,19 @@ TEST_F(ShellTest, AClickOnANotificationShowsTheMainWindow) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE && GetForegroundWindow() == main; }));
 }
 
-// The time left that a notification's sentence tells, in seconds; -1 for another sentence.
-int EndsIn(const std::string& sentence) {
+// The time left that a notification's sentence tells after its words, in seconds; -1 for
+// another sentence.
+int TimeAfter(const std::string& words, const std::string& sentence) {
     int h = 0, m = 0, s = 0, n = 0;
-    if (std::sscanf(sentence.c_str(), "Your connection ends in %d:%2d:%2d%n", &h, &m, &s, &n) != 3 ||
-        static_cast<size_t>(n) != sentence.size())
+    if (sentence.compare(0, words.size(), words) != 0 ||
+        std::sscanf(sentence.c_str() + words.size(), "%d:%2d:%2d%n", &h, &m, &s, &n) != 3 ||
+        words.size() + static_cast<size_t>(n) != sentence.size())
         return -1;
     return h * 3600 + m * 60 + s;
 }
+int EndsIn(const std::string& sentence) { return TimeAfter("Your connection ends in ", sentence); }
+// The final warning's says what the warning window says.
+int RemainingOnline(const std::string& sentence) { return TimeAfter("Time remaining online: ", sentence); }
 
 // A short connection's notifications on the taskbar: the alert's balloon, then the final
 // warning's, each with the time left at its moment (a tick late on a busy machine tells a
@@ -280,8 +285,8 @@ TEST_F(ShellTest, AShortConnectionsNotificationsAppearOnTheTaskbar) {
     ASSERT_EQ(seen.size(), 2u) << ::testing::PrintToString(seen);
     EXPECT_GT(EndsIn(seen[0]), 20) << seen[0];
     EXPECT_LE(EndsIn(seen[0]), 30) << seen[0];
-    EXPECT_GT(EndsIn(seen[1]), 10) << seen[1];
-    EXPECT_LE(EndsIn(seen[1]), 20) << seen[1];
+    EXPECT_GT(RemainingOnline(seen[1]), 10) << seen[1];
+    EXPECT_LE(RemainingOnline(seen[1]), 20) << seen[1];
 }
 
 // The first child window of a class and, where given, a text.

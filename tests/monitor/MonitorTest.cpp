@@ -257,13 +257,14 @@ TEST_F(MonitorTest, DefaultConnectionRaisesEachAlertAtItsTime) {
         ASSERT_EQ(IconPart(sent[s]), TLog{icon}) << "at " << s << " s";
     }
 
-    // The warning window: opened at 0:01:00, its time copied every tick, closed at 0:00:00.
+    // The warning window: opened at 0:01:00 with its time in it, its time copied every
+    // tick, closed at 0:00:00.
     for (std::uint32_t s = 0; s < sent.size(); ++s) {
         TLog expected;
-        if (s == at(60)) expected.push_back("warn show");
         if (s >= at(60) && s < kDefaultLength) {
             expected.push_back("warn time " + DurationText(std::int32_t(kDefaultLength - s)));
         }
+        if (s == at(60)) expected.push_back("warn show");
         if (s == kDefaultLength) expected.push_back("warn hide");
         ASSERT_EQ(WarnPart(sent[s]), expected) << "at " << s << " s";
     }
@@ -504,7 +505,7 @@ TEST_F(MonitorTest, AFailingPartIsToldOnceAndTheTickGoesOn) {
             EXPECT_EQ(CountdownPart(sent), CountdownCalls(DurationText(65 - static_cast<std::int32_t>(s)))) << s;
             all.insert(all.end(), sent.begin(), sent.end());
         }
-        EXPECT_EQ(WarnPart(all).front(), "warn show");
+        EXPECT_EQ(Only(all, {"warn show"}), TLog{"warn show"}) << "the warning window opens";
         EXPECT_EQ(failures.Told, TLog{c.told});
         const std::string other = std::string(c.absent) == "beep " ? "fetch " : "beep ";
         EXPECT_FALSE(Only(all, {other}).empty()) << "the other parts go on";

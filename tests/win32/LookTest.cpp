@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/Captions.h"
 #include "../support/MainWindowFakes.h"
 #include "../support/TestApp.h"
 #include "base/Text.h"
@@ -28,6 +29,8 @@
 namespace quorvel {
 namespace {
 
+using test::AcceleratorOf;
+using test::Shown;
 using test::TestApp;
 
 // Windows' text size, as Settings > Accessibility > Text size keeps it.
@@ -85,16 +88,6 @@ protected:
     TFormChgTime* chgTime = nullptr;
     TFormWarn* warn = nullptr;
 };
-
-// The text as drawn: without the accelerator's ampersand.
-std::string Shown(const std::string& text) {
-    std::string shown;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        shown += text[i];
-    }
-    return shown;
-}
 
 int TextWidth(HWND control, const std::string& text) {
     HDC dc = GetDC(control);
@@ -501,21 +494,6 @@ TEST_P(LookTest, EveryTabFitsTheWindow) {
         EXPECT_LE(last.right, client.right) << "the last tab ends at " << last.right << " of " << client.right
                                             << " at " << form->Scale(96) << " DPI";
     }
-}
-
-// The key a caption marks with "&", lower case, in any language; 0 for none.
-wchar_t AcceleratorOf(const std::string& text) {
-    std::wstring wide = Widen(text);
-    for (size_t i = 0; i + 1 < wide.size(); ++i) {
-        if (wide[i] != L'&') continue;
-        if (wide[i + 1] == L'&') {
-            ++i;
-            continue;
-        }
-        CharLowerBuffW(&wide[i + 1], 1);
-        return wide[i + 1];
-    }
-    return 0;
 }
 
 // Alt and a letter reaches one control: no two controls in sight together (a page and what

@@ -255,7 +255,7 @@ TEST_F(ShellFormTest, ANotificationIsABalloonRecordOfItsOwn) {
         const wchar_t* text;
     } notices[] = {
         {TNotice::Alert, "0:11:00", L"Connection ending soon", L"Your connection ends in 0:11:00"},
-        {TNotice::FinalWarning, "0:01:00", L"Connection ending", L"Your connection ends in 0:01:00"},
+        {TNotice::FinalWarning, "0:01:00", L"Cutoff Warning", L"Time remaining online: 0:01:00"},
         {TNotice::Drop, "26:00:05", L"Connection dropped", L"Your connection dropped after 26:00:05"},
         {TNotice::Welcome, "", L"Quorvel is in the notification area",
          L"The dial counts down your connection. Double-click it to open the window. If Windows hides it under the ^ "

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../support/TestApp.h"
+#include "../support/WaitFor.h"
 #include "ui/Identity.h"
 #include "ui/WarnForm.h"
 
@@ -111,6 +114,70 @@ TEST_F(WarnFormTest, CaptionCloseHidesIt) {
     SendMessageA(warn.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(warn.Visible());
     EXPECT_TRUE(IsWindow(warn.Handle()));
+}
+
+// The alerts of this process's windows as a screen reader hears them: out of context, each
+// delivered by a message to this thread. A marker alert of the test's own, raised after the
+// steps, comes after any alert they raised: once it is heard, all of theirs are.
+class TAlertsHeard {
+public:
+    struct TAlert {
+        HWND Window;
+        LONG Object, Child;
+        bool operator==(const TAlert&) const = default;
+    };
+
+    TAlertsHeard() {
+        heard_.clear();
+        hook_ = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &Heard, GetCurrentProcessId(), 0,
+                                WINEVENT_OUTOFCONTEXT);
+        marker_ = CreateWindowExA(0, "STATIC", "marker", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    }
+    ~TAlertsHeard() {
+        UnhookWinEvent(hook_);
+        DestroyWindow(marker_);
+    }
+    bool Hooked() const { return hook_ != nullptr; }
+
+    // The alerts of a window raised before now.
+    std::vector<TAlert> Of(HWND window) {
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, marker_, OBJID_CLIENT, ++marks_);
+        const bool marked = WaitFor([&] {
+            TestApp().ProcessMessages();
+            return !heard_.empty() && heard_.back() == TAlert{marker_, OBJID_CLIENT, marks_};
+        });
+        EXPECT_TRUE(marked) << "the marker was not heard";
+        std::vector<TAlert> of;
+        for (const TAlert& a : heard_)
+            if (a.Window == window) of.push_back(a);
+        return of;
+    }
+
+private:
+    static void CALLBACK Heard(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        heard_.push_back({window, object, child});
+    }
+    static inline std::vector<TAlert> heard_;
+    HWINEVENTHOOK hook_ = nullptr;
+    HWND marker_ = nullptr;
+    LONG marks_ = 0;
+};
+
+// A screen reader reads the warning out when it opens: once an opening, not when it is only
+// raised again.
+TEST_F(WarnFormTest, EachOpeningIsAnAlertToAScreenReader) {
+    TAlertsHeard alerts;
+    ASSERT_TRUE(alerts.Hooked());
+    const TAlertsHeard::TAlert opened{warn.Handle(), OBJID_CLIENT, CHILDID_SELF};
+    warn.Show();
+    EXPECT_TRUE(IsWindowVisible(warn.Handle()));
+    warn.Show();  // only raised
+    EXPECT_EQ(alerts.Of(warn.Handle()), std::vector<TAlertsHeard::TAlert>{opened});
+    warn.Hide();
+    EXPECT_EQ(alerts.Of(warn.Handle()).size(), 1u) << "the window went without a word";
+    warn.Show();
+    EXPECT_EQ(alerts.Of(warn.Handle()), (std::vector<TAlertsHeard::TAlert>{opened, opened}));
+    warn.Hide();
 }
 
 }  // namespace
