@@ -66,8 +66,9 @@ const TPage kPages[] = {
 };
 enum { kStatusPage, kAlertsPage, kKeepAlivePage, kOtherPage, kHistoryPage };
 
-// The sounds' lines by their check boxes, in the order of their settings (0 to 2).
-const char* const kSoundBoxes[] = {"&At", "On conn&ection:", "On d&isconnection:"};
+// The sounds' wave files' lines, each beneath its sound's line, by their labels, in the
+// order of their settings (0 to 2).
+const char* const kWaveLabels[] = {"Wave file &before the cut:", "Connection wave &file:", "Disconnection wa&ve file:"};
 const char kRunBox[] = "Run this pr&ogram when my computer starts up";
 const char kKeepAliveBox[] = "&Keep connection alive every";
 const char kReconnectBox[] = "&Reconnect if less than";
@@ -242,11 +243,14 @@ protected:
         return dialog;
     }
 
-    // A file chosen with the "..." button of a sound's line: its name typed into the
+    // A sound's wave file field, found by its label.
+    HWND WaveField(int sound) const { return FirstOnLineOf(See("Static", kWaveLabels[sound]), "Edit"); }
+
+    // A file chosen with the "..." button of a wave file's line: its name typed into the
     // dialog, and Enter.
-    void Browse(const char* soundBox, const std::wstring& file) {
-        HWND field = FirstOnLineOf(See("Button", soundBox), "Edit");
-        Click(WindowRect(FirstOnLineOf(See("Button", soundBox), "Button", "...")));
+    void Browse(int sound, const std::wstring& file) {
+        HWND field = WaveField(sound);
+        Click(WindowRect(FirstOnLineOf(See("Static", kWaveLabels[sound]), "Button", "...")));
         HWND dialog = FileDialog();
         ASSERT_NE(dialog, nullptr);
         Type(file);
@@ -363,14 +367,15 @@ TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns
     const struct {
         int page;
         const char* box;
-        size_t governs;  // buttons and fields on its line
+        size_t governs;  // buttons and fields on its line, and on its wave file's line
         const char* value;
+        int wave = -1;  // the sound whose wave file's line it governs too
     } boxes[] = {
         {kAlertsPage, "S&tart flashing icon when", 1, "OptEnabled0"},
         {kAlertsPage, "&Pop-up alert at", 2, "OptEnabled1"},
-        {kAlertsPage, "&At", 5, "OptEnabled2"},
-        {kAlertsPage, "On conn&ection:", 4, "OptEnabled3"},
-        {kAlertsPage, "On d&isconnection:", 4, "OptEnabled4"},
+        {kAlertsPage, "&At", 5, "OptEnabled2", 0},
+        {kAlertsPage, "On conn&ection:", 4, "OptEnabled3", 1},
+        {kAlertsPage, "On d&isconnection:", 4, "OptEnabled4", 2},
         {kAlertsPage, kNotifyBox, 0, "WindowsNotifications"},
         {kKeepAlivePage, kKeepAliveBox, 1, "OptEnabled5"},
         {kKeepAlivePage, kReconnectBox, 1, "OptEnabled6"},
@@ -384,6 +389,11 @@ TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns
         Tick(box, on);
         auto line = OnLineOf(box, "Button");
         for (HWND field : OnLineOf(box, "Edit")) line.push_back(field);
+        if (b.wave >= 0) {
+            HWND label = See("Static", kWaveLabels[b.wave]);
+            for (const char* cls : {"Button", "Edit"})
+                for (HWND w : OnLineOf(label, cls)) line.push_back(w);
+        }
         EXPECT_EQ(line.size(), b.governs);
         for (HWND w : line)
             EXPECT_TRUE(WaitFor([&] { return (IsWindowEnabled(w) != FALSE) == on; }))
@@ -439,9 +449,9 @@ TEST_F(PersonTest, EveryFieldTakesWhatIsTypedAndTheLengthArrowsStepIt) {
 
     ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(kSoundBoxes[i]);
+        SCOPED_TRACE(kWaveLabels[i]);
         const std::wstring typed = L"C:\\Sounds\\typed" + std::to_wstring(i) + L".wav";
-        TypeOver(FirstOnLineOf(See("Button", kSoundBoxes[i]), "Edit"), typed);
+        TypeOver(WaveField(i), typed);
         expected["OptFilenames" + std::to_string(i)] = typed;
     }
 
@@ -563,10 +573,10 @@ TEST_F(PersonTest, EveryBrowseButtonChoosesAWaveFileByItsTypedName) {
     TStored expected = Stored();
     ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(kSoundBoxes[i]);
+        SCOPED_TRACE(kWaveLabels[i]);
         const std::wstring path = dir + L"\\chosen" + std::to_wstring(i) + L".wav";
         CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        Browse(kSoundBoxes[i], path);
+        Browse(i, path);
         expected["OptFilenames" + std::to_string(i)] = path;
     }
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
@@ -636,7 +646,7 @@ TEST_F(PersonTest, SaveKeepsWhatIsShownAndCloseKeepsNothing) {
         Tick(See("Button", kRunBox), true);
         ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
         const std::wstring file = L"C:\\Sounds\\" + Wide(c.name) + L".wav";
-        TypeOver(FirstOnLineOf(See("Button", kSoundBoxes[0]), "Edit"), file);
+        TypeOver(WaveField(0), file);
         c.end();
         ASSERT_TRUE(WaitFor([&] { return !Visible(main); })) << "the window stays";
         if (c.saves) {
@@ -732,7 +742,7 @@ TEST_F(PersonTest, UnderAUnicodePathTheRunEntryAndAWaveFileKeepTheirPaths) {
     ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
     Tick(See("Button", kRunBox), true);
     ASSERT_NO_FATAL_FAILURE(OpenPage(kAlertsPage));
-    Browse(kSoundBoxes[0], wave);
+    Browse(0, wave);
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     EXPECT_EQ(TSettingsKey(kRunKey).ReadString("Quorvel"), RunEntryOf(exe));
     EXPECT_EQ(TSettingsKey().ReadString("OptFilenames0"), wave);
