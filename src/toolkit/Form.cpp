@@ -85,6 +85,8 @@ TForm::TForm(TApplication& app, const TFormDef& def, std::span<const TControlDef
         checked_.push_back((c.Flags & kChecked) != 0);
         enabled_.push_back((c.Flags & kDisabled) == 0);
     }
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].Kind == TKind::Label && defs_[i].Focus >= 0) enabled_[i] = enabled_[static_cast<size_t>(defs_[i].Focus)];
     hidden_.assign(defs_.size(), false);
     remeasure_.assign(defs_.size(), false);
     ownText_.assign(defs_.size(), false);
@@ -438,9 +440,13 @@ void TForm::SetControlColor(int index, COLORREF color) {
     if (HWND ctl = Window(static_cast<size_t>(index))) InvalidateRect(ctl, nullptr, TRUE);
 }
 
+// A field's label looks as the field does: greyed with it.
 void TForm::SetEnabled(int index, bool enabled) {
-    enabled_[static_cast<size_t>(index)] = enabled;
-    if (HWND ctl = Window(static_cast<size_t>(index))) EnableWindow(ctl, enabled);
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        if (static_cast<int>(i) != index && !(defs_[i].Kind == TKind::Label && defs_[i].Focus == index)) continue;
+        enabled_[i] = enabled;
+        if (HWND ctl = Window(i)) EnableWindow(ctl, enabled);
+    }
 }
 
 void TForm::SetShown(int index, bool shown) {

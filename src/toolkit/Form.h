@@ -185,6 +185,7 @@ public:
     void SetControlColor(int index, COLORREF color);
 
     bool Enabled(int index) const { return enabled_[static_cast<size_t>(index)]; }
+    // A control enabled or not; the label that names it with it.
     void SetEnabled(int index, bool enabled);
 
     // A control set aside stays hidden, on its page too, until it is shown again.

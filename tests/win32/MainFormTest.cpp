@@ -90,13 +90,14 @@ TEST_F(MainFormTest, EachCheckBoxEnablesItsControlsAndStoresItsSwitch) {
         std::vector<const char*> dependents;
         size_t entry;
     } rows[] = {
-        {"FlashSwitch", {"FlashTimeButton"}, 0},
-        {"WarnSwitch", {"WarnTimeButton", "DismissTimeButton"}, 1},
-        {"AlertSoundSwitch", {"AlertTimeButton", "AlertSpeaker", "AlertWave", "AlertWaveFile", "AlertBrowseButton"}, 2},
-        {"ConnectSoundSwitch", {"ConnectSpeaker", "ConnectWave", "ConnectWaveFile", "ConnectBrowseButton"}, 3},
-        {"DisconnectSoundSwitch", {"DisconnectSpeaker", "DisconnectWave", "DisconnectWaveFile", "DisconnectBrowseButton"}, 4},
+        // Each control with the label that names it.
+        {"FlashSwitch", {"FlashTimeButton", "FlashLabel"}, 0},
+        {"WarnSwitch", {"WarnTimeButton", "WarnLabel", "DismissTimeButton"}, 1},
+        {"AlertSoundSwitch", {"AlertTimeButton", "AlertSpeaker", "AlertWave", "AlertWaveLabel", "AlertWaveFile", "AlertBrowseButton"}, 2},
+        {"ConnectSoundSwitch", {"ConnectSpeaker", "ConnectWave", "ConnectWaveLabel", "ConnectWaveFile", "ConnectBrowseButton"}, 3},
+        {"DisconnectSoundSwitch", {"DisconnectSpeaker", "DisconnectWave", "DisconnectWaveLabel", "DisconnectWaveFile", "DisconnectBrowseButton"}, 4},
         {"KeepAliveSwitch", {"KeepAliveTimeButton"}, 5},
-        {"ReconnectSwitch", {"ReconnectTimeButton"}, 6},
+        {"ReconnectSwitch", {"ReconnectTimeButton", "ReconnectLabel"}, 6},
     };
     for (const auto& row : rows) {
         for (bool on : {false, true}) {
