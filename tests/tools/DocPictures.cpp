@@ -5,11 +5,14 @@
 //   doc_pictures main PAGE SECONDS [router]  the main window on one of its pages (1 to 5); with
 //       router, the router chosen as the connection source
 //   doc_pictures chgtime SECONDS  the Change Time dialog over the main window
+//   The windows, once on screen, write where they stand (the picture's crop, WxH+X+Y, a few
+//   pixels of the desktop around them) to the standard output.
 //   doc_pictures installer SETUP DIR  the installer's pages, one at a time: for each page it
 //       writes DIR/<page>.ready, waits for DIR/<page>.done (the screenshot) and goes on;
 //       it installs without starting the program
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +111,20 @@ int SaveTray(const char* path) {
             }
         }
     });
+}
+
+// Where the windows stand, with a margin of desktop: ImageMagick's crop geometry.
+void SayWhere(std::initializer_list<HWND> windows) {
+    RECT all{};
+    for (HWND w : windows) {
+        RECT r;
+        if (w != nullptr && GetWindowRect(w, &r)) UnionRect(&all, &all, &r);
+    }
+    constexpr int kAround = 5;
+    InflateRect(&all, kAround, kAround);
+    std::printf("%ldx%ld+%ld+%ld\n", all.right - all.left, all.bottom - all.top, std::max<LONG>(0, all.left),
+                std::max<LONG>(0, all.top));
+    std::fflush(stdout);
 }
 
 void Pump(int seconds) {
@@ -235,7 +252,9 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
     if (chgTime) {
         main.SetActivePage(main.IndexOf("Pages"), 1);
         SendMessageA(main.Control(main.IndexOf("AlertTimeButton")), BM_CLICK, 0, 0);
+        TestApp().ProcessMessages();
     }
+    SayWhere({main.Handle(), GetForegroundWindow()});
     Pump(seconds);
     session.Tray().Remove();
     return 0;
@@ -246,6 +265,7 @@ int ShowWarning(int seconds) {
     TFormWarn warn{TestApp()};
     warn.SetTimeText("0:00:42");
     warn.Show();
+    SayWhere({warn.Handle()});
     const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
     while (GetTickCount() < end) {
         TestApp().ProcessMessages();
