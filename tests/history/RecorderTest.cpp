@@ -258,15 +258,21 @@ TEST_F(RecorderTest, TheLinesThatWaitedComeInAfterTheFirstCountdown) {
     EXPECT_FALSE(pending.Exists);
 }
 
-// Whenever the last run's lines come in (the session's second step, or a line of this run
-// due before it), they go to the file before this run's, and a line of this run that waits
-// for the address after it gets that address all the same.
-TEST_F(RecorderTest, TheLastRunsLinesGoBeforeThisRunsWheneverTheyComeIn) {
+// A cut two days ago, written by the last run into the pending file.
+TConnectionRecord LastRunsCut() {
     TConnectionRecord earlier;
     earlier.End = kT - 2 * kDay;
     earlier.Start = earlier.End - kDay;
     earlier.StartOffset = earlier.EndOffset = 3600;
     earlier.Ended = TConnectionEnd::Cut;
+    return earlier;
+}
+
+// Whenever the last run's lines come in (the session's second step, or a line of this run
+// due before it), they go to the file before this run's, and a line of this run that waits
+// for the address after it gets that address all the same.
+TEST_F(RecorderTest, TheLastRunsLinesGoBeforeThisRunsWheneverTheyComeIn) {
+    const TConnectionRecord earlier = LastRunsCut();
     for (const bool secondStepFirst : {true, false}) {
         SCOPED_TRACE(secondStepFirst ? "the second step first" : "this run's line due first");
         test::FakeHistoryFile f, pending;
@@ -295,11 +301,7 @@ TEST_F(RecorderTest, TheLastRunsLinesGoBeforeThisRunsWheneverTheyComeIn) {
 // The program ends before its second step: offline, the lines that waited wait on as they
 // were; online, they go to the file before the connection up.
 TEST_F(RecorderTest, AnEndBeforeTheSecondStepLosesNoLineThatWaited) {
-    TConnectionRecord earlier;
-    earlier.End = kT - 2 * kDay;
-    earlier.Start = earlier.End - kDay;
-    earlier.StartOffset = earlier.EndOffset = 3600;
-    earlier.Ended = TConnectionEnd::Cut;
+    const TConnectionRecord earlier = LastRunsCut();
     for (const bool online : {false, true}) {
         SCOPED_TRACE(online ? "online" : "offline");
         test::FakeHistoryFile f, pending;

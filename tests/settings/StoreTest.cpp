@@ -298,61 +298,37 @@ TEST(StoreTest, ConnectionSourceAndRouterLocation) {
     }
 }
 
-// The Windows notifications' switch, beside the others: a store of an older version lacks it
-// and loads with it on, without a message; off and on read back as stored.
-TEST(StoreTest, WindowsNotifications) {
+// The switches beside the twenty: a store of an older version (or a key the installer made
+// for another choice) lacks them and loads each with its default, without a message; off
+// and on read back as stored.
+TEST(StoreTest, SwitchesBesideTheTwenty) {
     const struct {
-        const char* what;
+        const char* name;
+        std::uint8_t TOptions::*field;
         std::optional<TRegValue> stored;
         const char* error;
         std::uint8_t on;
     } cases[] = {
-        {"an older store", std::nullopt, "", 1},
-        {"off", Dword(0), "", 0},
-        {"on", Dword(1), "", 1},
-        {"as a string", Sz("0"), "Invalid data type for 'WindowsNotifications'", 1},
+        {"WindowsNotifications", &TOptions::WindowsNotifications, std::nullopt, "", 1},
+        {"WindowsNotifications", &TOptions::WindowsNotifications, Dword(0), "", 0},
+        {"WindowsNotifications", &TOptions::WindowsNotifications, Dword(1), "", 1},
+        {"WindowsNotifications", &TOptions::WindowsNotifications, Sz("0"), "Invalid data type for 'WindowsNotifications'", 1},
+        {"KeepDialOnTaskbar", &TOptions::KeepDialOnTaskbar, std::nullopt, "", 0},
+        {"KeepDialOnTaskbar", &TOptions::KeepDialOnTaskbar, Dword(0), "", 0},
+        {"KeepDialOnTaskbar", &TOptions::KeepDialOnTaskbar, Dword(1), "", 1},
+        {"KeepDialOnTaskbar", &TOptions::KeepDialOnTaskbar, Sz("1"), "Invalid data type for 'KeepDialOnTaskbar'", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.name) + (c.stored ? " stored" : " missing"));
         TMemoryRegistry backend;
-        PutStored(backend, {{"WindowsNotifications", c.stored}});
-        const TLoaded loaded = Load(backend);
-        EXPECT_EQ(loaded.error, c.error);
-        ExpectSame(loaded.options, [&] {
-            TOptions expected = Stored();
-            expected.WindowsNotifications = c.on;
-            return expected;
-        }());
-        ASSERT_EQ(Save(backend, loaded.options, false), "");
-        EXPECT_EQ(backend.Get(kSettings, "WindowsNotifications")->Data, Dword(c.on).Data);
-    }
-}
-
-// The dial's place on the taskbar, beside the others: missing (every store before it, or a
-// key the installer made for another choice) it is off, without a message.
-TEST(StoreTest, KeepDialOnTaskbar) {
-    const struct {
-        const char* what;
-        std::optional<TRegValue> stored;
-        const char* error;
-        std::uint8_t on;
-    } cases[] = {
-        {"an older store", std::nullopt, "", 0},
-        {"off", Dword(0), "", 0},
-        {"on", Dword(1), "", 1},
-        {"as a string", Sz("1"), "Invalid data type for 'KeepDialOnTaskbar'", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TMemoryRegistry backend;
-        PutStored(backend, {{"KeepDialOnTaskbar", c.stored}});
+        PutStored(backend, {{c.name, c.stored}});
         const TLoaded loaded = Load(backend);
         EXPECT_EQ(loaded.error, c.error);
         TOptions expected = Stored();
-        expected.KeepDialOnTaskbar = c.on;
+        expected.*c.field = c.on;
         ExpectSame(loaded.options, expected);
         ASSERT_EQ(Save(backend, loaded.options, false), "");
-        EXPECT_EQ(backend.Get(kSettings, "KeepDialOnTaskbar")->Data, Dword(c.on).Data);
+        EXPECT_EQ(backend.Get(kSettings, c.name)->Data, Dword(c.on).Data);
     }
 }
 
