@@ -24,6 +24,17 @@ TKernelHandle Open(const std::wstring& path, DWORD access, DWORD share, DWORD di
     return TKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
+// Opened to be read while the program may write it.
+TKernelHandle OpenToRead(const std::wstring& path) {
+    return Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+}
+
+// A file, or its folder, not there yet: no history so far, not a failure.
+bool NotThere() {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 // All of the bytes.
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -39,12 +50,8 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 // Read in pieces: what is in memory stays small however large the file.
 bool TWinHistoryFile::Read(const std::function<void(std::string_view)>& each) {
-    const TKernelHandle file =
-        Open(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-    if (!file) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    }
+    const TKernelHandle file = OpenToRead(path_);
+    if (!file) return NotThere();
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxFile) return false;
     std::string piece(kPiece, '\0');
@@ -57,11 +64,9 @@ bool TWinHistoryFile::Read(const std::function<void(std::string_view)>& each) {
 }
 
 std::optional<std::string> TWinHistoryFile::Tail() {
-    const TKernelHandle file =
-        Open(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    const TKernelHandle file = OpenToRead(path_);
     if (!file) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::string();
+        if (NotThere()) return std::string();
         return std::nullopt;
     }
     LARGE_INTEGER size{};
@@ -111,8 +116,7 @@ bool TWinHistoryFile::Replace(std::string_view bytes) {
 // takes its name.
 bool TWinHistoryFile::Drop(const std::vector<TByteRange>& ranges) {
     return ReplaceBy([&](HANDLE to) {
-        const TKernelHandle from =
-            Open(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+        const TKernelHandle from = OpenToRead(path_);
         if (!from) return false;
         std::string piece(kPiece, '\0');
         std::uint64_t at = 0;
