@@ -164,8 +164,14 @@ void TForm::Command(int index, WORD code) {
         return;
     }
     if (defs_[i].Kind == TKind::ComboBox) {
-        if (code != CBN_SELCHANGE) return;
-        selected_[i] = static_cast<int>(SendMessageW(controls_[i], CB_GETCURSEL, 0, 0));
+        // A line chosen in the open list counts when the list closes: a handler that
+        // changes the window while the person is still choosing would close the list under
+        // the keys, and the Enter that was to close it would press the default button.
+        if (code != CBN_SELCHANGE && code != CBN_CLOSEUP) return;
+        if (SendMessageW(controls_[i], CB_GETDROPPEDSTATE, 0, 0)) return;
+        const int line = static_cast<int>(SendMessageW(controls_[i], CB_GETCURSEL, 0, 0));
+        if (line == selected_[i]) return;
+        selected_[i] = line;
         RunHandler(i);
         return;
     }

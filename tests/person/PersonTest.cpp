@@ -594,21 +594,32 @@ TEST_F(PersonTest, TheLanguageChosenChangesTheWordsAtOnceAndSaveKeepsIt) {
         return FindWindowExW(main, nullptr, L"Button", Wide(quorvel::TextOf(language, text)).c_str());
     };
     // The list opened by a click, and a line taken with the keys: End for the last
-    // language, Home for Windows' own.
+    // language, Home for Windows' own. The list stays open on the line the keys reach
+    // until Enter takes it; Enter closes the list only, and saves nothing.
     const auto choose = [&](WORD key) {
-        HWND list = See("ComboBox", nullptr);
-        ASSERT_NE(list, nullptr);
-        Click(WindowRect(list));
-        ASSERT_TRUE(WaitFor([&] { return !TopWindowsOf(program->Pid(), "ComboLBox", true).empty(); }))
-            << "the list did not open";
+        HWND box = See("ComboBox", nullptr);
+        ASSERT_NE(box, nullptr);
+        Click(WindowRect(box));
+        HWND list = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto lists = TopWindowsOf(program->Pid(), "ComboLBox", true);
+            list = lists.empty() ? nullptr : lists.front();
+            return list != nullptr;
+        })) << "the list did not open";
+        const LRESULT line = key == VK_END ? SendMessageW(list, LB_GETCOUNT, 0, 0) - 1 : 0;
         Press(key);
+        ASSERT_TRUE(WaitFor([&] { return Visible(list) && SendMessageW(list, LB_GETCURSEL, 0, 0) == line; }))
+            << "the list closed, or did not move, under the keys";
         Press(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !Visible(list); })) << "Enter did not close the list";
     };
+    const std::wstring stored = TSettingsKey().ReadString("Language");
     ASSERT_NO_FATAL_FAILURE(Open());
     OpenPage(kOtherPage);
     choose(VK_END);
     EXPECT_TRUE(WaitFor([&] { return Visible(button(quorvel::kGerman, TText::Save)); }))
         << "no \"" << quorvel::TextOf(quorvel::kGerman, TText::Save) << "\" after choosing Deutsch";
+    EXPECT_EQ(TSettingsKey().ReadString("Language"), stored) << "the choice kept before Save";
     quorvel::UseLanguage(quorvel::kGerman);  // what the person reads from here on
     EXPECT_TRUE(Visible(See("Button", quorvel::Tr(TText::OtherTab)))) << "the page's group in German";
     Click(WindowRect(button(quorvel::kGerman, TText::Save)));

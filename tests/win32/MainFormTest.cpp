@@ -298,6 +298,28 @@ TEST_F(MainFormTest, AcceleratorsReachTheirControls) {
     EXPECT_FALSE(form->Visible()) << "&Close";
 }
 
+// A language picked in the open list is taken when the list closes: changing the window
+// under the open list would close it, and the Enter meant for the list would press Save.
+TEST_F(MainFormTest, ALanguagePickedInTheOpenListIsTakenWhenTheListCloses) {
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    form->Show();
+    form->SetActivePage(At("Pages"), 3);
+    HWND box = Ctl("LanguageBox");
+    SetFocus(box);
+    const std::string before = session->Options().Language;
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    Key("LanguageBox", VK_END);
+    EXPECT_TRUE(SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0)) << "the list closed under the keys";
+    EXPECT_EQ(session->Options().Language, before) << "taken while the list was open";
+    Key("LanguageBox", VK_RETURN);
+    EXPECT_FALSE(SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(session->Options().Language, "de");
+    EXPECT_TRUE(form->Visible()) << "Enter pressed Save";
+    // With the list closed, the keys choose at once.
+    Key("LanguageBox", VK_HOME);
+    EXPECT_EQ(session->Options().Language, "");
+}
+
 // Answers the "Select Wave File" dialog from another thread while the test's thread is
 // inside it, once it is on screen: with a file name, or with Cancel when there is none.
 class TDialogAnswer {
