@@ -32,6 +32,7 @@
 #include "../support/TestApp.h"
 #include "ui/WarnForm.h"
 #include "history/Csv.h"
+#include "texts/Texts.h"
 
 using namespace quorvel;
 
@@ -262,6 +263,7 @@ int ShowMain(int page, int seconds, bool chgTime, bool router) {
 
 int ShowWarning(int seconds) {
     TestApp().SetTitle("Quorvel");
+    UseLanguage(LanguageForWindows(PRIMARYLANGID(GetUserDefaultUILanguage())));  // as the program on this Windows
     TFormWarn warn{TestApp()};
     warn.SetTimeText("0:00:42");
     warn.Show();
