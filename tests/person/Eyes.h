@@ -114,6 +114,21 @@ inline RECT WindowRect(HWND w) {
 
 inline bool Visible(HWND w) { return w != nullptr && IsWindowVisible(w); }
 
+// A colour's three channels together (the same in either byte order): 0 black, 765 white.
+inline int Lightness(std::uint32_t c) { return static_cast<int>((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)); }
+
+// The lightness of the darkest pixel of a window as shown: the ink of its words.
+inline int Ink(HWND w) {
+    const TShot shot(WindowRect(w));
+    int ink = 765;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) ink = std::min(ink, Lightness(shot.At(x, y)));
+    return ink;
+}
+
+// Halfway between the ink of words drawn as text and of words drawn greyed.
+inline int InkBetweenGreyAndText() { return (Lightness(GetSysColor(COLOR_BTNTEXT)) + Lightness(GetSysColor(COLOR_GRAYTEXT))) / 2; }
+
 // Whether a check box or radio button shows its mark: a strong colour (dark, or the
 // theme's blue while the pointer is on it) in the middle of the box or circle at its left
 // end, which is white or nearly so without the mark.

@@ -393,6 +393,10 @@ TEST_F(PersonTest, EveryCheckBoxAndRadioButtonTakesAClickAndEnablesWhatItGoverns
             HWND label = See("Static", kWaveLabels[b.wave]);
             for (const char* cls : {"Button", "Edit"})
                 for (HWND w : OnLineOf(label, cls)) line.push_back(w);
+            // The label's words grey with the line it names: its darkest ink is the
+            // button text's colour when on, the grey text's when off.
+            EXPECT_TRUE(WaitFor([&] { return (Ink(label) < InkBetweenGreyAndText()) == on; }))
+                << "\"" << kWaveLabels[b.wave] << "\" is not drawn " << (on ? "as text" : "greyed");
         }
         EXPECT_EQ(line.size(), b.governs);
         for (HWND w : line)
