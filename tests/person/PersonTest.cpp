@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "../support/IconPlaces.h"
 #include "../support/Program.h"
 #include "../support/SettingsKey.h"
 #include "../support/WaitFor.h"
@@ -943,27 +944,6 @@ TEST_F(PersonTest, TheHistoryPageSaysWhatWasLearnedAndItsButtonsDoWhatTheySay) {
 
 // ---- the dial's place on the taskbar ----
 
-// One icon's key as Windows 11 writes it some seconds after the icon first appears.
-void WriteIconPlace(const std::wstring& key, const std::wstring& path, std::optional<DWORD> promoted) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kIconPlaces) + L"\\" + key).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(k, L"ExecutablePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-    if (promoted) RegSetValueExW(k, L"IsPromoted", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*promoted), sizeof(DWORD));
-    RegCloseKey(k);
-}
-
-// IsPromoted of an icon's key; -1 when missing.
-long long IconPromoted(const std::wstring& key) {
-    DWORD value = 0, size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kIconPlaces) + L"\\" + key).c_str(), L"IsPromoted",
-                     RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
-        return -1;
-    return value;
-}
-
 // Installed for the user alone, where Windows names the program by the known folder of the
 // user's programs; its own key in another case, one Windows writes only after the start,
 // and another program's. The person ticks the box on the Other Options page: the program's
@@ -975,11 +955,13 @@ TEST_F(PersonTest, TheBoxOnTheOtherOptionsPageKeepsTheDialOnTheTaskbar) {
     CreateDirectoryW(programs.c_str(), nullptr);
     CreateDirectoryW(dir.c_str(), nullptr);
     ASSERT_TRUE(CopyFileW(kExe.c_str(), exe.c_str(), FALSE)) << GetLastError();
+    const auto promoted = [](const wchar_t* key) { return IconPromoted(kIconPlaces, key); };
     std::wstring upper = exe;
     CharUpperW(upper.data());
-    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1001", L"{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}\\Quorvel\\Quorvel.exe", 0));
-    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1002", L"C:\\Program Files\\Other\\Other.exe", std::nullopt));
-    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1003", upper, 0));
+    ASSERT_NO_FATAL_FAILURE(
+        WriteIconPlace(kIconPlaces, L"1001", L"{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}\\Quorvel\\Quorvel.exe", 0));
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(kIconPlaces, L"1002", L"C:\\Program Files\\Other\\Other.exe", std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(kIconPlaces, L"1003", upper, 0));
     const std::string dialBox = quorvel::Tr(quorvel::TText::DialOnTaskbar);
 
     ASSERT_NO_FATAL_FAILURE(Open(exe));
@@ -988,10 +970,10 @@ TEST_F(PersonTest, TheBoxOnTheOtherOptionsPageKeepsTheDialOnTheTaskbar) {
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(Checked(box));
     Tick(box, true);
-    EXPECT_TRUE(WaitFor([] { return IconPromoted(L"1001") == 1 && IconPromoted(L"1003") == 1; }))
-        << IconPromoted(L"1001") << " " << IconPromoted(L"1003");
-    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(L"1004", exe, std::nullopt));  // Windows, a little later
-    EXPECT_TRUE(WaitFor([] { return IconPromoted(L"1004") == 1; }, 70000)) << "no look found the later key";
+    EXPECT_TRUE(WaitFor([&] { return promoted(L"1001") == 1 && promoted(L"1003") == 1; }))
+        << promoted(L"1001") << " " << promoted(L"1003");
+    ASSERT_NO_FATAL_FAILURE(WriteIconPlace(kIconPlaces, L"1004", exe, std::nullopt));  // Windows, a little later
+    EXPECT_TRUE(WaitFor([&] { return promoted(L"1004") == 1; }, 70000)) << "no look found the later key";
     EXPECT_EQ(TSettingsKey().ReadDword("DialPromoted"), 1);
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     EXPECT_EQ(TSettingsKey().ReadDword("KeepDialOnTaskbar"), 1);
@@ -1000,10 +982,9 @@ TEST_F(PersonTest, TheBoxOnTheOtherOptionsPageKeepsTheDialOnTheTaskbar) {
     ASSERT_TRUE(WaitFor([&] { return Visible(main); })) << "the window did not open again";
     ASSERT_NO_FATAL_FAILURE(OpenPage(kOtherPage));
     Tick(box, false);
-    EXPECT_TRUE(WaitFor([] {
-        return IconPromoted(L"1001") == 0 && IconPromoted(L"1003") == 0 && IconPromoted(L"1004") == 0;
-    })) << IconPromoted(L"1001") << " " << IconPromoted(L"1003") << " " << IconPromoted(L"1004");
-    EXPECT_EQ(IconPromoted(L"1002"), -1) << "another program's key written";
+    EXPECT_TRUE(WaitFor([&] { return promoted(L"1001") == 0 && promoted(L"1003") == 0 && promoted(L"1004") == 0; }))
+        << promoted(L"1001") << " " << promoted(L"1003") << " " << promoted(L"1004");
+    EXPECT_EQ(promoted(L"1002"), -1) << "another program's key written";
     EXPECT_EQ(TSettingsKey().ReadDword("DialPromoted"), 0);
     ASSERT_NO_FATAL_FAILURE(SaveByClick());
     EXPECT_EQ(TSettingsKey().ReadDword("KeepDialOnTaskbar"), 0);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/IconPlaces.h"
 #include "../support/MainWindowFakes.h"
 #include "../support/RegistryValues.h"
 #include "../support/WaitFor.h"
@@ -32,27 +33,11 @@ constexpr char kProgramFilesX64[] = "{6D809377-6AF0-444B-8957-A3773F02200E}";
 constexpr char kUserProgramFiles[] = "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}";
 constexpr char kOther[] = "C:\\Program Files\\Other\\Other.exe";
 
-// One icon's key as Windows writes it: ExecutablePath, and IsPromoted where given.
+// One icon's key as Windows writes it, and its IsPromoted (-1 when missing).
 void WriteIcon(const std::string& key, const std::string& path, std::optional<DWORD> promoted = std::nullopt) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kTestIconSettings) + L"\\" + Widen(key)).c_str(), 0,
-                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    const std::wstring wide = Widen(path);
-    RegSetValueExW(k, L"ExecutablePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-    if (promoted) RegSetValueExW(k, L"IsPromoted", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*promoted), sizeof(DWORD));
-    RegCloseKey(k);
+    test::WriteIconPlace(kTestIconSettings, Widen(key), Widen(path), promoted);
 }
-
-// IsPromoted of a key; -1 when missing.
-long long Promoted(const std::string& key) {
-    DWORD value = 0, size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kTestIconSettings) + L"\\" + Widen(key)).c_str(), L"IsPromoted",
-                     RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
-        return -1;
-    return value;
-}
+long long Promoted(const std::string& key) { return test::IconPromoted(kTestIconSettings, Widen(key)); }
 
 std::string Upper(const std::string& text) {
     std::wstring wide = Widen(text);
