@@ -127,14 +127,17 @@ LRESULT TForm::OnDrawItem(WPARAM, LPARAM lParam) {
 LRESULT TForm::OnStaticColor(WPARAM dc, LPARAM control) { return ControlColor(WM_CTLCOLORSTATIC, dc, control); }
 LRESULT TForm::OnButtonColor(WPARAM dc, LPARAM control) { return ControlColor(WM_CTLCOLORBTN, dc, control); }
 
-// Labels, check boxes, radio buttons and group boxes show what lies behind them; an edit
-// (read-only or disabled, it asks here too) keeps its own look.
+// Labels, check boxes, radio buttons and group boxes show what lies behind them, and write
+// in the face's text colour (drawn without visual styles, as in high contrast, a control
+// writes in the colour it is given here); an edit (read-only or disabled, it asks here
+// too) keeps its own look.
 LRESULT TForm::ControlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     const int index = Index(reinterpret_cast<HWND>(lParam));
     if (index < 0 || Traits(defs_[static_cast<size_t>(index)].Kind).TakesText)
         return DefWindowProcW(handle_, msg, wParam, lParam);
     SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     return reinterpret_cast<LRESULT>(Background(static_cast<size_t>(index), dc));
 }
 

@@ -1,6 +1,7 @@
 // The main window's pages and the Change Time dialog, driven through their real controls.
 #include <windows.h>
 #include <dlgs.h>
+#include <uxtheme.h>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,43 @@ TEST_F(MainFormTest, ALanguagePickedInTheOpenListIsTakenWhenTheListCloses) {
     // With the list closed, the keys choose at once.
     Key("LanguageBox", VK_HOME);
     EXPECT_EQ(session->Options().Language, "");
+}
+
+// Without visual styles, as Windows draws in high contrast, check boxes, radio buttons,
+// group captions and labels write in the scheme's text colour on its face: white on black
+// here, seen on the screen beside each box and in the caption. Wine cannot turn high
+// contrast on: the scheme's colours are set, in a run without visual styles
+// (scripts/wine-run-classic).
+TEST_F(MainFormTest, ClassicLookTheWordsTakeTheSchemesTextColour) {
+    if (IsThemeActive()) GTEST_SKIP() << "visual styles on: see the run without them";
+    StartWith(DefaultOptions("C:\\WINDOWS"));
+    const int elements[] = {COLOR_BTNFACE,   COLOR_BTNTEXT, COLOR_WINDOW,   COLOR_WINDOWTEXT,
+                            COLOR_3DHILIGHT, COLOR_3DLIGHT, COLOR_3DSHADOW, COLOR_3DDKSHADOW};
+    const COLORREF scheme[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB(0, 0, 0),    RGB(255, 255, 255),
+                               RGB(128, 128, 128), RGB(96, 96, 96),    RGB(64, 64, 64), RGB(32, 32, 32)};
+    COLORREF before[std::size(elements)];
+    for (size_t i = 0; i < std::size(elements); ++i) before[i] = GetSysColor(elements[i]);
+    ASSERT_TRUE(SetSysColors(static_cast<int>(std::size(elements)), elements, scheme));
+    form->ShowMain();
+    form->SetActivePage(At("Pages"), 1);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    TestApp().ProcessMessages();
+    HDC screen = GetDC(nullptr);
+    for (const char* name : {"AlertsGroup", "FlashSwitch", "AlertSpeaker", "NotifySwitch", "FlashLabel"}) {
+        RECT r;
+        GetWindowRect(Ctl(name), &r);
+        // The words only: right of a box's mark, or the caption's line of a group.
+        if (std::string(name) == "AlertsGroup")
+            r.bottom = r.top + form->Scale(8);
+        else if (std::string(name) != "FlashLabel")
+            r.left += GetSystemMetrics(SM_CXMENUCHECK) + 1;
+        int written = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) written += GetPixel(screen, x, y) == RGB(255, 255, 255);
+        EXPECT_GT(written, 10) << name << ": no words in the scheme's text colour";
+    }
+    ReleaseDC(nullptr, screen);
+    SetSysColors(static_cast<int>(std::size(elements)), elements, before);
 }
 
 // Answers the "Select Wave File" dialog from another thread while the test's thread is
